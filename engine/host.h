@@ -1,0 +1,23 @@
+// What the job needs from its caller: message boxes and the progress display. The engine draws
+// nothing itself; the main window supplies a host that draws, tervix-batch one that prints.
+#pragma once
+
+#include <string_view>
+
+namespace engine {
+
+enum class MessageIcon { Stop, Exclamation };
+
+struct Host {
+    // Shows a message owned by the caller's window; returns when the user has dismissed it.
+    virtual void message_box(std::string_view text, std::string_view caption, MessageIcon icon) = 0;
+    // Called once before the first line and once after the line loop, however it ended.
+    virtual void clear_status_area() = 0;
+    // Called after line `line_index` (0-based, file order) of `line_count` has been written.
+    virtual void show_progress(int line_index, int line_count) = 0;
+
+protected:
+    ~Host() = default;
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+// The generation settings: the one record that the front end (or tervix-batch) fills and the
+// engine reads. All numbers are 16-bit signed, as the engine's arithmetic expects.
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+// Output styles, one bit each.
+enum OutputStyle : int16_t {
+    kBlackWhite  = 1,
+    kRandomColor = 2,
+    kCustomColor = 4,
+    kDualImage   = 8,
+};
+
+// Depth channel of a Targa source.
+enum DepthChannel : int16_t { kChannelRed = 0, kChannelGreen = 1, kChannelBlue = 2 };
+
+// Ranges the front end guarantees before it starts a job.
+inline constexpr int16_t kMinPatternWidth = 10, kMaxPatternWidth = 3000;
+inline constexpr int16_t kMinDensity = 1, kMaxDensity = 99;
+inline constexpr int16_t kMinDepthFactor = 1, kMaxDepthFactor = 100;
+inline constexpr int16_t kMinPixelsPerInch = 10, kMaxPixelsPerInch = 4000;
+
+struct Settings {
+    int16_t output_style = kBlackWhite;
+    int16_t pattern_width = 60;
+    int16_t pixel_density = 50;
+    int16_t depth_factor = 50;
+    int16_t pixels_per_inch = 80;
+    int16_t depth_channel = kChannelRed;
+    int16_t guide_dots = 0;
+    int16_t converging = 0;
+    int16_t maximize_depth = 0;
+    int16_t filter = 0;
+    int16_t destination_is_targa = 0;
+    int16_t random_background_color = 0;  // index 0-15 into the named colour table
+    int16_t random_background_flag = 0;
+};
+
+}  // namespace engine
