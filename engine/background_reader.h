@@ -1,0 +1,58 @@
+// The background image of a Dual-Image Stereogram: its pixels are the stereogram's dots. Read
+// from an uncompressed BMP (1, 4 or 8 bits per pixel) or an uncompressed Targa of Type 1
+// (colour map entries of 16/24/32 bits), 2 (16/24/32-bit pixels) or 3. Its width is the
+// pattern width. The picture is never held whole: one row is read per output line.
+//
+// Every operation returns true on success; on failure it has shown one message box (caption
+// "Background File Error", stop icon) through the host and returns false.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "engine/file_handle.h"
+#include "engine/host.h"
+#include "engine/image_records.h"
+
+namespace engine {
+
+inline constexpr std::string_view kBackgroundErrorCaption = "Background File Error";
+inline constexpr int kMinBackgroundWidth = 10;
+inline constexpr int kMaxBackgroundWidth = 3000;
+inline constexpr int kMaxBackgroundPaletteEntries = 256;
+
+enum class BackgroundFormat { Bmp, Targa };
+
+struct BackgroundImage {
+    BackgroundFormat format = BackgroundFormat::Bmp;
+    int width = 0;           // kMinBackgroundWidth..kMaxBackgroundWidth
+    int height = 0;          // at least 1
+    int bits_per_pixel = 0;  // BMP: 1, 4 or 8; Targa: the pixel depth 8, 16, 24 or 32
+    TARGAFILEHEADER targa_header;  // Targa: the header as read
+    // BMP palette, or Targa Type 1 colour map widened to 8-bit components; `palette_entries`
+    // of them are the file's, the rest are black.
+    int palette_entries = 0;
+    std::array<RGBQUAD, kMaxBackgroundPaletteEntries> palette{};
+    uint64_t first_row_offset = 0;  // file offset of row 0 in file order
+    uint64_t file_row_bytes = 0;
+    // The row read last, one value per column: the palette index (BMP, Targa Type 1), the grey
+    // level (Type 3) or 0xRRGGBB with 8-bit components (Type 2; 16-bit pixels widened).
+    std::array<uint32_t, kMaxBackgroundWidth> row{};
+};
+
+// "Unable to open background file"; opens for reading only.
+bool open_background(Host& host, FileHandle& file, std::string_view path);
+
+// Reads and checks the header, palette or colour map; checks that the file holds every row.
+// `image_line` (kImageLineBytes) is scratch.
+bool read_background_header(Host& host, FileHandle& file, std::span<uint8_t> image_line,
+                            BackgroundImage& background);
+
+// Reads row (line_index mod height), counted in file order, into `background.row`, with one
+// read. `image_line` is scratch. "Unable to read background image line" on failure.
+bool read_background_row(Host& host, FileHandle& file, int line_index,
+                         std::span<uint8_t> image_line, BackgroundImage& background);
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+// The destination stereogram: creating the file, writing its header and palette, and writing
+// each finished output line. The destination is a BMP when the destination-is-Targa flag is 0,
+// else a Targa file with the image ID "Created by TERVIX"; it has the source's width, height and
+// row order. For Dual-Image Stereogram the header follows the background image.
+//
+// Every operation returns true on success; on failure (a write that fails or is short, as on a
+// full disk) it has shown one message box (caption "Destination File Error", stop icon) through
+// the host and returns false.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "engine/background_reader.h"
+#include "engine/file_handle.h"
+#include "engine/host.h"
+#include "engine/settings.h"
+#include "engine/source_reader.h"
+
+namespace engine {
+
+inline constexpr std::string_view kDestinationErrorCaption = "Destination File Error";
+inline constexpr std::string_view kTargaImageId = "Created by TERVIX";
+inline constexpr int kColorArrayEntries = 256;
+
+// The colour arrays of the colour set-up; the low byte of each entry is written.
+struct ColorArraysView {
+    std::span<const int16_t, kColorArrayEntries> red, green, blue;
+};
+
+// "Unable to open destination file"; creates the file or empties an existing one.
+bool create_destination(Host& host, FileHandle& file, std::string_view path);
+
+// Headers for Black & White, Random Color and Custom Color RDS. Start at offset 0. The palette
+// or colour map is assembled in `image_line` (kImageLineBytes).
+bool write_bmp_header(Host& host, FileHandle& file, const Settings& settings,
+                      const SourceImage& source, const ColorArraysView& colors,
+                      std::span<uint8_t> image_line);
+bool write_targa_header(Host& host, FileHandle& file, const Settings& settings,
+                        const SourceImage& source, const ColorArraysView& colors,
+                        std::span<uint8_t> image_line);
+
+// Writes the line array (palette indices, `source.width` entries) as the next row.
+bool write_bmp_line(Host& host, FileHandle& file, const Settings& settings,
+                    const SourceImage& source, std::span<const int16_t> line,
+                    std::span<uint8_t> image_line);
+bool write_targa_line(Host& host, FileHandle& file, const SourceImage& source,
+                      std::span<const int16_t> line, std::span<uint8_t> image_line);
+
+// Dual-Image Stereogram headers. BMP: 4 bits per pixel when the background has 4, else 8, with
+// the background's palette. Targa: the background's colour map type, image type and colour map
+// (24-bit entries), 8-bit pixels for Types 1 and 3 and 24-bit for Type 2; the source's origin,
+// width and height; the source's descriptor when it is a Targa file, else 0.
+bool write_dual_bmp_header(Host& host, FileHandle& file, const SourceImage& source,
+                           const BackgroundImage& background, std::span<uint8_t> image_line);
+bool write_dual_targa_header(Host& host, FileHandle& file, const SourceImage& source,
+                             const BackgroundImage& background, std::span<uint8_t> image_line);
+
+// Dual-Image line: `columns` holds, per output pixel, the background column (0..width - 1 of the
+// background) whose pixel it shows; the pixels come from `background.row`, which
+// read_background_row has filled for this line.
+bool write_dual_line(Host& host, FileHandle& file, const Settings& settings,
+                     const SourceImage& source, const BackgroundImage& background,
+                     std::span<const int16_t> columns, std::span<uint8_t> image_line);
+
+// The header or line writer that the style and the destination-is-Targa flag call for.
+// `background` is used (and must be non-null) only for Dual-Image Stereogram.
+bool write_destination_header(Host& host, FileHandle& file, const Settings& settings,
+                              const SourceImage& source, const ColorArraysView& colors,
+                              const BackgroundImage* background, std::span<uint8_t> image_line);
+bool write_destination_line(Host& host, FileHandle& file, const Settings& settings,
+                            const SourceImage& source, const BackgroundImage* background,
+                            std::span<const int16_t> line, std::span<uint8_t> image_line);
+
+}  // namespace engine

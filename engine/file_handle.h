@@ -1,0 +1,47 @@
+// An open file, closed when the handle goes out of scope, whatever path the code takes.
+// Reads and writes are all-or-nothing: a short read (end of file) or a short write (full disk)
+// is a failure, so a truncated file or a failed write is never taken as success.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace engine {
+
+class FileHandle {
+public:
+    FileHandle() = default;
+    explicit FileHandle(int descriptor) : descriptor_(descriptor) {}
+    FileHandle(FileHandle&& other) noexcept : descriptor_(other.release()) {}
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() { close(); }
+
+    bool is_open() const { return descriptor_ >= 0; }
+    int descriptor() const { return descriptor_; }
+    int release();
+    // Closes now; false when the system reports an error (data may not have reached the disk).
+    bool close();
+
+    // Reads exactly bytes.size() bytes from the current position.
+    bool read_exact(std::span<uint8_t> bytes);
+    // Reads exactly bytes.size() bytes at `offset`, leaving the current position alone.
+    bool read_exact_at(uint64_t offset, std::span<uint8_t> bytes);
+    // Writes all bytes at the current position.
+    bool write_all(std::span<const uint8_t> bytes);
+    bool seek(uint64_t offset);
+    std::optional<uint64_t> size() const;
+
+private:
+    int descriptor_ = -1;
+};
+
+// Opens an existing file for reading only; not open on failure.
+FileHandle open_for_reading(std::string_view path);
+// Creates a file for writing, or empties an existing one; not open on failure.
+FileHandle create_for_writing(std::string_view path);
+
+}  // namespace engine

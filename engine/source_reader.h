@@ -1,0 +1,71 @@
+// The source depth image: opening it, reading and checking its header, and turning each row into
+// a depth line in the overlay array. Two kinds are read: a 16-colour BMP whose palette colours
+// stand for 16 depth levels, and an uncompressed Targa of Type 1, 2 or 3 whose chosen colour
+// component (or grey level) is the depth.
+//
+// Every operation returns true on success; on failure it has shown one message box (caption
+// "Source File Error", stop icon) through the host and returns false.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "engine/file_handle.h"
+#include "engine/host.h"
+#include "engine/image_records.h"
+#include "engine/settings.h"
+#include "engine/working_blocks.h"
+
+namespace engine {
+
+inline constexpr std::string_view kSourceErrorCaption = "Source File Error";
+inline constexpr int kBmpSourceBitsPerPixel = 4;
+inline constexpr int kBmpSourcePaletteEntries = 16;
+inline constexpr int kMaxSourceColorMapEntries = 256;
+
+enum class SourceFormat { Bmp, Targa };
+
+// What the header reader keeps for the whole job.
+struct SourceImage {
+    SourceFormat format = SourceFormat::Bmp;
+    int width = 0;       // 1..kMaxImageWidth after a successful header read
+    int height = 0;      // 1..kMaxImageHeight
+    int half_width = 0;  // width / 2
+    TARGAFILEHEADER targa_header;  // Targa sources: the header as read (the writer copies from it)
+    std::array<uint8_t, kBmpSourcePaletteEntries> palette_depth{};  // BMP: depth per index
+    // Targa Type 1: entry k is red, green, blue (5-bit components for 16-bit maps, else 8-bit);
+    // entries past the map's length are 0.
+    std::array<std::array<uint8_t, 3>, kMaxSourceColorMapEntries> color_map{};
+    uint64_t file_row_bytes = 0;  // bytes of one row in the file
+};
+
+// Depth level of a BMP palette colour by the accepted colours table, or -1 when not accepted.
+int accepted_color_depth(uint8_t red, uint8_t green, uint8_t blue);
+
+// "Unable to open source file"; opens for reading only.
+bool open_source(Host& host, FileHandle& file, std::string_view path);
+
+// Reads and checks the header from offset 0 (BMP when the file starts with "BM", else Targa) and
+// leaves the file at the first row. `image_line` (kImageLineBytes) is scratch for the image ID
+// and colour map.
+bool read_source_header(Host& host, FileHandle& file, std::span<uint8_t> image_line,
+                        SourceImage& source);
+
+// Reads the next row and writes the depth line into `overlay` (kOverlayEntries): for every style
+// but Dual-Image, a lead-in of pattern_width / 2 copies of pixel 0's depth, then one entry per
+// pixel; for Dual-Image no lead-in. Uses `settings.output_style`, `pattern_width` and
+// `depth_channel`. "Unable to read source image line" on a failed or short read.
+bool read_bmp_source_line(Host& host, FileHandle& file, const SourceImage& source,
+                          const Settings& settings, std::span<uint8_t> image_line,
+                          std::span<int16_t> overlay);
+bool read_targa_source_line(Host& host, FileHandle& file, const SourceImage& source,
+                            const Settings& settings, std::span<uint8_t> image_line,
+                            std::span<int16_t> overlay);
+// The line reader of the source's format.
+bool read_source_line(Host& host, FileHandle& file, const SourceImage& source,
+                      const Settings& settings, std::span<uint8_t> image_line,
+                      std::span<int16_t> overlay);
+
+}  // namespace engine
