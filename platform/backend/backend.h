@@ -1,0 +1,89 @@
+// The display backends behind the window manager: "sdl" (a real window per top-level window,
+// SDL2) and "headless" (in memory; tests inject input and read pixels). No SDL type leaks out
+// of platform/backend/.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "gdi/surface.h"
+#include "win/types.h"
+
+namespace win::backend {
+
+using NativeId = uint32_t;  // one per top-level window; 0 = none
+
+enum class EventKind {
+    None,
+    MouseMove,      // x, y in the native window (= the top-level surface)
+    MouseDown,      // button 1 left, 3 right; clicks = 2 for a double click
+    MouseUp,
+    KeyDown,        // key = virtual key code (VK_xxx, 'A'..'Z', '0'..'9'); repeat
+    KeyUp,
+    Text,           // text = UTF-8 of one typed character (printable; Latin-1 range kept)
+    CloseRequest,   // the user closed the native window (window manager's close button)
+    Exposed,        // contents lost: present the whole surface again
+    FocusGained,    // the native window became the active one
+    FocusLost,
+    Minimized,
+    Restored,
+    Quit,           // the display is going away
+};
+
+struct Event {
+    EventKind kind = EventKind::None;
+    NativeId window = 0;
+    int x = 0, y = 0;
+    int button = 0;
+    int clicks = 1;
+    int key = 0;
+    bool repeat = false;
+    bool shift = false, control = false, alt = false;
+    char text[8] = {};
+};
+
+enum class Cursor { Arrow, Wait, IBeam };
+
+struct Backend {
+    virtual ~Backend() = default;
+    virtual bool start() = 0;  // false: no display
+    virtual void stop() = 0;
+    virtual void screen_size(int* width, int* height) = 0;  // usable display area
+
+    virtual NativeId create_window(const std::string& title, int x, int y, int width,
+                                   int height) = 0;
+    virtual void destroy_window(NativeId id) = 0;
+    virtual void set_title(NativeId id, const std::string& title) = 0;
+    // 32 x 32 pixels 0xAARRGGBB, row-major (the class icon as the window icon).
+    virtual void set_icon(NativeId id, const uint32_t* argb32x32) = 0;
+    virtual void move_resize(NativeId id, int x, int y, int width, int height) = 0;
+    virtual void show(NativeId id, bool visible) = 0;
+    virtual void minimize(NativeId id) = 0;
+    virtual void restore(NativeId id) = 0;
+    virtual void raise(NativeId id) = 0;  // bring to top and activate
+    virtual bool is_minimized(NativeId id) = 0;
+    // Copies `area` (surface coordinates) of the window's surface to the screen.
+    virtual void present(NativeId id, const gdi::Surface& surface, RECT area) = 0;
+
+    // Next event, waiting at most timeout_ms (0: don't wait; -1: forever).
+    virtual bool next_event(Event* event, int timeout_ms) = 0;
+    // Wakes a next_event that is waiting (from a PostMessage).
+    virtual void wake() = 0;
+    virtual void beep() = 0;
+    virtual void set_cursor(Cursor cursor) = 0;
+};
+
+// The backend named "sdl" or "headless"; nullptr for an unknown name.
+Backend* create_backend(const std::string& name);
+
+// Headless-only helpers for tests (no-ops or false on the SDL backend).
+namespace headless {
+void push_event(const Event& event);  // queued input, taken by next_event
+// The last presented pixels of a native window, as the screen shows them.
+const gdi::Surface* screen_of(NativeId id);
+}  // namespace headless
+
+// Writes a surface as a PNG file (libpng). Returns false on failure.
+bool write_png(const gdi::Surface& surface, const std::string& path);
+
+}  // namespace win::backend

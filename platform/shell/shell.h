@@ -1,0 +1,31 @@
+// Help requests, the Program Manager service and the one-running-copy guard.
+#pragma once
+
+#include "win/types.h"
+
+namespace win {
+
+// [SECTION] Help: contents and search open the HTML help beside the program with xdg-open;
+// quit has nothing to close. Returns FALSE (after nothing else) when the help folder or
+// xdg-open is missing; the caller shows a message.
+inline constexpr UINT HELP_CONTEXT = 1, HELP_QUIT = 2, HELP_INDEX = 3, HELP_CONTENTS = 3,
+    HELP_PARTIALKEY = 0x105;
+BOOL WinHelp(HWND hwnd, const char* help_file, UINT command, uintptr_t data);
+
+// [SECTION] Program Manager service: a window that answers WM_DDE_INITIATE for application
+// "PROGMAN" / topic "PROGMAN" and turns [creategroup(...)], [additem(...)], [showgroup(...)],
+// [deletegroup(...)], [exitprogman(1)] into desktop menu entries under $XDG_DATA_HOME and
+// $XDG_CONFIG_HOME/menus/applications-merged/.
+BOOL StartProgramManagerService();
+void StopProgramManagerService();
+
+// [SECTION] One running copy per user and display.
+// Returns TRUE when this is the first copy (it then owns the lock and listens for a second copy
+// asking it to come forward: the hook is then called on the first copy's message loop).
+BOOL ClaimSingleInstance(const char* program_name);
+// In a second copy: asks the first copy to restore or raise its main window. FALSE when it does
+// not answer.
+BOOL AskFirstInstanceToComeForward(const char* program_name);
+void SetComeForwardHandler(void (*handler)());
+
+}  // namespace win

@@ -1,0 +1,40 @@
+// Driving the layer from tests on the headless backend: synthetic input, pumping, pixels.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "gdi/surface.h"
+#include "win/types.h"
+
+namespace win::testing {
+
+// Starts the layer on the headless backend with a 1024 x 768 screen (once per process).
+void StartHeadless(int screen_width = 1024, int screen_height = 768);
+
+// Input, in client coordinates of `hwnd` (its top-level window receives the events); each call
+// pumps the messages it causes before it returns.
+void Click(HWND hwnd, int x, int y);
+void DoubleClick(HWND hwnd, int x, int y);
+void MouseDown(HWND hwnd, int x, int y);
+void MouseUp(HWND hwnd, int x, int y);
+void KeyPress(int virtual_key, bool shift = false, bool control = false, bool alt = false);
+void TypeText(const std::string& text);  // key presses with their characters
+void Activate(HWND top_level);
+void Deactivate(HWND top_level);  // another program takes the activation
+
+// Called whenever a modal loop (dialog, message box, menu) runs out of input; the hook scripts
+// what the user does next (press keys, click). A modal loop with no hook and no input ends
+// itself as Escape would, so a test never hangs.
+void SetIdleHook(std::function<void()> hook);
+
+// The pixels of a top-level window as the screen shows them (menu bar + client area).
+const gdi::Surface& Screen(HWND top_level);
+// Client-area pixel of a window, as COLORREF.
+COLORREF PixelAt(HWND hwnd, int x, int y);
+bool SaveScreenshot(HWND top_level, const std::string& png_path);
+
+// The last message boxes shown (caption + "\n" + text), oldest first; cleared by the call.
+std::string TakeMessageBoxLog();
+
+}  // namespace win::testing
