@@ -1,0 +1,17 @@
+// Operations on the depth line before a stereogram line is generated from it. Both work on the
+// first `count` positions (image width + pattern width): the lead-in and the source pixels.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace engine {
+
+// Each position becomes the truncated mean of itself and the next two positions as they were
+// before the pass (the pass runs forward in place); the last positions repeat the last value.
+void filter_depth_line(std::span<int16_t> depth, int count);
+
+// 255 - depth at every position, for cross-eyed viewing.
+void invert_depth_line(std::span<int16_t> depth, int count);
+
+}  // namespace engine

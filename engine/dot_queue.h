@@ -1,0 +1,110 @@
+// The link ring of the line generator, kept as a queue: the dot indices of the last L pixels,
+// oldest first, where L is the separation in effect. A narrowing of the separation drops the n
+// oldest entries, a widening puts n new indices in front of the oldest, and each pixel takes the
+// oldest entry and appends it as the newest. The entries are held as runs of consecutive indices,
+// so a widening by n costs one run, not n entries, and every step is O(1) amortised.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "engine/settings.h"
+#include "engine/shift_table.h"
+
+namespace engine {
+
+inline constexpr uint32_t kDotQueueCapacity = 4096;  // runs; a run holds at least one entry
+static_assert(kDotQueueCapacity > uint32_t(kMaxPatternWidth));
+
+struct DotRun {
+    int32_t first;  // first dot index of the run; the run holds first, first + 1, ...
+    int32_t count;
+};
+
+struct DotQueue {
+    std::array<DotRun, kDotQueueCapacity> runs;
+    uint32_t head = 0;       // the run holding the oldest entry
+    uint32_t run_count = 0;
+};
+
+inline constexpr uint32_t kDotQueueMask = kDotQueueCapacity - 1;
+
+inline void clear_dot_queue(DotQueue& queue) {
+    queue.head = 0;
+    queue.run_count = 0;
+}
+
+// Appends `count` consecutive indices from `first` as the newest entries.
+inline void push_newest(DotQueue& queue, int32_t first, int32_t count) {
+    if (queue.run_count != 0) {
+        DotRun& back = queue.runs[(queue.head + queue.run_count - 1) & kDotQueueMask];
+        if (back.first + back.count == first) {
+            back.count += count;
+            return;
+        }
+    }
+    queue.runs[(queue.head + queue.run_count) & kDotQueueMask] = DotRun{first, count};
+    ++queue.run_count;
+}
+
+// Puts `count` consecutive indices from `first` in front of the oldest entry.
+inline void push_oldest(DotQueue& queue, int32_t first, int32_t count) {
+    queue.head = (queue.head - 1) & kDotQueueMask;
+    queue.runs[queue.head] = DotRun{first, count};
+    ++queue.run_count;
+}
+
+// Forgets the `count` oldest entries.
+inline void drop_oldest(DotQueue& queue, int32_t count) {
+    while (count > 0 && queue.run_count != 0) {
+        DotRun& front = queue.runs[queue.head];
+        if (front.count > count) {
+            front.first += count;
+            front.count -= count;
+            return;
+        }
+        count -= front.count;
+        queue.head = (queue.head + 1) & kDotQueueMask;
+        --queue.run_count;
+    }
+}
+
+// Takes the oldest entry and appends it as the newest.
+inline int32_t rotate_oldest(DotQueue& queue) {
+    DotRun& front = queue.runs[queue.head];
+    const int32_t index = front.first;
+    ++front.first;
+    if (--front.count == 0) {
+        queue.head = (queue.head + 1) & kDotQueueMask;
+        --queue.run_count;
+    }
+    push_newest(queue, index, 1);
+    return index;
+}
+
+// The ring pass over one depth line: for x = 0..width-1, the separation follows the shift of
+// depth[x]; a widening issues new dot indices from `next_new` upwards (and tells `on_grow` the
+// pixel, the first new index and their number); dot_of_pixel[x] receives the dot of pixel x.
+// The queue holds the ring as it starts and `shift` the shift of its start. Returns the next
+// index that would be issued, that is the line's dot count when the ring started at 0.
+template <class OnGrow>
+int32_t link_pixels(const int16_t* depth, int width, const ShiftTable& shifts, int16_t shift,
+                    int32_t next_new, DotQueue& queue, int32_t* dot_of_pixel, OnGrow&& on_grow) {
+    int previous = shift;
+    for (int x = 0; x < width; ++x) {
+        const int current = shifts[static_cast<uint8_t>(depth[x])];
+        if (current > previous) {
+            drop_oldest(queue, current - previous);
+        } else if (current < previous) {
+            const int32_t count = previous - current;
+            push_oldest(queue, next_new, count);
+            on_grow(x, next_new, count);
+            next_new += count;
+        }
+        previous = current;
+        dot_of_pixel[x] = rotate_oldest(queue);
+    }
+    return next_new;
+}
+
+}  // namespace engine

@@ -1,0 +1,172 @@
+// The job, step by step. Each step that can fail shows the summary message after the message of
+// the part that failed; the Job record releases whatever was obtained when it goes out of scope.
+#include "engine/job.h"
+
+#include <memory>
+#include <new>
+#include <span>
+
+#include "engine/color_setup.h"
+#include "engine/depth_line.h"
+#include "engine/destination_writer.h"
+#include "engine/file_handle.h"
+#include "engine/line_generator.h"
+#include "engine/shift_table.h"
+#include "engine/source_reader.h"
+#include "engine/working_blocks.h"
+
+namespace engine {
+namespace {
+
+template <class T>
+std::unique_ptr<T[]> allocate_zeroed(std::size_t count) {
+    return std::unique_ptr<T[]>(new (std::nothrow) T[count]());
+}
+
+// Everything a job holds from its start to its return.
+struct Job {
+    FileHandle source_file;
+    FileHandle destination_file;
+    std::unique_ptr<uint8_t[]> image_line;  // raw bytes of one file line
+    std::unique_ptr<int16_t[]> line_array;  // the output line
+    std::unique_ptr<int16_t[]> overlay;     // the depth line
+    SourceImage source;
+    ShiftTable shifts{};
+    LineWorkspace workspace;
+
+    std::span<uint8_t> image_line_span() { return {image_line.get(), kImageLineBytes}; }
+    std::span<int16_t> line_span() { return {line_array.get(), kLineArrayEntries}; }
+    std::span<int16_t> overlay_span() { return {overlay.get(), kOverlayEntries}; }
+};
+
+void show_job_error(Host& host, std::string_view text) {
+    host.message_box(text, kJobErrorCaption, MessageIcon::Stop);
+}
+
+bool allocate_blocks(Host& host, Job& job) {
+    job.image_line = allocate_zeroed<uint8_t>(kImageLineBytes);
+    if (!job.image_line) {
+        show_job_error(host, "Error trying to allocate memory for Image line");
+        return false;
+    }
+    job.line_array = allocate_zeroed<int16_t>(kLineArrayEntries);
+    if (!job.line_array) {
+        show_job_error(host, "Error trying to allocate memory for Line array");
+        return false;
+    }
+    job.overlay = allocate_zeroed<int16_t>(kOverlayEntries);
+    if (!job.overlay) {
+        show_job_error(host, "Error trying to allocate memory for overlay array");
+        return false;
+    }
+    return true;
+}
+
+int source_descriptor(const SourceImage& source) {
+    return source.format == SourceFormat::Targa ? source.targa_header.image_descriptor : 0;
+}
+
+// Everything before the line loop: steps 1 to 8. False after the messages of a failure.
+bool prepare_job(Host& host, const Settings& settings, EngineState& engine, const JobPaths& paths,
+                 Job& job) {
+    if (!open_source(host, job.source_file, paths.source)) {
+        show_job_error(host, "Error opening Source File");
+        return false;
+    }
+    if (!allocate_blocks(host, job)) return false;
+    if (!read_source_header(host, job.source_file, job.image_line_span(), job.source)) {
+        show_job_error(host, "Error trying to read Source File header");
+        return false;
+    }
+    // The Dual-Image Stereogram opens and reads its background here, after the source header.
+    if (settings.output_style == kRandomColor || settings.output_style == kCustomColor) {
+        if (!set_up_colors(host, settings, source_descriptor(job.source), paths.color_file.c_str(),
+                           engine.colors, engine.random)) {
+            show_job_error(host, "Error trying to set up color arrays");
+            return false;
+        }
+    }
+    if (!create_destination(host, job.destination_file, paths.destination)) {
+        show_job_error(host, "Error trying to open Destination File");
+        return false;
+    }
+    if (!write_destination_header(host, job.destination_file, settings, job.source,
+                                  engine.colors, nullptr, job.image_line_span())) {
+        show_job_error(host, "Error trying to write to Destination File");
+        return false;
+    }
+    job.shifts = build_shift_table(settings);
+    prepare_line_workspace(job.workspace, job.source.width, settings.pattern_width);
+    return true;
+}
+
+// Step 11 for one line; false ends the loop (the messages have been shown).
+bool make_line(Host& host, const Settings& settings, EngineState& engine, const LineParams& params,
+               int guide_lines, int y, Job& job) {
+    if (!read_source_line(host, job.source_file, job.source, settings, job.image_line_span(),
+                          job.overlay_span()))
+        return false;
+    const int depth_count = job.source.width + settings.pattern_width;
+    if (job.source.format == SourceFormat::Targa && settings.filter)
+        filter_depth_line(job.overlay_span(), depth_count);
+    if (settings.converging) invert_depth_line(job.overlay_span(), depth_count);
+
+    switch (settings.output_style) {
+        case kBlackWhite:
+        case kRandomColor:
+        case kCustomColor:
+            generate_line(params, job.overlay_span(), y, engine.random, job.workspace, job.line_span());
+            if (settings.guide_dots && y < guide_lines)
+                draw_guide_dots(job.line_span(), job.source.width, settings.pattern_width, guide_lines);
+            break;
+        // kDualImage: its own generator fills the line from the background's row y.
+        default:
+            show_job_error(host, "Error in generating image");
+            return false;
+    }
+
+    if (!write_destination_line(host, job.destination_file, settings, job.source, nullptr,
+                                job.line_span(), job.image_line_span())) {
+        show_job_error(host, "Error in writing Destination Line");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool job_supports_style(int16_t output_style) {
+    return output_style == kBlackWhite || output_style == kRandomColor || output_style == kCustomColor;
+}
+
+int16_t run_job(Host& host, const Settings& settings, EngineState& engine, const JobPaths& paths) {
+    if (!job_supports_style(settings.output_style)) {
+        show_job_error(host, "This output style is not available");
+        return 0;
+    }
+    Job job;
+    if (!prepare_job(host, settings, engine, paths, job)) return 0;
+
+    const LineParams params =
+        make_line_params(settings, job.shifts, job.source.width, job.source.height);
+    const int guide_lines = guide_dot_count(job.source.height);
+    bool all_lines = true;
+    host.clear_status_area();
+    for (int y = 0; y < job.source.height && all_lines; ++y) {
+        all_lines = make_line(host, settings, engine, params, guide_lines, y, job);
+        if (all_lines) host.show_progress(y, job.source.height);
+    }
+    host.clear_status_area();
+
+    // Closing reports what the system could not write; a destination that may be incomplete is
+    // never taken as made.
+    if (!job.destination_file.close() && all_lines) {
+        host.message_box("Unable to write destination image line", kDestinationErrorCaption,
+                         MessageIcon::Stop);
+        show_job_error(host, "Error in writing Destination Line");
+        return 0;
+    }
+    return all_lines ? 1 : 0;
+}
+
+}  // namespace engine

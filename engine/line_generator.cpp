@@ -1,0 +1,140 @@
+// Line generator: the ring pass links every pixel to a dot, then the dots get their values from
+// the random sequence, dot k from the (k+1)-th draw of the line.
+#include "engine/line_generator.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+inline constexpr int kGuideLineHeight = 320;  // from this height on, the marks grow with it
+inline constexpr int kGuideLinesPerMark = 32;
+inline constexpr int kMinGuideDots = 10;
+
+// Standard start of the ring: the separation of the first pixel, holding 0, 1, ..., L - 1.
+int32_t start_ring(const LineParams& params, const int16_t* depth, DotQueue& queue,
+                   int16_t& shift) {
+    shift = (*params.shifts)[static_cast<uint8_t>(depth[0])];
+    const int32_t length = params.pattern_width - shift;
+    clear_dot_queue(queue);
+    push_newest(queue, 0, length);
+    return length;
+}
+
+// Palette index of a dot, from the draw that gave it.
+struct DotColoring {
+    int16_t style;
+    int threshold;
+    uint16_t line_index_color;  // Custom Color: the colour index of the line's set dots
+
+    uint8_t value(int16_t draw) const {
+        if (style == kRandomColor) return static_cast<uint8_t>(draw & 15);
+        return (draw & 0x3FFF) < threshold ? 1 : 0;
+    }
+    int16_t palette_index(uint8_t value) const {
+        if (style != kCustomColor) return value;
+        return static_cast<int16_t>(std::min<int>(line_index_color * value, kMaxPaletteIndex));
+    }
+};
+
+uint16_t custom_line_color(int line_index, int height) {
+    const double index = std::trunc(double(line_index) * 256.0 / double(height)) + 1.0;
+    return static_cast<uint16_t>(std::clamp(index, 0.0, double(kMaxPaletteIndex)));
+}
+
+// Few dots: draw them all in order, then look each pixel's dot up.
+void color_from_table(const DotColoring& coloring, int32_t dot_count, RandomGenerator& random,
+                      LineWorkspace& workspace, int width, std::span<int16_t> line) {
+    uint8_t* table = workspace.dot_table.data();
+    for (int32_t k = 0; k < dot_count; ++k) table[k] = coloring.value(draw_random(random));
+    const int32_t* dots = workspace.dot_of_pixel.data();
+    for (int x = 0; x < width; ++x) line[x] = coloring.palette_index(table[dots[x]]);
+}
+
+// Many dots (most of them never seen): dot k's draw is computed from the state before its block
+// of 4096 dots and a jump within the block, and the generator skips over the whole line.
+void color_by_jumps(const DotColoring& coloring, int32_t dot_count, RandomGenerator& random,
+                    LineWorkspace& workspace, int width, std::span<int16_t> line) {
+    const RandomJump* jumps = small_random_jumps();
+    const RandomJump block_jump = random_jump(kSmallJumpCount);
+    const std::size_t blocks = (static_cast<std::size_t>(dot_count) >> kSmallJumpBits) + 1;
+    if (workspace.block_states.size() < blocks) workspace.block_states.resize(blocks);
+    uint32_t* block_states = workspace.block_states.data();
+    uint32_t state = random.state;
+    for (std::size_t b = 0; b < blocks; ++b, state = apply_jump(block_jump, state))
+        block_states[b] = state;
+
+    const int32_t* dots = workspace.dot_of_pixel.data();
+    for (int x = 0; x < width; ++x) {
+        const uint32_t draw_number = static_cast<uint32_t>(dots[x]) + 1;  // dot k: draw k + 1
+        const uint32_t drawn_state = apply_jump(jumps[draw_number & (kSmallJumpCount - 1)],
+                                                block_states[draw_number >> kSmallJumpBits]);
+        line[x] = coloring.palette_index(coloring.value(random_value_of_state(drawn_state)));
+    }
+    skip_random(random, static_cast<uint64_t>(dot_count));
+}
+
+}  // namespace
+
+LineParams make_line_params(const Settings& settings, const ShiftTable& shifts, int width,
+                            int height) {
+    LineParams params;
+    params.output_style = settings.output_style;
+    params.pattern_width = settings.pattern_width;
+    params.width = width;
+    params.height = height;
+    params.dot_threshold =
+        static_cast<int>(std::trunc(settings.pixel_density / 100.0 * kDensityScale));
+    params.shifts = &shifts;
+    return params;
+}
+
+void prepare_line_workspace(LineWorkspace& workspace, int width, int pattern_width,
+                            std::size_t dot_table_size) {
+    if (dot_table_size == 0)
+        dot_table_size = 2 * static_cast<std::size_t>(width) + static_cast<std::size_t>(pattern_width);
+    workspace.dot_of_pixel.assign(static_cast<std::size_t>(std::max(width, 1)), 0);
+    workspace.dot_table.assign(std::max<std::size_t>(dot_table_size, kMaxPatternWidth), 0);
+    // A line issues at most the pattern width plus half a pattern width per pixel.
+    const std::size_t most_dots = static_cast<std::size_t>(pattern_width) *
+                                  (static_cast<std::size_t>(width) / 2 + 2);
+    workspace.block_states.assign((most_dots >> kSmallJumpBits) + 1, 0);
+    clear_dot_queue(workspace.queue);
+}
+
+int64_t generate_line(const LineParams& params, std::span<const int16_t> depth, int line_index,
+                      RandomGenerator& random, LineWorkspace& workspace, std::span<int16_t> line) {
+    const int width = params.width;
+    if (width <= 0) return 0;
+    int16_t shift = 0;
+    const int32_t start_count = start_ring(params, depth.data(), workspace.queue, shift);
+    const int32_t dot_count =
+        link_pixels(depth.data(), width, *params.shifts, shift, start_count, workspace.queue,
+                    workspace.dot_of_pixel.data(), [](int, int32_t, int32_t) {});
+
+    DotColoring coloring{params.output_style, params.dot_threshold, 0};
+    if (params.output_style == kCustomColor)
+        coloring.line_index_color = custom_line_color(line_index, params.height);
+    if (static_cast<std::size_t>(dot_count) <= workspace.dot_table.size())
+        color_from_table(coloring, dot_count, random, workspace, width, line);
+    else
+        color_by_jumps(coloring, dot_count, random, workspace, width, line);
+    return dot_count;
+}
+
+int guide_dot_count(int height) {
+    return height >= kGuideLineHeight ? height / kGuideLinesPerMark : kMinGuideDots;
+}
+
+void draw_guide_dots(std::span<int16_t> line, int width, int pattern_width, int count) {
+    const int right_mark = width / 2 + pattern_width / 2;
+    const int left_mark = right_mark - pattern_width;
+    const int limit = std::min<int>(width, static_cast<int>(line.size()));
+    for (int i = 0; i < count; ++i) {
+        for (const int x : {left_mark + i, right_mark + i})
+            if (x >= 0 && x < limit) line[x] = 0;
+    }
+}
+
+}  // namespace engine
