@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "engine/background_reader.h"
+#include "engine/color_arrays.h"
 #include "engine/file_handle.h"
 #include "engine/host.h"
 #include "engine/settings.h"
@@ -22,23 +23,17 @@ namespace engine {
 
 inline constexpr std::string_view kDestinationErrorCaption = "Destination File Error";
 inline constexpr std::string_view kTargaImageId = "Created by TERVIX";
-inline constexpr int kColorArrayEntries = 256;
-
-// The colour arrays of the colour set-up; the low byte of each entry is written.
-struct ColorArraysView {
-    std::span<const int16_t, kColorArrayEntries> red, green, blue;
-};
-
 // "Unable to open destination file"; creates the file or empties an existing one.
 bool create_destination(Host& host, FileHandle& file, std::string_view path);
 
 // Headers for Black & White, Random Color and Custom Color RDS. Start at offset 0. The palette
-// or colour map is assembled in `image_line` (kImageLineBytes).
+// or colour map is assembled in `image_line` (kImageLineBytes); the low byte of each colour
+// array entry is written.
 bool write_bmp_header(Host& host, FileHandle& file, const Settings& settings,
-                      const SourceImage& source, const ColorArraysView& colors,
+                      const SourceImage& source, const ColorArrays& colors,
                       std::span<uint8_t> image_line);
 bool write_targa_header(Host& host, FileHandle& file, const Settings& settings,
-                        const SourceImage& source, const ColorArraysView& colors,
+                        const SourceImage& source, const ColorArrays& colors,
                         std::span<uint8_t> image_line);
 
 // Writes the line array (palette indices, `source.width` entries) as the next row.
@@ -67,7 +62,7 @@ bool write_dual_line(Host& host, FileHandle& file, const Settings& settings,
 // The header or line writer that the style and the destination-is-Targa flag call for.
 // `background` is used (and must be non-null) only for Dual-Image Stereogram.
 bool write_destination_header(Host& host, FileHandle& file, const Settings& settings,
-                              const SourceImage& source, const ColorArraysView& colors,
+                              const SourceImage& source, const ColorArrays& colors,
                               const BackgroundImage* background, std::span<uint8_t> image_line);
 bool write_destination_line(Host& host, FileHandle& file, const Settings& settings,
                             const SourceImage& source, const BackgroundImage* background,

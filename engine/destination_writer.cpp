@@ -1,0 +1,166 @@
+// Creating the destination and writing the headers of Black & White, Random Color and Custom
+// Color RDS; the dispatch by style and format.
+#include "engine/destination_writer.h"
+
+#include "engine/destination_writer_internal.h"
+
+namespace engine {
+
+namespace {
+
+// Random Color Targa map entry i: bit 0 red, bit 1 green, bit 2 blue; 255 below 8, else 128.
+constexpr int kRandomColorTargaEntries = 16;
+
+int targa_map_entries(int16_t style) {
+    if (style == kBlackWhite) return 2;
+    return style == kRandomColor ? kRandomColorTargaEntries : kPaletteSize;
+}
+
+}  // namespace
+
+void show_destination_error(Host& host, std::string_view text) {
+    host.message_box(text, kDestinationErrorCaption, MessageIcon::Stop);
+}
+
+bool create_destination(Host& host, FileHandle& file, std::string_view path) {
+    file = create_for_writing(path);
+    if (file.is_open()) return true;
+    show_destination_error(host, "Unable to open destination file");
+    return false;
+}
+
+bool write_bmp_headers(Host& host, FileHandle& file, const SourceImage& source,
+                       int bits_per_pixel, std::span<const uint8_t> palette) {
+    const uint32_t offset = uint32_t(kBitmapFileHeaderSize + kBitmapInfoHeaderSize + palette.size());
+    BITMAPFILEHEADER file_header;
+    // 32-bit arithmetic as the format holds it; 8191 × 32767 rows of 8192 bytes still fit.
+    file_header.bfSize =
+        offset + uint32_t(bmp_row_bytes(uint32_t(source.width), uint32_t(bits_per_pixel))) *
+                     uint32_t(source.height);
+    file_header.bfOffBits = offset;
+    std::array<uint8_t, kBitmapFileHeaderSize> file_bytes{};
+    encode_bitmap_file_header(file_header, file_bytes);
+    if (!file.seek(0) || !file.write_all(file_bytes)) {
+        show_destination_error(host, "Unable to write destination BITMAPFILEHEADER");
+        return false;
+    }
+    BITMAPINFOHEADER info;
+    info.biWidth = source.width;
+    info.biHeight = source.height;
+    info.biBitCount = uint16_t(bits_per_pixel);
+    std::array<uint8_t, kBitmapInfoHeaderSize> info_bytes{};
+    encode_bitmap_info_header(info, info_bytes);
+    if (!file.write_all(info_bytes)) {
+        show_destination_error(host, "Unable to write destination BITMAPINFOHEADER");
+        return false;
+    }
+    if (!file.write_all(palette)) {
+        show_destination_error(host, "Unable to write destination palette");
+        return false;
+    }
+    return true;
+}
+
+bool write_targa_headers(Host& host, FileHandle& file, const SourceImage& source,
+                         TARGAFILEHEADER header, std::span<const uint8_t> color_map) {
+    header.id_length = uint8_t(kTargaImageId.size());
+    header.color_map_first_entry = 0;
+    header.width = uint16_t(source.width);
+    header.height = uint16_t(source.height);
+    const bool from_targa = source.format == SourceFormat::Targa;
+    header.x_origin = from_targa ? source.targa_header.x_origin : 0;
+    header.y_origin = from_targa ? source.targa_header.y_origin : 0;
+    header.image_descriptor = from_targa ? source.targa_header.image_descriptor : 0;
+    std::array<uint8_t, kTargaHeaderSize> bytes{};
+    encode_targa_header(header, bytes);
+    const std::span<const uint8_t> id(reinterpret_cast<const uint8_t*>(kTargaImageId.data()),
+                                      kTargaImageId.size());
+    if (!file.seek(0) || !file.write_all(bytes) || !file.write_all(id) ||
+        !file.write_all(color_map)) {
+        show_destination_error(host, "Unable to write destination TARGAFILEHEADER");
+        return false;
+    }
+    return true;
+}
+
+bool write_bmp_header(Host& host, FileHandle& file, const Settings& settings,
+                      const SourceImage& source, const ColorArrays& colors,
+                      std::span<uint8_t> image_line) {
+    const bool black_white = settings.output_style == kBlackWhite;
+    const std::size_t entries = black_white ? 2 : kPaletteSize;
+    const std::span<uint8_t> palette = image_line.first(entries * kRgbQuadSize);
+    for (std::size_t i = 0; i < entries; ++i) {
+        RGBQUAD quad;
+        if (black_white) {
+            const uint8_t level = i == 0 ? 0 : 255;
+            quad = {level, level, level, 0};
+        } else {
+            quad = {uint8_t(colors.blue[i]), uint8_t(colors.green[i]), uint8_t(colors.red[i]), 0};
+        }
+        encode_rgb_quad(quad, palette.subspan(i * kRgbQuadSize));
+    }
+    return write_bmp_headers(host, file, source, black_white ? 1 : 8, palette);
+}
+
+bool write_targa_header(Host& host, FileHandle& file, const Settings& settings,
+                        const SourceImage& source, const ColorArrays& colors,
+                        std::span<uint8_t> image_line) {
+    const int entries = targa_map_entries(settings.output_style);
+    const std::span<uint8_t> map = image_line.first(std::size_t(entries) * 3);
+    for (int i = 0; i < entries; ++i) {
+        uint8_t* entry = map.data() + i * 3;  // blue, green, red
+        if (settings.output_style == kBlackWhite) {
+            entry[0] = entry[1] = entry[2] = i == 0 ? 0 : 255;
+        } else if (settings.output_style == kRandomColor) {
+            const uint8_t full = i < 8 ? 255 : 128;
+            entry[0] = (i & 4) ? full : 0;
+            entry[1] = (i & 2) ? full : 0;
+            entry[2] = (i & 1) ? full : 0;
+        } else {
+            entry[0] = uint8_t(colors.blue[std::size_t(i)]);
+            entry[1] = uint8_t(colors.green[std::size_t(i)]);
+            entry[2] = uint8_t(colors.red[std::size_t(i)]);
+        }
+    }
+    TARGAFILEHEADER header;
+    header.color_map_type = 1;
+    header.image_type = kTargaColorMapped;
+    header.color_map_length = uint16_t(entries);
+    header.color_map_entry_size = 24;
+    header.pixel_depth = 8;
+    return write_targa_headers(host, file, source, header, map);
+}
+
+bool write_destination_header(Host& host, FileHandle& file, const Settings& settings,
+                              const SourceImage& source, const ColorArrays& colors,
+                              const BackgroundImage* background, std::span<uint8_t> image_line) {
+    if (settings.output_style == kDualImage) {
+        if (background == nullptr) {
+            show_destination_error(host, "Dual-Image Stereogram needs a background image");
+            return false;
+        }
+        return settings.destination_is_targa
+                   ? write_dual_targa_header(host, file, source, *background, image_line)
+                   : write_dual_bmp_header(host, file, source, *background, image_line);
+    }
+    return settings.destination_is_targa
+               ? write_targa_header(host, file, settings, source, colors, image_line)
+               : write_bmp_header(host, file, settings, source, colors, image_line);
+}
+
+bool write_destination_line(Host& host, FileHandle& file, const Settings& settings,
+                            const SourceImage& source, const BackgroundImage* background,
+                            std::span<const int16_t> line, std::span<uint8_t> image_line) {
+    if (settings.output_style == kDualImage) {
+        if (background == nullptr) {
+            show_destination_error(host, kLineWriteMessage);
+            return false;
+        }
+        return write_dual_line(host, file, settings, source, *background, line, image_line);
+    }
+    return settings.destination_is_targa
+               ? write_targa_line(host, file, source, line, image_line)
+               : write_bmp_line(host, file, settings, source, line, image_line);
+}
+
+}  // namespace engine

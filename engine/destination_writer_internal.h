@@ -1,0 +1,21 @@
+// Pieces shared by the writers of the destination's header and lines.
+#pragma once
+
+#include "engine/destination_writer.h"
+
+namespace engine {
+
+inline constexpr std::string_view kLineWriteMessage = "Unable to write destination image line";
+
+void show_destination_error(Host& host, std::string_view text);
+
+// Writes BITMAPFILEHEADER, BITMAPINFOHEADER (width and height of the source) and the palette.
+bool write_bmp_headers(Host& host, FileHandle& file, const SourceImage& source,
+                       int bits_per_pixel, std::span<const uint8_t> palette);
+// Writes `header` with the image ID, the source's size, origin and descriptor, then the map.
+bool write_targa_headers(Host& host, FileHandle& file, const SourceImage& source,
+                         TARGAFILEHEADER header, std::span<const uint8_t> color_map);
+// Writes the first `row_bytes` of `image_line` as the next row.
+bool write_row(Host& host, FileHandle& file, std::span<const uint8_t> row);
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+// Destination header and lines of a Dual-Image Stereogram, which follow the background image:
+// its format, its palette or colour map, and its pixels at the columns the generator chose.
+#include <algorithm>
+
+#include "engine/destination_writer_internal.h"
+
+namespace engine {
+
+namespace {
+
+constexpr std::string_view kTypeMismatchMessage =
+    "Destination file must be same type as Background.";
+
+int dual_bmp_bits_per_pixel(const BackgroundImage& background) {
+    return background.bits_per_pixel == 4 ? 4 : 8;
+}
+
+int dual_targa_pixel_depth(const BackgroundImage& background) {
+    return background.targa_header.image_type == kTargaTrueColor ? 24 : 8;
+}
+
+bool format_matches(Host& host, const BackgroundImage& background, BackgroundFormat format) {
+    if (background.format == format) return true;
+    show_destination_error(host, kTypeMismatchMessage);
+    return false;
+}
+
+// The background pixel at `column`; a column outside the background reads column 0.
+uint32_t pixel_at(const BackgroundImage& background, int16_t column) {
+    const int index = column >= 0 && column < background.width ? column : 0;
+    return background.row[std::size_t(index)];
+}
+
+}  // namespace
+
+bool write_dual_bmp_header(Host& host, FileHandle& file, const SourceImage& source,
+                           const BackgroundImage& background, std::span<uint8_t> image_line) {
+    if (!format_matches(host, background, BackgroundFormat::Bmp)) return false;
+    const int bits = dual_bmp_bits_per_pixel(background);
+    const std::size_t entries = std::size_t(1) << bits;
+    const std::span<uint8_t> palette = image_line.first(entries * kRgbQuadSize);
+    // The background's colours; entries it does not have (a 2-colour background) are black.
+    for (std::size_t i = 0; i < entries; ++i)
+        encode_rgb_quad(background.palette[i], palette.subspan(i * kRgbQuadSize));
+    return write_bmp_headers(host, file, source, bits, palette);
+}
+
+bool write_dual_targa_header(Host& host, FileHandle& file, const SourceImage& source,
+                             const BackgroundImage& background, std::span<uint8_t> image_line) {
+    if (!format_matches(host, background, BackgroundFormat::Targa)) return false;
+    TARGAFILEHEADER header;
+    header.color_map_type = background.targa_header.color_map_type;
+    header.image_type = background.targa_header.image_type;
+    header.pixel_depth = uint8_t(dual_targa_pixel_depth(background));
+    std::size_t map_bytes = 0;
+    if (header.image_type == kTargaColorMapped) {
+        header.color_map_length = uint16_t(background.palette_entries);
+        header.color_map_entry_size = 24;
+        for (int i = 0; i < background.palette_entries; ++i) {
+            const RGBQUAD& quad = background.palette[std::size_t(i)];
+            image_line[map_bytes++] = quad.rgbBlue;
+            image_line[map_bytes++] = quad.rgbGreen;
+            image_line[map_bytes++] = quad.rgbRed;
+        }
+    }
+    return write_targa_headers(host, file, source, header, image_line.first(map_bytes));
+}
+
+bool write_dual_line(Host& host, FileHandle& file, const Settings& settings,
+                     const SourceImage& source, const BackgroundImage& background,
+                     std::span<const int16_t> columns, std::span<uint8_t> image_line) {
+    const std::size_t width = std::size_t(source.width);
+    const bool targa = settings.destination_is_targa != 0;
+    const int bits = targa ? dual_targa_pixel_depth(background) : dual_bmp_bits_per_pixel(background);
+    const uint64_t row_bytes =
+        targa ? uint64_t(width) * uint64_t(bits / 8) : bmp_row_bytes(uint32_t(width), uint32_t(bits));
+    const bool matches = background.format == (targa ? BackgroundFormat::Targa : BackgroundFormat::Bmp);
+    if (!matches || width > columns.size() || row_bytes > image_line.size()) {
+        show_destination_error(host, kLineWriteMessage);
+        return false;
+    }
+    const std::span<uint8_t> row = image_line.first(std::size_t(row_bytes));
+    std::fill(row.begin(), row.end(), uint8_t{0});  // BMP padding is zero
+    if (bits == 4) {
+        for (std::size_t x = 0; x < width; ++x)
+            row[x >> 1] |= uint8_t((pixel_at(background, columns[x]) & 0x0F) << ((x & 1) ? 0 : 4));
+    } else if (bits == 8) {
+        for (std::size_t x = 0; x < width; ++x) row[x] = uint8_t(pixel_at(background, columns[x]));
+    } else {  // 24-bit Targa: blue, green, red
+        for (std::size_t x = 0; x < width; ++x) {
+            const uint32_t rgb = pixel_at(background, columns[x]);
+            row[3 * x] = uint8_t(rgb);
+            row[3 * x + 1] = uint8_t(rgb >> 8);
+            row[3 * x + 2] = uint8_t(rgb >> 16);
+        }
+    }
+    return write_row(host, file, row);
+}
+
+}  // namespace engine

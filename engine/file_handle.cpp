@@ -1,0 +1,101 @@
+#include "engine/file_handle.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine {
+
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+        close();
+        descriptor_ = other.release();
+    }
+    return *this;
+}
+
+int FileHandle::release() {
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    return descriptor;
+}
+
+bool FileHandle::close() {
+    if (descriptor_ < 0) return true;
+    // The descriptor is gone after close() whatever it returns, EINTR included: never retry.
+    return ::close(release()) == 0;
+}
+
+bool FileHandle::read_exact(std::span<uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(descriptor_, bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;  // error, or end of file before the record was complete
+        done += std::size_t(got);
+    }
+    return true;
+}
+
+bool FileHandle::read_exact_at(uint64_t offset, std::span<uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const uint64_t at = offset + done;
+        if (at > uint64_t(INT64_MAX)) return false;
+        const ssize_t got =
+            ::pread(descriptor_, bytes.data() + done, bytes.size() - done, off_t(at));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += std::size_t(got);
+    }
+    return true;
+}
+
+bool FileHandle::write_all(std::span<const uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;  // a full disk shows as an error or as no progress
+        done += std::size_t(put);
+    }
+    return true;
+}
+
+bool FileHandle::seek(uint64_t offset) {
+    if (offset > uint64_t(INT64_MAX)) return false;
+    return ::lseek(descriptor_, off_t(offset), SEEK_SET) == off_t(offset);
+}
+
+std::optional<uint64_t> FileHandle::size() const {
+    struct stat status {};
+    if (::fstat(descriptor_, &status) != 0 || status.st_size < 0) return std::nullopt;
+    return uint64_t(status.st_size);
+}
+
+namespace {
+// A name with a NUL inside would silently open a different, shorter name.
+bool is_valid_path(std::string_view path) { return path.find('\0') == std::string_view::npos; }
+}  // namespace
+
+FileHandle open_for_reading(std::string_view path) {
+    if (!is_valid_path(path)) return FileHandle();
+    const std::string name(path);
+    int descriptor;
+    do descriptor = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    while (descriptor < 0 && errno == EINTR);
+    return FileHandle(descriptor);
+}
+
+FileHandle create_for_writing(std::string_view path) {
+    if (!is_valid_path(path)) return FileHandle();
+    const std::string name(path);
+    int descriptor;
+    do descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    while (descriptor < 0 && errno == EINTR);
+    return FileHandle(descriptor);
+}
+
+}  // namespace engine

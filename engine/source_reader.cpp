@@ -1,0 +1,80 @@
+// Opening the source, telling its format from its first bytes, and the accepted colours table.
+#include "engine/source_reader.h"
+
+#include <cstring>
+
+#include "engine/source_reader_internal.h"
+
+namespace engine {
+
+namespace {
+
+struct AcceptedColor {
+    uint8_t key;
+    uint8_t depth;
+};
+
+// Key = top four bits of blue, top two bits of green and of red.
+constexpr AcceptedColor kAcceptedColors[] = {
+    {0x00, 0},   {0x02, 16},  {0x08, 32},  {0x0A, 48},  {0x80, 64},  {0xB0, 64},  {0x82, 80},
+    {0xB2, 80},  {0x88, 96},  {0xB8, 96},  {0x8A, 112}, {0xBA, 112}, {0xCF, 128}, {0x03, 144},
+    {0x0C, 160}, {0x0F, 176}, {0xF0, 192}, {0xF3, 208}, {0xFC, 224}, {0xFF, 240},
+};
+
+}  // namespace
+
+int accepted_color_depth(uint8_t red, uint8_t green, uint8_t blue) {
+    const uint8_t key = uint8_t((blue & 0xF0) | ((green >> 4) & 0x0C) | ((red >> 6) & 0x03));
+    for (const AcceptedColor& color : kAcceptedColors)
+        if (color.key == key) return color.depth;
+    return -1;
+}
+
+void show_source_error(Host& host, std::string_view text) {
+    host.message_box(text, kSourceErrorCaption, MessageIcon::Stop);
+}
+
+bool open_source(Host& host, FileHandle& file, std::string_view path) {
+    file = open_for_reading(path);
+    if (file.is_open()) return true;
+    show_source_error(host, "Unable to open source file");
+    return false;
+}
+
+bool read_source_header(Host& host, FileHandle& file, std::span<uint8_t> image_line,
+                        SourceImage& source) {
+    source = SourceImage{};
+    std::array<uint8_t, kBitmapFileHeaderSize> first{};
+    bool ok = file.seek(0) && file.read_exact(first);
+    if (!ok) {
+        show_source_error(host, "Unable to read source BITMAPFILEHEADER");
+    } else if (first[0] == 'B' && first[1] == 'M') {
+        source.format = SourceFormat::Bmp;
+        ok = read_bmp_source_header(host, file, first, source);
+    } else {
+        source.format = SourceFormat::Targa;
+        ok = read_targa_source_header(host, file, image_line, source);
+    }
+    source.half_width = source.width / 2;
+    return ok;
+}
+
+bool read_source_line(Host& host, FileHandle& file, const SourceImage& source,
+                      const Settings& settings, std::span<uint8_t> image_line,
+                      std::span<int16_t> overlay) {
+    if (source.format == SourceFormat::Targa)
+        return read_targa_source_line(host, file, source, settings, image_line, overlay);
+    return read_bmp_source_line(host, file, source, settings, image_line, overlay);
+}
+
+int source_lead_in(const Settings& settings) {
+    return settings.output_style == kDualImage ? 0 : settings.pattern_width / 2;
+}
+
+std::string format_too_large(const char* text) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, text, kMaxImageWidth, kMaxImageHeight);
+    return buffer;
+}
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+// Pieces shared by the BMP and Targa halves of the source reader.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "engine/source_reader.h"
+
+namespace engine {
+
+inline constexpr std::string_view kNoPixelsMessage = "Source image has no pixels (width or height 0)";
+inline constexpr std::string_view kLineReadMessage = "Unable to read source image line";
+
+void show_source_error(Host& host, std::string_view text);
+// Number of lead-in entries before pixel 0: pattern width / 2, none for Dual-Image.
+int source_lead_in(const Settings& settings);
+// The size message, filled with the width and height limits.
+std::string format_too_large(const char* text);
+
+bool read_bmp_source_header(Host& host, FileHandle& file,
+                            std::span<const uint8_t, kBitmapFileHeaderSize> file_header_bytes,
+                            SourceImage& source);
+bool read_targa_source_header(Host& host, FileHandle& file, std::span<uint8_t> image_line,
+                              SourceImage& source);
+
+}  // namespace engine

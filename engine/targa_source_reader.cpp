@@ -1,0 +1,147 @@
+// The Targa source (Types 1, 2, 3): header checks, colour map, rows to depth lines.
+#include <algorithm>
+
+#include "engine/source_reader_internal.h"
+
+namespace engine {
+
+namespace {
+
+bool is_supported_pixel_depth(const TARGAFILEHEADER& header) {
+    if (header.image_type == kTargaTrueColor)
+        return header.pixel_depth == 16 || header.pixel_depth == 24 || header.pixel_depth == 32;
+    return header.pixel_depth == 8;
+}
+
+bool is_supported_color_map_entry_size(uint8_t bits) {
+    return bits == 16 || bits == 24 || bits == 32;
+}
+
+std::string format_bits_message(const char* text, int bits) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, text, bits);
+    return buffer;
+}
+
+// Reads the Type 1 colour map into the source colour map as red, green, blue; pixel value k
+// always means entry k, whatever the header's first-entry field says.
+bool read_source_color_map(Host& host, FileHandle& file, std::span<uint8_t> image_line,
+                           SourceImage& source) {
+    const TARGAFILEHEADER& header = source.targa_header;
+    if (header.color_map_length > kMaxSourceColorMapEntries) {
+        show_source_error(host, "Can't handle more than 256 colors.");
+        return false;
+    }
+    if (header.color_map_type != 1) {
+        show_source_error(host, "Targa Type 1 source has no color map");
+        return false;
+    }
+    if (!is_supported_color_map_entry_size(header.color_map_entry_size)) {
+        show_source_error(host, format_bits_message(
+                                    "Targa source color map entries of %d bits are not supported",
+                                    header.color_map_entry_size));
+        return false;
+    }
+    const std::size_t entry_bytes = header.color_map_entry_size / 8;
+    const std::span<uint8_t> map = image_line.first(header.color_map_length * entry_bytes);
+    if (!file.read_exact(map)) {
+        show_source_error(host, "Unable to read source Palette data");
+        return false;
+    }
+    for (std::size_t k = 0; k < header.color_map_length; ++k) {
+        const uint8_t* entry = map.data() + k * entry_bytes;
+        if (entry_bytes == 2) {
+            const Targa16Color color = decode_targa16(entry[0], entry[1]);
+            source.color_map[k] = {color.red, color.green, color.blue};
+        } else {
+            source.color_map[k] = {entry[2], entry[1], entry[0]};  // stored blue, green, red
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool read_targa_source_header(Host& host, FileHandle& file, std::span<uint8_t> image_line,
+                              SourceImage& source) {
+    std::array<uint8_t, kTargaHeaderSize> bytes{};
+    TARGAFILEHEADER& header = source.targa_header;
+    if (!file.seek(0) || !file.read_exact(bytes) || !decode_targa_header(bytes, header)) {
+        show_source_error(host, "Unable to read source TARGAFILEHEADER");
+        return false;
+    }
+    if (header.width > kMaxImageWidth || header.height > kMaxImageHeight) {
+        show_source_error(host,
+                          format_too_large("Image too large...\nMax Width = %d\nMax Height = %d"));
+        return false;
+    }
+    if (header.width == 0 || header.height == 0) {
+        show_source_error(host, kNoPixelsMessage);
+        return false;
+    }
+    source.width = header.width;
+    source.height = header.height;
+    if (header.image_type < kTargaColorMapped || header.image_type > kTargaGreyscale) {
+        show_source_error(host, "Targa Source file must be Type 1, 2 or 3");
+        return false;
+    }
+    if (header.id_length != 0 && !file.read_exact(image_line.first(header.id_length))) {
+        show_source_error(host, "Unable to read Image ID Field");
+        return false;
+    }
+    if (header.image_type != kTargaColorMapped) {
+        if (header.color_map_type != 0) {
+            show_source_error(host, "Can only handle Type 1 color mapping.");
+            return false;
+        }
+    } else if (!read_source_color_map(host, file, image_line, source)) {
+        return false;
+    }
+    if (!is_supported_pixel_depth(header)) {
+        show_source_error(host, format_bits_message(
+                                    "Targa source pixel depth of %d bits is not supported "
+                                    "(8 for Types 1 and 3; 16, 24 or 32 for Type 2)",
+                                    header.pixel_depth));
+        return false;
+    }
+    source.file_row_bytes = uint64_t(header.pixel_depth / 8) * header.width;
+    return true;
+}
+
+bool read_targa_source_line(Host& host, FileHandle& file, const SourceImage& source,
+                            const Settings& settings, std::span<uint8_t> image_line,
+                            std::span<int16_t> overlay) {
+    const std::size_t width = std::size_t(source.width);
+    const std::size_t row_bytes = std::size_t(source.file_row_bytes);
+    const int lead_in = source_lead_in(settings);
+    const bool fits = row_bytes <= image_line.size() && lead_in >= 0 &&
+                      std::size_t(lead_in) + width <= overlay.size();
+    if (!fits || !file.read_exact(image_line.first(row_bytes))) {
+        show_source_error(host, kLineReadMessage);
+        return false;
+    }
+    const uint8_t* in = image_line.data();
+    int16_t* out = overlay.data() + lead_in;
+    const int channel = std::clamp<int>(settings.depth_channel, kChannelRed, kChannelBlue);
+    const TARGAFILEHEADER& header = source.targa_header;
+    if (header.image_type == kTargaColorMapped) {
+        for (std::size_t x = 0; x < width; ++x) out[x] = source.color_map[in[x]][channel];
+    } else if (header.image_type == kTargaGreyscale) {
+        for (std::size_t x = 0; x < width; ++x) out[x] = in[x];
+    } else if (header.pixel_depth == 16) {
+        for (std::size_t x = 0; x < width; ++x) {
+            const Targa16Color color = decode_targa16(in[2 * x], in[2 * x + 1]);
+            out[x] = channel == kChannelRed ? color.red
+                     : channel == kChannelGreen ? color.green : color.blue;
+        }
+    } else {
+        // 24-bit (blue, green, red) and 32-bit (blue, green, red, attribute) pixels.
+        const std::size_t step = header.pixel_depth / 8;
+        const std::size_t offset = std::size_t(kChannelBlue - channel);
+        for (std::size_t x = 0; x < width; ++x) out[x] = in[x * step + offset];
+    }
+    for (int i = 0; i < lead_in; ++i) overlay[std::size_t(i)] = out[0];
+    return true;
+}
+
+}  // namespace engine
