@@ -95,7 +95,7 @@ void prepare_line_workspace(LineWorkspace& workspace, int width, int pattern_wid
     if (dot_table_size == 0)
         dot_table_size = 2 * static_cast<std::size_t>(width) + static_cast<std::size_t>(pattern_width);
     workspace.dot_of_pixel.assign(static_cast<std::size_t>(std::max(width, 1)), 0);
-    workspace.dot_table.assign(std::max<std::size_t>(dot_table_size, kMaxPatternWidth), 0);
+    workspace.dot_table.assign(dot_table_size, 0);
     // A line issues at most the pattern width plus half a pattern width per pixel.
     const std::size_t most_dots = static_cast<std::size_t>(pattern_width) *
                                   (static_cast<std::size_t>(width) / 2 + 2);
