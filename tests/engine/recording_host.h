@@ -1,0 +1,29 @@
+// A host for tests: records every message box and progress call instead of showing them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/host.h"
+
+namespace engine::testing {
+
+struct RecordingHost final : Host {
+    struct Message {
+        std::string text;
+        std::string caption;
+    };
+    std::vector<Message> messages;
+    std::vector<std::string> calls;  // "clear", "progress y/n"
+
+    void message_box(std::string_view text, std::string_view caption, MessageIcon) override {
+        messages.push_back({std::string(text), std::string(caption)});
+        calls.push_back("message " + std::string(text));
+    }
+    void clear_status_area() override { calls.push_back("clear"); }
+    void show_progress(int line_index, int line_count) override {
+        calls.push_back("progress " + std::to_string(line_index) + "/" + std::to_string(line_count));
+    }
+};
+
+}  // namespace engine::testing
