@@ -1,0 +1,72 @@
+// Helpers for the image file tests: a host that records its message boxes, a scratch folder,
+// and builders of small BMP and Targa files.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/host.h"
+#include "engine/image_records.h"
+
+namespace engine_test {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Message {
+    std::string text;
+    std::string caption;
+    engine::MessageIcon icon;
+};
+
+struct RecordingHost final : engine::Host {
+    std::vector<Message> messages;
+    void message_box(std::string_view text, std::string_view caption,
+                     engine::MessageIcon icon) override {
+        messages.push_back({std::string(text), std::string(caption), icon});
+    }
+    void clear_status_area() override {}
+    void show_progress(int, int) override {}
+    // The one message shown, or "" when none or more than one was shown.
+    std::string only_message() const { return messages.size() == 1 ? messages[0].text : ""; }
+};
+
+// A path in the test temporary folder, unique to the running test and process.
+std::string scratch_path(const std::string& name);
+std::string write_file(const std::string& name, const Bytes& bytes);
+Bytes read_file(const std::string& path);
+
+// A BMP built from pixel values, rows in file order. Fields that a test wants wrong can be set.
+struct BmpFixture {
+    int32_t width = 0;
+    int32_t height = 0;  // written as is; rows.size() rows follow
+    uint16_t bits = 4;
+    std::vector<engine::RGBQUAD> palette;  // written as given
+    std::vector<std::vector<uint8_t>> rows;  // pixel values, one vector per row
+    uint32_t info_size = 40;
+    uint32_t compression = 0;
+    uint32_t clr_used = 0;
+    std::optional<uint32_t> off_bits;  // default: right after the palette
+    uint32_t gap = 0;  // bytes between the palette and the rows
+};
+Bytes make_bmp(const BmpFixture& fixture);
+
+// A Targa file: header, image ID, colour map bytes and pixel bytes as given.
+struct TargaFixture {
+    engine::TARGAFILEHEADER header;
+    Bytes id;
+    Bytes color_map;
+    Bytes pixels;
+};
+Bytes make_targa(const TargaFixture& fixture);
+engine::TARGAFILEHEADER targa_header(uint8_t type, uint16_t width, uint16_t height,
+                                     uint8_t pixel_depth);
+
+// The sixteen standard colours in palette order of a common paint program.
+std::vector<engine::RGBQUAD> standard_16_palette();
+
+uint16_t u16_at(const Bytes& bytes, std::size_t offset);
+uint32_t u32_at(const Bytes& bytes, std::size_t offset);
+
+}  // namespace engine_test
