@@ -1,0 +1,221 @@
+#include "engine/job.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "image_test_support.h"
+#include "recording_host.h"
+
+namespace engine {
+namespace {
+
+using engine_test::Bytes;
+
+// A greyscale Targa whose rows are given as depth values.
+std::string greyscale_source(const std::string& name, int width, const std::vector<Bytes>& rows,
+                             uint8_t descriptor = 0) {
+    engine_test::TargaFixture fixture;
+    fixture.header = engine_test::targa_header(kTargaGreyscale, static_cast<uint16_t>(width),
+                                               static_cast<uint16_t>(rows.size()), 8);
+    fixture.header.image_descriptor = descriptor;
+    for (const Bytes& row : rows) fixture.pixels.insert(fixture.pixels.end(), row.begin(), row.end());
+    return engine_test::write_file(name, engine_test::make_targa(fixture));
+}
+
+std::string flat_source(const std::string& name, int width, int height, uint8_t depth = 0) {
+    return greyscale_source(name, width, std::vector<Bytes>(height, Bytes(width, depth)));
+}
+
+// A 16-colour BMP drawn in the standard palette: pixel values are palette indices.
+std::string drawing_source(const std::string& name, const std::vector<Bytes>& rows) {
+    engine_test::BmpFixture fixture;
+    fixture.width = static_cast<int32_t>(rows[0].size());
+    fixture.height = static_cast<int32_t>(rows.size());
+    fixture.palette = engine_test::standard_16_palette();
+    fixture.rows = rows;
+    return engine_test::write_file(name, engine_test::make_bmp(fixture));
+}
+
+struct JobTest : ::testing::Test {
+    testing::RecordingHost host;
+    Settings settings;
+    EngineState engine;
+    JobPaths paths;
+
+    void SetUp() override { seed_random(engine.random, kStartSeed); }
+    int16_t run(const std::string& source, const std::string& destination) {
+        paths.source = source;
+        paths.destination = destination;
+        settings.destination_is_targa = destination.ends_with(".tga");
+        return run_job(host, settings, engine, paths);
+    }
+    std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        for (const auto& m : host.messages) out.push_back(m.caption + ": " + m.text);
+        return out;
+    }
+};
+
+// Pixel rows of a Targa destination (8-bit pixels after header, ID and colour map).
+std::vector<Bytes> targa_rows(const Bytes& file, int width, int height) {
+    const std::size_t map_bytes = std::size_t(engine_test::u16_at(file, 5)) * 3;
+    std::size_t offset = kTargaHeaderSize + file[0] + map_bytes;
+    std::vector<Bytes> rows;
+    for (int y = 0; y < height; ++y, offset += width)
+        rows.emplace_back(file.begin() + offset, file.begin() + offset + width);
+    return rows;
+}
+
+TEST_F(JobTest, FirstBlackAndWhiteJobOnAFlatSource) {
+    const std::string destination = engine_test::scratch_path("flat.tga");
+    ASSERT_EQ(run(flat_source("flat_src.tga", 100, 3), destination), 1);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"clear", "progress 0/3", "progress 1/3",
+                                                    "progress 2/3", "clear"}));
+    const Bytes file = engine_test::read_file(destination);
+    ASSERT_EQ(file.size(), 18u + 17 + 6 + 300);
+    const std::vector<Bytes> rows = targa_rows(file, 100, 3);
+    EXPECT_EQ(Bytes(rows[0].begin(), rows[0].begin() + 8), (Bytes{1, 0, 0, 1, 1, 1, 1, 0}));
+    for (const Bytes& row : rows)
+        for (int x = 59; x < 100; ++x) ASSERT_EQ(row[x], row[x - 59]);
+    // Each line drew 59 dots.
+    RandomGenerator expected{kStartSeed};
+    skip_random(expected, 3 * 59);
+    EXPECT_EQ(engine.random.state, expected.state);
+}
+
+TEST_F(JobTest, MissingSourceShowsTwoMessagesAndMakesNoFile) {
+    const std::string destination = engine_test::scratch_path("never.bmp");
+    EXPECT_EQ(run("/nonexistent/source.bmp", destination), 0);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Source File Error: Unable to open source file",
+                                                 "Error Message: Error opening Source File"}));
+    EXPECT_FALSE(std::filesystem::exists(destination));
+}
+
+TEST_F(JobTest, SummaryMessagesOfTheStepsBeforeTheLines) {
+    const std::string source = flat_source("steps_src.tga", 40, 2);
+    const std::string not_targa = engine_test::write_file("steps_bad.tga", Bytes{0, 0, 9, 0});
+
+    EXPECT_EQ(run(not_targa, engine_test::scratch_path("steps1.tga")), 0);
+    EXPECT_EQ(host.messages.back().text, "Error trying to read Source File header");
+
+    host.messages.clear();
+    settings.output_style = kCustomColor;
+    paths.color_file = "/nonexistent/colors.klr";
+    EXPECT_EQ(run(source, engine_test::scratch_path("steps2.tga")), 0);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Color File Error: Unable to open color file",
+                                                 "Error Message: Error trying to set up color arrays"}));
+    EXPECT_FALSE(std::filesystem::exists(engine_test::scratch_path("steps2.tga")));
+
+    host.messages.clear();
+    settings.output_style = kBlackWhite;
+    EXPECT_EQ(run(source, "/nonexistent/dir/out.tga"), 0);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Destination File Error: Unable to open destination file",
+                                                 "Error Message: Error trying to open Destination File"}));
+
+    host.messages.clear();
+    EXPECT_EQ(run(source, "/dev/full"), 0);
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[1].text, "Error trying to write to Destination File");
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "clear"), 0);
+}
+
+TEST_F(JobTest, UnreadableLineEndsTheJobWithItsOwnMessageOnly) {
+    engine_test::TargaFixture fixture;
+    fixture.header = engine_test::targa_header(kTargaGreyscale, 30, 5, 8);
+    fixture.pixels = Bytes(2 * 30 + 7, 0);  // two rows and a piece
+    const std::string source = engine_test::write_file("short_src.tga", engine_test::make_targa(fixture));
+    const std::string destination = engine_test::scratch_path("short.tga");
+    EXPECT_EQ(run(source, destination), 0);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Source File Error: Unable to read source image line"}));
+    EXPECT_EQ(host.calls.back(), "clear");
+    EXPECT_EQ(engine_test::read_file(destination).size(), 18u + 17 + 6 + 2 * 30);
+}
+
+// A full disk while line 5 is written: the file keeps its header and lines 0-4, the status
+// area is cleared, and the job does not report success.
+TEST_F(JobTest, FailedLineWriteKeepsTheLinesBeforeIt) {
+    const std::string destination = engine_test::scratch_path("full.bmp");
+    const std::string bmp_source = drawing_source("full_src.bmp", std::vector<Bytes>(10, Bytes(64, 0)));
+    const rlim_t limit = 62 + 5 * 8;  // header and palette, then five rows of 8 bytes
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small{limit, old.rlim_max};
+    auto* old_handler = signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    const int16_t result = run(bmp_source, destination);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, old_handler);
+
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"Destination File Error: Unable to write destination image line",
+                                                 "Error Message: Error in writing Destination Line"}));
+    EXPECT_EQ(engine_test::read_file(destination).size(), limit);
+    EXPECT_EQ(host.calls.back(), "clear");
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), std::string("progress 4/10")), 1);
+    EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), std::string("progress 5/10")), 0);
+}
+
+TEST_F(JobTest, FilterChangesNothingOnABmpSource) {
+    std::vector<Bytes> rows(4, Bytes(48, 0));
+    for (int x = 10; x < 30; ++x) rows[1][x] = rows[2][x] = static_cast<uint8_t>(x % 2 ? 15 : 7);
+    const std::string source = drawing_source("filter_src.bmp", rows);
+    const std::string plain = engine_test::scratch_path("plain.bmp");
+    const std::string filtered = engine_test::scratch_path("filtered.bmp");
+    ASSERT_EQ(run(source, plain), 1);
+    seed_random(engine.random, kStartSeed);
+    settings.filter = 1;
+    ASSERT_EQ(run(source, filtered), 1);
+    EXPECT_EQ(engine_test::read_file(plain), engine_test::read_file(filtered));
+}
+
+TEST_F(JobTest, GuideMarksOnTheFirstLines) {
+    settings.guide_dots = 1;
+    settings.pixel_density = 99;
+    const std::string destination = engine_test::scratch_path("guides.tga");
+    ASSERT_EQ(run(flat_source("guides_src.tga", 200, 12, 0), destination), 1);
+    const std::vector<Bytes> rows = targa_rows(engine_test::read_file(destination), 200, 12);
+    for (int y = 0; y < 12; ++y) {
+        // Marks at 100 + 30 - 60 = 70..79 and 130..139 on lines 0-9.
+        const bool marked = y < 10;
+        EXPECT_EQ(std::count(rows[y].begin() + 70, rows[y].begin() + 80, 0) == 10, marked) << y;
+        EXPECT_EQ(std::count(rows[y].begin() + 130, rows[y].begin() + 140, 0) == 10, marked) << y;
+    }
+}
+
+TEST_F(JobTest, RandomColorJobDrawsThePaletteThenTheDots) {
+    settings.output_style = kRandomColor;
+    const std::string destination = engine_test::scratch_path("random.bmp");
+    ASSERT_EQ(run(drawing_source("random_src.bmp", std::vector<Bytes>(2, Bytes(90, 0))), destination), 1);
+    RandomGenerator expected{kStartSeed};
+    skip_random(expected, 256 + 2 * 59);
+    EXPECT_EQ(engine.random.state, expected.state);
+    const Bytes file = engine_test::read_file(destination);
+    ASSERT_EQ(file.size(), 1078u + 2 * 92);
+    EXPECT_LT(*std::max_element(file.begin() + 1078, file.end()), 16);
+}
+
+TEST_F(JobTest, ConvergingInvertsTheDepth) {
+    // An all-255 source viewed cross-eyed is the flat far plane: the line repeats every 59.
+    settings.converging = 1;
+    const std::string destination = engine_test::scratch_path("converging.tga");
+    ASSERT_EQ(run(flat_source("converging_src.tga", 150, 1, 255), destination), 1);
+    const Bytes row = targa_rows(engine_test::read_file(destination), 150, 1)[0];
+    for (int x = 59; x < 150; ++x) ASSERT_EQ(row[x], row[x - 59]);
+}
+
+TEST_F(JobTest, StylesThisBuildCannotMakeAreRefusedBeforeAnyFileIsTouched) {
+    settings.output_style = kDualImage;
+    const std::string destination = engine_test::scratch_path("dual.tga");
+    if (job_supports_style(kDualImage)) GTEST_SKIP();
+    EXPECT_EQ(run(flat_source("dual_src.tga", 40, 2), destination), 0);
+    EXPECT_EQ(host.messages.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(destination));
+}
+
+}  // namespace
+}  // namespace engine
