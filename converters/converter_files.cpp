@@ -1,0 +1,93 @@
+#include "converters/converter_files.h"
+
+#include <array>
+#include <cinttypes>
+#include <cstdio>
+#include <limits>
+
+namespace converters {
+
+namespace {
+
+constexpr size_t kSkipChunkBytes = 4096;
+
+void report_read_failure(const ConversionFiles& files, const char* what) {
+    if (std::ferror(files.input.get()))
+        std::printf("\nERROR: Cannot read %s of input file '%s'!\n", what, files.input_name);
+    else
+        std::printf("\nERROR: Input file '%s' ends before %s!\n", files.input_name, what);
+}
+
+void report_write_failure(const ConversionFiles& files) {
+    std::printf("\nERROR: Cannot write output file '%s'!\n", files.output_name);
+}
+
+}  // namespace
+
+bool open_conversion_files(const char* input_name, const char* output_name, ConversionFiles& files) {
+    files.input_name = input_name;
+    files.output_name = output_name;
+    files.input.reset(std::fopen(input_name, "rb"));
+    if (!files.input) {
+        std::fprintf(stderr, "\nCannot open input file '%s'\n", input_name);
+        return false;
+    }
+    files.output.reset(std::fopen(output_name, "wb"));
+    if (!files.output) {
+        std::fprintf(stderr, "\nCannot open output file '%s'\n", output_name);
+        return false;
+    }
+    return true;
+}
+
+bool read_input(ConversionFiles& files, std::span<uint8_t> bytes, const char* what) {
+    if (std::fread(bytes.data(), 1, bytes.size(), files.input.get()) == bytes.size()) return true;
+    report_read_failure(files, what);
+    return false;
+}
+
+bool skip_input(ConversionFiles& files, uint64_t count, const char* what) {
+    std::array<uint8_t, kSkipChunkBytes> scratch;
+    while (count > 0) {
+        const size_t chunk = count < scratch.size() ? size_t(count) : scratch.size();
+        if (!read_input(files, std::span(scratch).first(chunk), what)) return false;
+        count -= chunk;
+    }
+    return true;
+}
+
+bool read_input_line(ConversionFiles& files, std::span<uint8_t> bytes, long line) {
+    char what[32];
+    std::snprintf(what, sizeof what, "line %ld", line);
+    return read_input(files, bytes, what);
+}
+
+bool rewind_input(ConversionFiles& files) {
+    if (std::fseek(files.input.get(), 0, SEEK_SET) == 0) return true;
+    std::printf("\nERROR: Cannot read input file '%s' a second time!\n", files.input_name);
+    return false;
+}
+
+bool write_output(ConversionFiles& files, std::span<const uint8_t> bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), files.output.get()) == bytes.size()) return true;
+    report_write_failure(files);
+    return false;
+}
+
+bool seek_output(ConversionFiles& files, uint64_t offset) {
+    if (offset <= uint64_t(std::numeric_limits<long>::max()) &&
+        std::fseek(files.output.get(), long(offset), SEEK_SET) == 0)
+        return true;
+    report_write_failure(files);
+    return false;
+}
+
+bool close_conversion_files(ConversionFiles& files) {
+    files.input.reset();
+    std::FILE* output = files.output.release();
+    if (output == nullptr || std::fclose(output) == 0) return true;
+    report_write_failure(files);
+    return false;
+}
+
+}  // namespace converters

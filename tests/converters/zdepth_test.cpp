@@ -1,0 +1,215 @@
+#include <string>
+
+#include "converters/depth_encoding.h"
+#include "test_support.h"
+
+namespace converters_test {
+namespace {
+
+using converters::DepthBytes;
+using converters::DepthRange;
+
+const std::string kUsage =
+    "\nZDEPTH Converts a depth encoded image such as can be created"
+    "\nusing POLYRAY to a Type 3, greyscale image compatible with the"
+    "\nTERVIX stereogram generator."
+    "\nUsage:"
+    "\n  tools/zdepth input_tga output_tga"
+    "\nwhere:"
+    "\n 'input_tga' is a depth encoded, uncompressed 16 or 24 bit,"
+    "\n  Type 2 Targa format image."
+    "\n 'output_tga' is the Type 3 Targa file to be created."
+    "\n";
+const std::string kBanner = "\nZDEPTH Depth file converter\n";
+
+TEST(DepthEncoding, PixelBytesAndDepthValues) {
+    const uint8_t word[] = {0x80, 0x81};  // little-endian 0x8180
+    const DepthBytes from16 = converters::depth_bytes(word, 2);
+    EXPECT_EQ(from16.high, 0x81);
+    EXPECT_EQ(from16.low, 0x80);
+    EXPECT_FLOAT_EQ(converters::depth_value(from16), 1.5f);
+    const uint8_t bgr[] = {0, 0x40, 0x7F};  // blue, green (low), red (high)
+    const DepthBytes from24 = converters::depth_bytes(bgr, 3);
+    EXPECT_FLOAT_EQ(converters::depth_value(from24), -1.0f + 0.25f);
+    EXPECT_FALSE(converters::carries_depth({255, 255}));
+    EXPECT_TRUE(converters::carries_depth({255, 254}));
+    EXPECT_FLOAT_EQ(converters::depth_value({255, 254}), 127.0f + 254.0f / 256.0f);
+    EXPECT_FLOAT_EQ(converters::depth_value({0, 0}), -128.0f);
+}
+
+TEST(DepthEncoding, RangeTakesFirstDepthEvenWhenNegative) {
+    DepthRange range;
+    converters::include_depth(range, -5.0f);
+    EXPECT_EQ(range.furthest, -5.0f);
+    EXPECT_EQ(range.closest, -5.0f);
+    EXPECT_FALSE(converters::has_extent(range));
+    converters::include_depth(range, -7.5f);
+    converters::include_depth(range, -6.0f);
+    EXPECT_EQ(range.furthest, -7.5f);
+    EXPECT_EQ(range.closest, -5.0f);
+    EXPECT_TRUE(converters::has_extent(range));
+}
+
+TEST(DepthEncoding, GreyLevelsScaleFurthestToWhiteAndTruncate) {
+    const DepthRange range{0.0f, 1.0f, true};
+    struct Case { DepthBytes bytes; int grey; };
+    const Case cases[] = {
+        {{0x80, 0x00}, 255},  // 0.0, the furthest
+        {{0x81, 0x00}, 0},    // 1.0, the closest
+        {{0x80, 0x80}, 127},  // 0.5: 127.5 truncated
+        {{0x80, 0x01}, 254},  // just nearer than the furthest
+        {{0xFF, 0xFF}, 0},    // no depth
+        {{0x90, 0x00}, 0},    // nearer than the range (input changed between passes)
+        {{0x70, 0x00}, 255},  // further than the range
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(converters::grey_level(c.bytes, range), c.grey) << int(c.bytes.high) << "," << int(c.bytes.low);
+}
+
+engine::TARGAFILEHEADER depth_header(uint16_t width, uint16_t height, uint8_t bits) {
+    engine::TARGAFILEHEADER header;
+    header.image_type = 2;
+    header.width = width;
+    header.height = height;
+    header.pixel_depth = bits;
+    return header;
+}
+
+class Zdepth : public ConverterTest {
+protected:
+    RunResult convert(const Bytes& input) {
+        write_file(path("in.tga"), input);
+        return run(ZDEPTH_PROGRAM, "tools/zdepth", {path("in.tga"), path("out.tga")});
+    }
+    std::string in() const { return path("in.tga").string(); }
+};
+
+TEST_F(Zdepth, ConvertsSixteenBitDepthsWithItsWholeTranscript) {
+    engine::TARGAFILEHEADER header = depth_header(2, 2, 16);
+    header.id_length = 5;
+    header.image_descriptor = 0x28;  // top-down, 8 attribute bits: copied unchanged
+    const uint8_t id[] = {'d', 'e', 'p', 't', 'h'};
+    const uint8_t pixels[] = {0x00, 0x80, 0x00, 0x81, 0x80, 0x80, 0xFF, 0xFF};
+    const RunResult result = convert(targa_file(header, id, {}, pixels));
+
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.err, "");
+    const std::string out = path("out.tga").string();
+    EXPECT_EQ(result.out, kBanner + "Examining file " + in() + "...\n" +
+                              "Reading Line 0   \rReading Line 1   \r" + std::string(24, ' ') + "\n" +
+                              "\nFurthest value = 0.000000\nClosest value = 1.000000" +
+                              "\nConverting " + in() + " to " + out + "...\n" +
+                              "Converting Line 0   \rConverting Line 1   \r" + std::string(24, ' ') +
+                              "\n\nFinished!\n");
+    const Bytes written = read_file(out);
+    ASSERT_EQ(written.size(), engine::kTargaHeaderSize + 4);
+    const engine::TARGAFILEHEADER grey = decode_targa(written);
+    EXPECT_EQ(grey.id_length, 0);
+    EXPECT_EQ(grey.color_map_type, 0);
+    EXPECT_EQ(grey.image_type, 3);
+    EXPECT_EQ(grey.width, 2);
+    EXPECT_EQ(grey.height, 2);
+    EXPECT_EQ(grey.pixel_depth, 8);
+    EXPECT_EQ(grey.image_descriptor, 0x28);
+    EXPECT_EQ(Bytes(written.begin() + 18, written.end()), (Bytes{255, 0, 127, 0}));
+}
+
+TEST_F(Zdepth, ConvertsTwentyFourBitDepthsFromRedAndGreen) {
+    // red 0x7F green 0x00 = -1.0, red 0x80 green 0x40 = 0.25, red = green = 255 carries no depth.
+    const uint8_t pixels[] = {0, 0x00, 0x7F, 0, 0x40, 0x80, 0, 0xFF, 0xFF};
+    const RunResult result = convert(targa_file(depth_header(3, 1, 24), {}, {}, pixels));
+    EXPECT_EQ(result.exit_status, 0) << result.out;
+    EXPECT_NE(result.out.find("\nFurthest value = -1.000000\nClosest value = 0.250000"), std::string::npos);
+    const Bytes written = read_file(path("out.tga"));
+    EXPECT_EQ(Bytes(written.begin() + 18, written.end()), (Bytes{255, 0, 0}));
+}
+
+TEST_F(Zdepth, WrongCommandLinesPrintTheUsageAndFail) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, {"a.tga"}, {"a.tga", "b.tga", "c"}}) {
+        const RunResult result = run(ZDEPTH_PROGRAM, "tools/zdepth", args);
+        EXPECT_EQ(result.exit_status, 1);
+        EXPECT_EQ(result.out, kBanner + kUsage);
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+TEST_F(Zdepth, FilesThatCannotBeOpenedAreNamedOnStandardError) {
+    RunResult result = run(ZDEPTH_PROGRAM, "tools/zdepth", {path("missing.tga"), path("out.tga")});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.err, "\nCannot open input file '" + path("missing.tga").string() + "'\n");
+    EXPECT_EQ(result.out, kBanner + kUsage);
+    EXPECT_FALSE(std::filesystem::exists(path("out.tga")));
+
+    write_file(path("in.tga"), targa_file(depth_header(1, 1, 16), {}, {}, Bytes{0, 0x80}));
+    const std::string unwritable = path("no/such/dir.tga").string();
+    result = run(ZDEPTH_PROGRAM, "tools/zdepth", {in(), unwritable});
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.err, "\nCannot open output file '" + unwritable + "'\n");
+    EXPECT_EQ(result.out, kBanner + kUsage);
+}
+
+TEST_F(Zdepth, RefusesInputsThatAreNotDepthEncoded) {
+    struct Case { const char* what; engine::TARGAFILEHEADER header; std::string message; };
+    engine::TARGAFILEHEADER mapped = depth_header(1, 1, 16);
+    mapped.color_map_type = 1;  // refused even with image type 2
+    engine::TARGAFILEHEADER compressed = depth_header(1, 1, 16);
+    compressed.image_type = 10;
+    const Case cases[] = {
+        {"color map", mapped, "\nERROR: Can't handle image with color map!\n"},
+        {"run-length", compressed, "\nERROR: Expecting Type 2 Targa file!\n"},
+        {"32-bit", depth_header(1, 1, 32), "\nERROR: Expecting 16 or 24 bit pixels!\n"},
+        {"8-bit", depth_header(1, 1, 8), "\nERROR: Expecting 16 or 24 bit pixels!\n"},
+    };
+    for (const Case& c : cases) {
+        const RunResult result = convert(targa_file(c.header, {}, {}, Bytes(4, 0)));
+        EXPECT_EQ(result.exit_status, 1) << c.what;
+        EXPECT_EQ(result.out, kBanner + c.message) << c.what;
+    }
+}
+
+TEST_F(Zdepth, ImagesWithoutDepthRangeEndAfterTheFirstPass) {
+    const Bytes same_depth = {0x00, 0x90, 0x00, 0x90};
+    const Bytes no_depth = {0xFF, 0xFF, 0xFF, 0xFF};
+    for (const Bytes& pixels : {same_depth, no_depth}) {
+        const RunResult result = convert(targa_file(depth_header(2, 1, 16), {}, {}, pixels));
+        EXPECT_EQ(result.exit_status, 1);
+        const std::string ending = "\nCan't find any depth information!";
+        ASSERT_GE(result.out.size(), ending.size());
+        EXPECT_EQ(result.out.substr(result.out.size() - ending.size()), ending);
+        EXPECT_TRUE(std::filesystem::exists(path("out.tga")));
+        EXPECT_EQ(std::filesystem::file_size(path("out.tga")), 0u);
+    }
+}
+
+TEST_F(Zdepth, BlueInATwentyFourBitImageStopsAtItsLine) {
+    // Line 0 is clean, line 1 has blue in its second pixel.
+    const uint8_t pixels[] = {0, 0, 0x80, 0, 0, 0x81, 0, 0, 0x80, 1, 0, 0x81};
+    const RunResult result = convert(targa_file(depth_header(2, 2, 24), {}, {}, pixels));
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_NE(result.out.find("\nClosest value = 1.000000"), std::string::npos);
+    const std::string ending =
+        "\nERROR: Detected something on the Blue channel.\n       This probably isn't a depth encoded image.";
+    ASSERT_GE(result.out.size(), ending.size());
+    EXPECT_EQ(result.out.substr(result.out.size() - ending.size()), ending);
+    const Bytes written = read_file(path("out.tga"));
+    EXPECT_EQ(Bytes(written.begin() + 18, written.end()), (Bytes{255, 0}));
+}
+
+TEST_F(Zdepth, TruncatedInputsStopWithTheFileName) {
+    engine::TARGAFILEHEADER header = depth_header(2, 2, 16);
+    header.id_length = 4;
+    const Bytes whole = targa_file(header, Bytes(4, 'x'), {}, Bytes{0, 0x80, 0, 0x81, 0, 0x80, 0, 0x81});
+    struct Case { size_t length; std::string part; };
+    const Case cases[] = {{0, "the TARGAFILEHEADER"}, {17, "the TARGAFILEHEADER"},
+                          {20, "the image ID field"}, {23, "line 0"}, {29, "line 1"}};
+    for (const Case& c : cases) {
+        const RunResult result = convert(Bytes(whole.begin(), whole.begin() + long(c.length)));
+        EXPECT_EQ(result.exit_status, 1) << c.length;
+        EXPECT_NE(result.out.find("\nERROR: Input file '" + in() + "' ends before " + c.part + "!\n"),
+                  std::string::npos) << c.length << result.out;
+    }
+}
+
+}  // namespace
+}  // namespace converters_test
