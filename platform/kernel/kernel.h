@@ -44,6 +44,10 @@ struct OFSTRUCT {
     char szPathName[MAX_PATH_LEN + 1] = {};
 };
 int OpenFile(const char* path, OFSTRUCT* info, UINT mode);  // file handle or HFILE_ERROR
+// The plain opens of the copy engine: _lopen with OF_READ / OF_WRITE / OF_READWRITE; _lcreat
+// creates or empties a file (the attribute is ignored). HFILE_ERROR on failure.
+int _lopen(const char* path, int mode);
+int _lcreat(const char* path, int attribute);
 UINT _lread(int file, void* buffer, UINT count);   // bytes read, (UINT)-1 on error
 UINT _lwrite(int file, const void* buffer, UINT count);
 long _llseek(int file, long offset, int origin);
@@ -89,6 +93,13 @@ ATOM GlobalDeleteAtom(ATOM atom);
 inline constexpr UINT GMEM_FIXED = 0x0000, GMEM_MOVEABLE = 0x0002, GMEM_ZEROINIT = 0x0040,
     GMEM_DDESHARE = 0x2000;
 using HGLOBAL = void*;
+// Block handles are small numbers (1..65535), so a handle travels in the 16-bit half of a DDE
+// message's lParam: MAKELPARAM(status, GlobalHandleWord(block)) and back with
+// GlobalHandleFromWord(HIWORD(lParam)).
+inline WORD GlobalHandleWord(HGLOBAL block) { return WORD(reinterpret_cast<uintptr_t>(block)); }
+inline HGLOBAL GlobalHandleFromWord(WORD word) {
+    return reinterpret_cast<HGLOBAL>(uintptr_t(word));
+}
 HGLOBAL GlobalAlloc(UINT flags, size_t bytes);
 void* GlobalLock(HGLOBAL block);
 BOOL GlobalUnlock(HGLOBAL block);

@@ -1,0 +1,146 @@
+// Whole-file reading with a size cap, atomic replacement, directory creation, XDG directories.
+#include "kernel/file_io.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace win::detail {
+
+namespace {
+
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// The file a write should replace: the target of a symbolic link, else the path itself.
+std::string ResolveTarget(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) == nullptr) return path;
+    return resolved;
+}
+
+std::string AbsoluteEnvDirectory(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || value[0] != '/') return {};
+    return value;
+}
+
+}  // namespace
+
+ReadResult ReadSmallFile(const std::string& path, std::string* text, size_t limit) {
+    text->clear();
+    Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    if (file.fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::missing
+                                                                : ReadResult::unreadable;
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return ReadResult::unreadable;
+    if (uint64_t(st.st_size) > limit) return ReadResult::too_large;
+    // Read in chunks: the file may grow while it is read, and the cap holds all the same.
+    char chunk[8192];
+    for (;;) {
+        ssize_t n = ::read(file.fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return ReadResult::unreadable;
+        }
+        if (n == 0) break;
+        if (text->size() + size_t(n) > limit) return ReadResult::too_large;
+        text->append(chunk, size_t(n));
+    }
+    return ReadResult::ok;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& text, unsigned new_mode) {
+    const std::string target = ResolveTarget(path);
+    std::string temp = target + ".XXXXXX";
+    Fd file{::mkostemp(temp.data(), O_CLOEXEC)};
+    if (file.fd < 0) return false;
+    struct stat st {};
+    mode_t mode;
+    if (::stat(target.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = mode_t(new_mode) & ~mask;
+    }
+    bool ok = ::fchmod(file.fd, mode) == 0 && WriteAll(file.fd, text.data(), text.size()) &&
+              ::fsync(file.fd) == 0;
+    ok = ::close(file.fd) == 0 && ok;
+    file.fd = -1;
+    if (ok && ::rename(temp.c_str(), target.c_str()) == 0) return true;
+    ::unlink(temp.c_str());
+    return false;
+}
+
+bool MakeDirectories(const std::string& path) {
+    if (path.empty()) return false;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+    std::string parent = ParentDirectory(path);
+    if (!parent.empty() && parent != path && !MakeDirectories(parent)) return false;
+    return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+std::string ParentDirectory(const std::string& path) {
+    size_t end = path.size();
+    while (end > 1 && path[end - 1] == '/') --end;  // "a/b/" names "a/b"
+    size_t slash = path.rfind('/', end - 1);
+    if (end == 0 || slash == std::string::npos) return {};
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string JoinPath(const std::string& directory, const std::string& name) {
+    if (directory.empty()) return name;
+    if (directory.back() == '/') return directory + name;
+    return directory + "/" + name;
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string HomeDirectory() {
+    std::string home = AbsoluteEnvDirectory("HOME");
+    if (!home.empty()) return home;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir)
+        return entry->pw_dir;
+    return "/tmp";
+}
+
+std::string XdgConfigHome() {
+    std::string dir = AbsoluteEnvDirectory("XDG_CONFIG_HOME");
+    return dir.empty() ? JoinPath(HomeDirectory(), ".config") : dir;
+}
+
+std::string XdgDataHome() {
+    std::string dir = AbsoluteEnvDirectory("XDG_DATA_HOME");
+    return dir.empty() ? JoinPath(HomeDirectory(), ".local/share") : dir;
+}
+
+}  // namespace win::detail
