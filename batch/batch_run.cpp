@@ -1,0 +1,42 @@
+#include "batch/batch_run.h"
+
+#include <string>
+
+#include "batch/command_line.h"
+#include "batch/generate_checks.h"
+#include "batch/stderr_host.h"
+#include "engine/job.h"
+
+namespace batch {
+
+int run_batch(std::span<const std::string_view> args, std::FILE* out, std::FILE* err,
+              bool err_is_terminal) {
+    BatchOptions options;
+    std::string error;
+    switch (parse_command_line(args, options, error)) {
+        case ParseOutcome::Help:
+            std::fwrite(usage_text().data(), 1, usage_text().size(), out);
+            return kExitSuccess;
+        case ParseOutcome::Version:
+            std::fprintf(out, "tervix-batch %s\n", TERVIX_VERSION);
+            return kExitSuccess;
+        case ParseOutcome::Error:
+            std::fprintf(err, "tervix-batch: %s\nTry 'tervix-batch --help' for more information.\n",
+                         error.c_str());
+            return kExitUsage;
+        case ParseOutcome::Run:
+            break;
+    }
+
+    StderrHost host(err, err_is_terminal && !options.quiet);
+    if (const auto refusal = generate_check(options.settings, options.paths)) {
+        host.message_box(*refusal, kGenerateCaption, engine::MessageIcon::Stop);
+        return kExitUsage;
+    }
+    engine::EngineState engine;
+    engine::seed_random(engine.random, options.seed);
+    const int16_t result = engine::run_job(host, options.settings, engine, options.paths);
+    return result == 1 && host.message_count == 0 ? kExitSuccess : kExitJobError;
+}
+
+}  // namespace batch

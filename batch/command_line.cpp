@@ -1,0 +1,263 @@
+// tervix-batch command-line parsing. Every number is checked against the range the main window's
+// fields accept; anything unknown or out of range is refused with a message that names it.
+#include "batch/command_line.h"
+
+#include <array>
+#include <charconv>
+#include <optional>
+
+#include "engine/named_colors.h"
+
+namespace batch {
+namespace {
+
+using engine::Settings;
+
+constexpr std::string_view kUsage =
+    "Usage: tervix-batch [OPTIONS] SOURCE DESTINATION\n"
+    "Makes a random-dot stereogram of the depth image SOURCE (a 16-colour BMP or a Targa file)\n"
+    "into DESTINATION, of the same type (Targa when its name ends in .tga).\n"
+    "\n"
+    "  --style bw|random|custom|dual     output style (default bw)\n"
+    "  --pattern-width N   10-3000, default 60      --density N       1-99, default 50\n"
+    "  --depth-factor N    1-100, default 50        --ppi N           10-4000, default 80\n"
+    "  --channel red|green|blue                     depth channel of Targa sources (default red)\n"
+    "  --guide-dots  --converging  --maximize-depth  --filter\n"
+    "  --color-file PATH        colour definition file (Custom Color RDS)\n"
+    "  --background PATH        background image (Dual-Image Stereogram)\n"
+    "  --random-background NAME one of the 16 named colours, case-blind: sets the random background\n"
+    "                           colour and its flag, as leaving the colour editor with Cancel does\n"
+    "  --seed N                 start of the random sequence (default 875)\n"
+    "  --quiet  --help  --version\n"
+    "\n"
+    "Exit status: 0 on success, 1 after an error of the job, 2 for a bad command line.\n";
+
+struct NumberOption {
+    std::string_view name;
+    int16_t Settings::*field;
+    int low, high;
+};
+
+constexpr std::array<NumberOption, 4> kNumberOptions = {{
+    {"--pattern-width", &Settings::pattern_width, engine::kMinPatternWidth, engine::kMaxPatternWidth},
+    {"--density", &Settings::pixel_density, engine::kMinDensity, engine::kMaxDensity},
+    {"--depth-factor", &Settings::depth_factor, engine::kMinDepthFactor, engine::kMaxDepthFactor},
+    {"--ppi", &Settings::pixels_per_inch, engine::kMinPixelsPerInch, engine::kMaxPixelsPerInch},
+}};
+
+struct FlagOption {
+    std::string_view name;
+    int16_t Settings::*field;
+};
+
+constexpr std::array<FlagOption, 4> kFlagOptions = {{
+    {"--guide-dots", &Settings::guide_dots},
+    {"--converging", &Settings::converging},
+    {"--maximize-depth", &Settings::maximize_depth},
+    {"--filter", &Settings::filter},
+}};
+
+struct Word {
+    std::string_view text;
+    int16_t value;
+};
+
+constexpr std::array<Word, 4> kStyles = {{
+    {"bw", engine::kBlackWhite},
+    {"random", engine::kRandomColor},
+    {"custom", engine::kCustomColor},
+    {"dual", engine::kDualImage},
+}};
+
+constexpr std::array<Word, 3> kChannels = {{
+    {"red", engine::kChannelRed},
+    {"green", engine::kChannelGreen},
+    {"blue", engine::kChannelBlue},
+}};
+
+template <std::size_t N>
+std::optional<int16_t> find_word(const std::array<Word, N>& words, std::string_view text) {
+    for (const Word& word : words)
+        if (word.text == text) return word.value;
+    return std::nullopt;
+}
+
+// A decimal number without sign, within low..high.
+std::optional<uint32_t> parse_number(std::string_view text, uint32_t low, uint32_t high) {
+    uint32_t value = 0;
+    const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || status != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (value < low || value > high) return std::nullopt;
+    return value;
+}
+
+std::string range_error(std::string_view name, uint32_t low, uint32_t high) {
+    return std::string(name) + " needs a number from " + std::to_string(low) + " to " + std::to_string(high);
+}
+
+// Applies one option that takes a value. False with `error` set when the value is not valid.
+bool apply_valued_option(std::string_view name, std::string_view value, BatchOptions& options,
+                         std::string& error) {
+    for (const NumberOption& option : kNumberOptions) {
+        if (name != option.name) continue;
+        const auto number = parse_number(value, option.low, option.high);
+        if (!number) {
+            error = range_error(name, option.low, option.high);
+            return false;
+        }
+        options.settings.*option.field = static_cast<int16_t>(*number);
+        options.pattern_width_given |= name == "--pattern-width";
+        options.density_given |= name == "--density";
+        return true;
+    }
+    if (name == "--style" || name == "--channel") {
+        const auto word = name == "--style" ? find_word(kStyles, value) : find_word(kChannels, value);
+        if (!word) {
+            error = std::string(name) + (name == "--style" ? " must be bw, random, custom or dual"
+                                                          : " must be red, green or blue");
+            return false;
+        }
+        (name == "--style" ? options.settings.output_style : options.settings.depth_channel) = *word;
+        return true;
+    }
+    if (name == "--seed") {
+        const auto number = parse_number(value, 0, kMaxSeed);
+        if (!number) {
+            error = range_error(name, 0, kMaxSeed);
+            return false;
+        }
+        options.seed = static_cast<uint16_t>(*number);
+        return true;
+    }
+    if (name == "--random-background") {
+        const int color = engine::find_named_color(value);
+        if (color < 0) {
+            error = "--random-background must be one of the named colours:";
+            for (std::string_view color_name : engine::kColorNames) error += " " + std::string(color_name);
+            return false;
+        }
+        options.settings.random_background_color = static_cast<int16_t>(color);
+        options.settings.random_background_flag = 1;
+        return true;
+    }
+    if (name == "--color-file") {
+        options.paths.color_file = value;
+        options.color_file_given = true;
+        return true;
+    }
+    options.paths.background = value;  // --background
+    return true;
+}
+
+bool takes_value(std::string_view name) {
+    for (const NumberOption& option : kNumberOptions)
+        if (name == option.name) return true;
+    return name == "--style" || name == "--channel" || name == "--seed" ||
+           name == "--random-background" || name == "--color-file" || name == "--background";
+}
+
+bool apply_flag(std::string_view name, BatchOptions& options) {
+    for (const FlagOption& option : kFlagOptions) {
+        if (name != option.name) continue;
+        options.settings.*option.field = 1;
+        return true;
+    }
+    if (name == "--quiet") {
+        options.quiet = true;
+        return true;
+    }
+    return false;
+}
+
+// Checks that concern the options together, once all are read.
+bool check_combination(const BatchOptions& options, std::string& error) {
+    const int16_t style = options.settings.output_style;
+    if (style == engine::kCustomColor && !options.color_file_given) {
+        error = "--style custom needs --color-file PATH";
+        return false;
+    }
+    if (style == engine::kDualImage) {
+        if (!engine::job_supports_style(engine::kDualImage)) {
+            error = "the Dual-Image Stereogram style (--style dual) is not available in this version";
+            return false;
+        }
+        if (options.paths.background.empty()) {
+            error = "--style dual needs --background PATH";
+            return false;
+        }
+        if (options.pattern_width_given || options.density_given) {
+            error = "--pattern-width and --density do not apply to --style dual: the background decides the pattern";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string_view usage_text() { return kUsage; }
+
+bool has_targa_extension(std::string_view path) {
+    constexpr std::string_view kTarga = ".tga";
+    if (path.size() < kTarga.size()) return false;
+    const std::string_view tail = path.substr(path.size() - kTarga.size());
+    for (std::size_t i = 0; i < kTarga.size(); ++i) {
+        const char c = tail[i] >= 'A' && tail[i] <= 'Z' ? static_cast<char>(tail[i] - 'A' + 'a') : tail[i];
+        if (c != kTarga[i]) return false;
+    }
+    return true;
+}
+
+ParseOutcome parse_command_line(std::span<const std::string_view> args, BatchOptions& options,
+                                std::string& error) {
+    std::array<std::string_view, 2> operands;
+    std::size_t operand_count = 0;
+    bool options_ended = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        if (options_ended || arg.size() < 2 || arg[0] != '-') {
+            if (operand_count == operands.size()) {
+                error = "too many operands: '" + std::string(arg) + "'";
+                return ParseOutcome::Error;
+            }
+            operands[operand_count++] = arg;
+            continue;
+        }
+        if (arg == "--") {
+            options_ended = true;
+            continue;
+        }
+        if (arg == "--help") return ParseOutcome::Help;
+        if (arg == "--version") return ParseOutcome::Version;
+
+        std::string_view name = arg;
+        std::optional<std::string_view> value;
+        if (const auto equals = arg.find('='); equals != std::string_view::npos) {
+            name = arg.substr(0, equals);
+            value = arg.substr(equals + 1);
+        }
+        if (takes_value(name)) {
+            if (!value) {
+                if (i + 1 == args.size()) {
+                    error = std::string(name) + " needs a value";
+                    return ParseOutcome::Error;
+                }
+                value = args[++i];
+            }
+            if (!apply_valued_option(name, *value, options, error)) return ParseOutcome::Error;
+        } else if (value || !apply_flag(name, options)) {
+            error = "unknown option '" + std::string(arg) + "'";
+            return ParseOutcome::Error;
+        }
+    }
+    if (operand_count < operands.size()) {
+        error = operand_count == 0 ? "missing SOURCE and DESTINATION" : "missing DESTINATION";
+        return ParseOutcome::Error;
+    }
+    options.paths.source = operands[0];
+    options.paths.destination = operands[1];
+    options.settings.destination_is_targa = has_targa_extension(operands[1]) ? 1 : 0;
+    return check_combination(options, error) ? ParseOutcome::Run : ParseOutcome::Error;
+}
+
+}  // namespace batch

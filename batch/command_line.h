@@ -1,0 +1,39 @@
+// The command line of tervix-batch: options with their ranges, and the two operands.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/job.h"
+#include "engine/settings.h"
+
+namespace batch {
+
+inline constexpr uint32_t kMaxSeed = 65535;  // the generator is seeded with a 16-bit value
+
+struct BatchOptions {
+    engine::Settings settings;  // the start values of the main window unless an option says otherwise
+    engine::JobPaths paths;
+    uint16_t seed = engine::kStartSeed;
+    bool quiet = false;
+    bool color_file_given = false;
+    bool pattern_width_given = false;
+    bool density_given = false;
+};
+
+enum class ParseOutcome { Run, Help, Version, Error };
+
+// Parses the arguments after the program name. Options take their value as the next argument or
+// after "=" ("--ppi 300", "--ppi=300"); "--" ends the options. On Error, `error` says why.
+ParseOutcome parse_command_line(std::span<const std::string_view> args, BatchOptions& options,
+                                std::string& error);
+
+// The usage text that --help prints.
+std::string_view usage_text();
+
+// Case-blind test of a file name's extension, as the main window decides a file's type.
+bool has_targa_extension(std::string_view path);
+
+}  // namespace batch

@@ -1,0 +1,13 @@
+// tervix-batch: makes one stereogram from the command line; see batch_run.h.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "batch/batch_run.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    return batch::run_batch(args, stdout, stderr, isatty(STDERR_FILENO) != 0);
+}

@@ -1,0 +1,134 @@
+#include "batch/batch_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace batch {
+namespace {
+
+std::string temp_path(const std::string& name) {
+    return ::testing::TempDir() + "batch_" + std::to_string(::getpid()) + "_" + name;
+}
+
+// A greyscale Targa with a raised disc in the middle.
+std::string write_disc(const std::string& name, int width, int height) {
+    std::vector<unsigned char> bytes = {0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                        static_cast<unsigned char>(width & 0xFF), static_cast<unsigned char>(width >> 8),
+                                        static_cast<unsigned char>(height & 0xFF), static_cast<unsigned char>(height >> 8),
+                                        8, 0};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            bytes.push_back(std::hypot(x - width / 2, y - height / 2) < height / 3 ? 160 : 0);
+    const std::string path = temp_path(name);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct BatchResult {
+    int status;
+    std::string out, err;
+};
+
+BatchResult run(std::vector<std::string_view> args, bool terminal = false) {
+    char* out_text = nullptr;
+    char* err_text = nullptr;
+    std::size_t out_size = 0, err_size = 0;
+    std::FILE* out = open_memstream(&out_text, &out_size);
+    std::FILE* err = open_memstream(&err_text, &err_size);
+    const int status = run_batch(args, out, err, terminal);
+    std::fclose(out);
+    std::fclose(err);
+    BatchResult result{status, std::string(out_text, out_size), std::string(err_text, err_size)};
+    std::free(out_text);
+    std::free(err_text);
+    return result;
+}
+
+TEST(BatchRun, MakesAStereogramQuietlyAndExitsZero) {
+    const std::string source = write_disc("disc.tga", 160, 90);
+    const std::string destination = temp_path("disc_out.tga");
+    const BatchResult result = run({"--guide-dots", source, destination});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    const std::string file = read_all(destination);
+    ASSERT_EQ(file.size(), 18u + 17 + 6 + 160 * 90);
+    EXPECT_EQ(file.substr(18, 17), "Created by TERVIX");
+}
+
+TEST(BatchRun, SameSeedSameFileAndTheSeedMatters) {
+    const std::string source = write_disc("seed.tga", 100, 40);
+    const std::string a = temp_path("seed_a.tga"), b = temp_path("seed_b.tga"), c = temp_path("seed_c.tga");
+    ASSERT_EQ(run({"--style", "random", source, a}).status, 0);
+    ASSERT_EQ(run({"--style", "random", "--seed", "875", source, b}).status, 0);
+    ASSERT_EQ(run({"--style", "random", "--seed", "1", source, c}).status, 0);
+    EXPECT_EQ(read_all(a), read_all(b));
+    EXPECT_NE(read_all(a), read_all(c));
+}
+
+TEST(BatchRun, JobErrorsBecomeCaptionLinesAndExitOne) {
+    const std::string destination = temp_path("never.bmp");
+    const BatchResult result = run({"/nonexistent/in.bmp", destination});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "Source File Error: Unable to open source file\n"
+                          "Error Message: Error opening Source File\n");
+    EXPECT_FALSE(std::filesystem::exists(destination));
+}
+
+TEST(BatchRun, MessagesWithLineBreaksStayOnOneLine) {
+    const std::string source = temp_path("wide.tga");
+    const unsigned char header[18] = {0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x20, 1, 0, 8, 0};  // width 8192
+    std::ofstream(source, std::ios::binary).write(reinterpret_cast<const char*>(header), 18);
+    const BatchResult result = run({source, temp_path("wide_out.tga")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("Source File Error: Image too large... Max Width = 8191 Max Height = 32767\n"),
+              std::string::npos) << result.err;
+}
+
+TEST(BatchRun, GenerateChecksAndBadOptionsExitTwoWritingNothing) {
+    const std::string source = write_disc("checks.tga", 40, 20);
+    const std::string bmp = temp_path("checks_out.bmp");
+    BatchResult result = run({source, bmp});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "TERVIX: Destination file must be same type as Source.\n");
+    result = run({source, source});
+    EXPECT_EQ(result.err, "TERVIX: Source, Destination, and Background files must be different\n");
+    result = run({"--density", "0", source, temp_path("checks_out.tga")});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err.rfind("tervix-batch: --density needs a number from 1 to 99\n", 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists(bmp));
+    EXPECT_FALSE(std::filesystem::exists(temp_path("checks_out.tga")));
+}
+
+TEST(BatchRun, ProgressBarOnlyOnATerminalAndNotWhenQuiet) {
+    const std::string source = write_disc("bar.tga", 40, 30);
+    const BatchResult shown = run({source, temp_path("bar1.tga")}, true);
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_NE(shown.err.find("100%"), std::string::npos);
+    EXPECT_EQ(shown.err.substr(shown.err.size() - 4), "\r\033[K");  // the bar is erased at the end
+    EXPECT_EQ(run({"--quiet", source, temp_path("bar2.tga")}, true).err, "");
+}
+
+TEST(BatchRun, HelpAndVersionGoToStandardOutput) {
+    BatchResult result = run({"--help"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out.rfind("Usage: tervix-batch [OPTIONS] SOURCE DESTINATION", 0), 0u);
+    EXPECT_NE(result.out.find("--random-background NAME"), std::string::npos);
+    result = run({"--version"});
+    EXPECT_EQ(result.out.rfind("tervix-batch ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace batch

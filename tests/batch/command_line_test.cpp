@@ -1,0 +1,148 @@
+#include "batch/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "batch/generate_checks.h"
+
+namespace batch {
+namespace {
+
+ParseOutcome parse(std::vector<std::string_view> args, BatchOptions& options, std::string& error) {
+    return parse_command_line(args, options, error);
+}
+
+TEST(CommandLine, DefaultsAreTheMainWindowsStartValues) {
+    BatchOptions options;
+    std::string error;
+    ASSERT_EQ(parse({"in.bmp", "out.bmp"}, options, error), ParseOutcome::Run);
+    EXPECT_EQ(options.settings.output_style, engine::kBlackWhite);
+    EXPECT_EQ(options.settings.pattern_width, 60);
+    EXPECT_EQ(options.settings.pixel_density, 50);
+    EXPECT_EQ(options.settings.depth_factor, 50);
+    EXPECT_EQ(options.settings.pixels_per_inch, 80);
+    EXPECT_EQ(options.settings.destination_is_targa, 0);
+    EXPECT_EQ(options.seed, 875);
+    EXPECT_EQ(options.paths.source, "in.bmp");
+    EXPECT_EQ(options.paths.destination, "out.bmp");
+}
+
+TEST(CommandLine, EveryOptionReachesTheSettings) {
+    BatchOptions options;
+    std::string error;
+    ASSERT_EQ(parse({"--style", "custom", "--pattern-width=3000", "--density", "1", "--depth-factor", "100",
+                     "--ppi", "4000", "--channel", "blue", "--guide-dots", "--converging",
+                     "--maximize-depth", "--filter", "--color-file", "c.klr", "--background", "bg.bmp",
+                     "--random-background", "LTGREY", "--seed", "65535", "--quiet", "in.tga", "OUT.TGA"},
+                    options, error),
+              ParseOutcome::Run) << error;
+    const engine::Settings& s = options.settings;
+    EXPECT_EQ(s.output_style, engine::kCustomColor);
+    EXPECT_EQ(s.pattern_width, 3000);
+    EXPECT_EQ(s.pixel_density, 1);
+    EXPECT_EQ(s.depth_factor, 100);
+    EXPECT_EQ(s.pixels_per_inch, 4000);
+    EXPECT_EQ(s.depth_channel, engine::kChannelBlue);
+    EXPECT_EQ(s.guide_dots + s.converging + s.maximize_depth + s.filter, 4);
+    EXPECT_EQ(s.random_background_color, 15);
+    EXPECT_EQ(s.random_background_flag, 1);
+    EXPECT_EQ(s.destination_is_targa, 1);
+    EXPECT_EQ(options.paths.color_file, "c.klr");
+    EXPECT_EQ(options.paths.background, "bg.bmp");
+    EXPECT_EQ(options.seed, 65535);
+    EXPECT_TRUE(options.quiet);
+}
+
+TEST(CommandLine, BadCommandLinesAreRefusedWithAReason) {
+    const struct {
+        std::vector<std::string_view> args;
+        const char* reason;
+    } cases[] = {
+        {{"--pattern-width", "9", "a", "b"}, "--pattern-width needs a number from 10 to 3000"},
+        {{"--pattern-width", "3001", "a", "b"}, "--pattern-width needs a number from 10 to 3000"},
+        {{"--density", "100", "a", "b"}, "--density needs a number from 1 to 99"},
+        {{"--depth-factor=0", "a", "b"}, "--depth-factor needs a number from 1 to 100"},
+        {{"--ppi", "-80", "a", "b"}, "--ppi needs a number from 10 to 4000"},
+        {{"--ppi", "80x", "a", "b"}, "--ppi needs a number from 10 to 4000"},
+        {{"--seed", "65536", "a", "b"}, "--seed needs a number from 0 to 65535"},
+        {{"--style", "grey", "a", "b"}, "--style must be bw, random, custom or dual"},
+        {{"--channel", "alpha", "a", "b"}, "--channel must be red, green or blue"},
+        {{"--bogus", "a", "b"}, "unknown option '--bogus'"},
+        {{"--filter=1", "a", "b"}, "unknown option '--filter=1'"},
+        {{"a"}, "missing DESTINATION"},
+        {{}, "missing SOURCE and DESTINATION"},
+        {{"a", "b", "c"}, "too many operands: 'c'"},
+        {{"a", "b", "--ppi"}, "--ppi needs a value"},
+        {{"--style", "custom", "a", "b"}, "--style custom needs --color-file PATH"},
+    };
+    for (const auto& c : cases) {
+        BatchOptions options;
+        std::string error;
+        EXPECT_EQ(parse(c.args, options, error), ParseOutcome::Error) << c.reason;
+        EXPECT_EQ(error, c.reason);
+    }
+    BatchOptions options;
+    std::string error;
+    EXPECT_EQ(parse({"--random-background", "pink", "a", "b"}, options, error), ParseOutcome::Error);
+    EXPECT_NE(error.find("LtMagenta"), std::string::npos);
+}
+
+TEST(CommandLine, DualStyleNeedsItsBackgroundAndDecidesThePattern) {
+    BatchOptions options;
+    std::string error;
+    const ParseOutcome outcome = parse({"--style", "dual", "a.bmp", "b.bmp"}, options, error);
+    EXPECT_EQ(outcome, ParseOutcome::Error);
+    if (!engine::job_supports_style(engine::kDualImage)) {
+        EXPECT_NE(error.find("not available"), std::string::npos);
+        return;
+    }
+    EXPECT_EQ(error, "--style dual needs --background PATH");
+    BatchOptions with_width;
+    EXPECT_EQ(parse({"--style", "dual", "--background", "c.bmp", "--pattern-width", "90", "a.bmp", "b.bmp"},
+                    with_width, error),
+              ParseOutcome::Error);
+}
+
+TEST(CommandLine, HelpVersionAndOperandsAfterDoubleDash) {
+    BatchOptions options;
+    std::string error;
+    EXPECT_EQ(parse({"--ppi", "9", "--help"}, options, error), ParseOutcome::Error);
+    EXPECT_EQ(parse({"--help", "--ppi", "9"}, options, error), ParseOutcome::Help);
+    EXPECT_EQ(parse({"--version"}, options, error), ParseOutcome::Version);
+    ASSERT_EQ(parse({"--", "--odd.bmp", "-"}, options, error), ParseOutcome::Run);
+    EXPECT_EQ(options.paths.source, "--odd.bmp");
+    EXPECT_EQ(options.paths.destination, "-");
+}
+
+TEST(GenerateChecks, TheMainWindowsMessagesInItsOrder) {
+    const struct {
+        int16_t style;
+        engine::JobPaths paths;
+        const char* message;  // nullptr: the job may run
+    } cases[] = {
+        {engine::kBlackWhite, {"a.bmp", "b.bmp", "", ""}, nullptr},
+        {engine::kBlackWhite, {"a.bmp", "a.bmp", "", ""}, "Source, Destination, and Background files must be different"},
+        {engine::kBlackWhite, {"", "b.bmp", "", ""}, "Source, Destination, and Background files must be different"},
+        {engine::kBlackWhite, {"a.bmp", "b.bmp", "b.bmp", ""}, "Source, Destination, and Background files must be different"},
+        {engine::kBlackWhite, {"a.BMP", "a.bmp", "", ""}, nullptr},  // letter case counts
+        {engine::kBlackWhite, {"a.bmp", "b.TGA", "", ""}, "Destination file must be same type as Source."},
+        {engine::kRandomColor, {"a.Tga", "b.tga", "", ""}, nullptr},
+        {engine::kCustomColor, {"a.tga", "b.bmp", "", ""}, "Destination file must be same type as Source."},
+        {engine::kDualImage, {"a.bmp", "b.tga", "c.tga", ""}, nullptr},
+        {engine::kDualImage, {"a.tga", "b.tga", "c.bmp", ""}, "Destination file must be same type as Background."},
+    };
+    for (const auto& c : cases) {
+        engine::Settings settings;
+        settings.output_style = c.style;
+        settings.destination_is_targa = has_targa_extension(c.paths.destination);
+        const auto message = generate_check(settings, c.paths);
+        if (c.message)
+            EXPECT_EQ(message.value_or("(none)"), c.message) << c.paths.destination;
+        else
+            EXPECT_FALSE(message) << *message;
+    }
+}
+
+}  // namespace
+}  // namespace batch
