@@ -1,7 +1,7 @@
 // Depth-encoded true-colour pixels, as a ray tracer writes them: two bytes per pixel form a signed
 // fixed-point depth with 8 fraction bits, (high - 128) + low / 256. High and low both 255 means
 // the ray hit nothing. The depth image converter scales these depths to grey levels, the smallest
-// depth (the furthest point) to 255 and the largest (the closest) to 0.
+// depth to 255 and the largest to 0.
 #pragma once
 
 #include <cstdint>
@@ -33,17 +33,17 @@ inline float depth_value(DepthBytes bytes) {
 
 // The smallest and the largest depth seen in the first pass.
 struct DepthRange {
-    float furthest = 0.0f;
-    float closest = 0.0f;
+    float smallest = 0.0f;  // printed as the furthest value
+    float largest = 0.0f;   // printed as the closest value
     bool seen = false;
 };
 
 void include_depth(DepthRange& range, float depth);
 
 // False when the image holds no depth or a single one: nothing to scale.
-inline bool has_extent(const DepthRange& range) { return range.furthest != range.closest; }
+inline bool has_extent(const DepthRange& range) { return range.smallest != range.largest; }
 
-// 255 - ((d - furthest) * 255) / (closest - furthest) in double, truncated toward zero and
+// 255 - ((d - smallest) * 255) / (largest - smallest) in double, truncated toward zero and
 // limited to 0..255; a pixel without depth is 0.
 uint8_t grey_level(DepthBytes bytes, const DepthRange& range);
 

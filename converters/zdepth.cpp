@@ -131,8 +131,8 @@ int run_zdepth(int argc, char** argv) {
         std::printf("\nCan't find any depth information!");
         return kExitFailure;
     }
-    std::printf("\nFurthest value = %f", double(range.furthest));
-    std::printf("\nClosest value = %f", double(range.closest));
+    std::printf("\nFurthest value = %f", double(range.smallest));
+    std::printf("\nClosest value = %f", double(range.largest));
     print_converting(files.input_name, files.output_name);
     if (!write_grey_image(files, image, range) || !close_conversion_files(files))
         return kExitFailure;

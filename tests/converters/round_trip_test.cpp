@@ -9,7 +9,8 @@ namespace {
 class RoundTrip : public ConverterTest {};
 
 TEST_F(RoundTrip, QuantixSixteenThenPixportGivesTheTopFourBits) {
-    constexpr uint16_t kWidth = 87, kHeight = 3;  // odd width: a half-used last byte
+    // Odd width (a half-used last byte), and wider than a 16384-byte line.
+    constexpr uint16_t kWidth = 20001, kHeight = 3;
     engine::TARGAFILEHEADER header;
     header.image_type = engine::kTargaGreyscale;
     header.width = kWidth;

@@ -40,27 +40,27 @@ TEST(DepthEncoding, PixelBytesAndDepthValues) {
 TEST(DepthEncoding, RangeTakesFirstDepthEvenWhenNegative) {
     DepthRange range;
     converters::include_depth(range, -5.0f);
-    EXPECT_EQ(range.furthest, -5.0f);
-    EXPECT_EQ(range.closest, -5.0f);
+    EXPECT_EQ(range.smallest, -5.0f);
+    EXPECT_EQ(range.largest, -5.0f);
     EXPECT_FALSE(converters::has_extent(range));
     converters::include_depth(range, -7.5f);
     converters::include_depth(range, -6.0f);
-    EXPECT_EQ(range.furthest, -7.5f);
-    EXPECT_EQ(range.closest, -5.0f);
+    EXPECT_EQ(range.smallest, -7.5f);
+    EXPECT_EQ(range.largest, -5.0f);
     EXPECT_TRUE(converters::has_extent(range));
 }
 
-TEST(DepthEncoding, GreyLevelsScaleFurthestToWhiteAndTruncate) {
+TEST(DepthEncoding, GreyLevelsScaleSmallestToWhiteAndTruncate) {
     const DepthRange range{0.0f, 1.0f, true};
     struct Case { DepthBytes bytes; int grey; };
     const Case cases[] = {
-        {{0x80, 0x00}, 255},  // 0.0, the furthest
-        {{0x81, 0x00}, 0},    // 1.0, the closest
+        {{0x80, 0x00}, 255},  // 0.0, the smallest
+        {{0x81, 0x00}, 0},    // 1.0, the largest
         {{0x80, 0x80}, 127},  // 0.5: 127.5 truncated
-        {{0x80, 0x01}, 254},  // just nearer than the furthest
+        {{0x80, 0x01}, 254},  // just above the smallest
         {{0xFF, 0xFF}, 0},    // no depth
-        {{0x90, 0x00}, 0},    // nearer than the range (input changed between passes)
-        {{0x70, 0x00}, 255},  // further than the range
+        {{0x90, 0x00}, 0},    // above the range (input changed between passes)
+        {{0x70, 0x00}, 255},  // below the range
     };
     for (const Case& c : cases)
         EXPECT_EQ(converters::grey_level(c.bytes, range), c.grey) << int(c.bytes.high) << "," << int(c.bytes.low);
@@ -122,6 +122,16 @@ TEST_F(Zdepth, ConvertsTwentyFourBitDepthsFromRedAndGreen) {
     EXPECT_NE(result.out.find("\nFurthest value = -1.000000\nClosest value = 0.250000"), std::string::npos);
     const Bytes written = read_file(path("out.tga"));
     EXPECT_EQ(Bytes(written.begin() + 18, written.end()), (Bytes{255, 0, 0}));
+}
+
+TEST_F(Zdepth, LinesWiderThanSixteenKilobytesAreConverted) {
+    constexpr uint16_t kWidth = 9001;  // 18002 bytes a line
+    Bytes pixels;
+    for (size_t x = 0; x < kWidth; ++x) pixels.insert(pixels.end(), {0x00, uint8_t(x % 2 ? 0x81 : 0x80)});
+    ASSERT_EQ(convert(targa_file(depth_header(kWidth, 1, 16), {}, {}, pixels)).exit_status, 0);
+    const Bytes written = read_file(path("out.tga"));
+    ASSERT_EQ(written.size(), 18u + kWidth);
+    for (size_t x = 0; x < kWidth; ++x) ASSERT_EQ(written[18 + x], x % 2 ? 0 : 255) << x;
 }
 
 TEST_F(Zdepth, WrongCommandLinesPrintTheUsageAndFail) {
