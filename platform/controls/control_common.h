@@ -22,6 +22,8 @@ inline constexpr UINT LBX_SETNOTIFYWINDOW = WM_USER + 200;
 inline constexpr WORD LBN_PRIVATE_CHOSEN = 0x7F01;
 // Sent by a combo box's edit to its combo box for Up, Down, PgUp, PgDn (wParam = key).
 inline constexpr UINT CBX_EDITKEY = WM_USER + 201;
+// The combo box sets its edit's text (all selected) without EN_CHANGE.
+void SetEditTextQuietly(HWND edit, const char* text);
 
 // [SECTION] Window procedures of the classes
 LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
