@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""Writes the bundled sample depth images of this folder.
+
+sphere.tga   greyscale Targa (Type 3), 320 x 240: a sphere standing out of a flat plane.
+letters.bmp  16-colour BMP, 360 x 120: the word TERVIX raised on a low plinth, drawn in the
+             standard 16 colours (black = far plane, dark grey = plinth, white = letters).
+Run it from anywhere; the files land beside this script.
+"""
+import math
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# Standard 16-colour palette (red, green, blue) in the order of a common paint program.
+PALETTE = [
+    (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128),
+    (0, 128, 128), (128, 128, 128), (192, 192, 192), (255, 0, 0), (0, 255, 0),
+    (255, 255, 0), (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255),
+]
+BLACK, DARK_GREY, LIGHT_GREY, WHITE = 0, 7, 8, 15  # depths 0, 112, 128, 240
+
+# 5 x 7 letters.
+FONT = {
+    "T": ["#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."],
+    "E": ["#####", "#....", "#....", "####.", "#....", "#....", "#####"],
+    "R": ["####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"],
+    "V": ["#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."],
+    "I": ["#####", "..#..", "..#..", "..#..", "..#..", "..#..", "#####"],
+    "X": ["#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"],
+}
+
+
+def write_sphere(path, width=320, height=240):
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 3, 0, 0, 0, 0, 0, width, height, 8, 0)
+    cx, cy, radius = width / 2, height / 2, height * 0.38
+    pixels = bytearray()
+    for row in range(height):  # rows bottom to top (descriptor 0)
+        y = height - 1 - row
+        for x in range(width):
+            r2 = ((x - cx) ** 2 + (y - cy) ** 2) / radius ** 2
+            pixels.append(int(40 + 180 * math.sqrt(1 - r2)) if r2 < 1 else 0)
+    with open(path, "wb") as f:
+        f.write(header + pixels)
+
+
+def letters_depth(width, height):
+    """Palette index per pixel, top row first."""
+    scale = 8
+    text = "TERVIX"
+    text_width = len(text) * 6 * scale - scale
+    left, top = (width - text_width) // 2, (height - 7 * scale) // 2
+    rows = [[BLACK] * width for _ in range(height)]
+    for y in range(top - 10, top + 7 * scale + 10):
+        for x in range(left - 14, left + text_width + 14):
+            rows[y][x] = DARK_GREY
+    for i, letter in enumerate(text):
+        for gy, line in enumerate(FONT[letter]):
+            for gx, cell in enumerate(line):
+                if cell != "#":
+                    continue
+                for y in range(top + gy * scale, top + (gy + 1) * scale):
+                    for x in range(left + (i * 6 + gx) * scale, left + (i * 6 + gx + 1) * scale):
+                        rows[y][x] = WHITE
+    return rows
+
+
+def write_letters(path, width=360, height=120):
+    rows = letters_depth(width, height)
+    row_bytes = (width * 4 + 31) // 32 * 4
+    off_bits = 14 + 40 + 64
+    data = bytearray()
+    for row in reversed(rows):  # BMP rows bottom to top
+        packed = bytearray((row[x] << 4) | row[x + 1] for x in range(0, width, 2))
+        data += packed + bytes(row_bytes - len(packed))
+    header = struct.pack("<2sIHHI", b"BM", off_bits + len(data), 0, 0, off_bits)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, 0, 0, 0, 0, 0, 0)
+    palette = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in PALETTE)
+    with open(path, "wb") as f:
+        f.write(header + info + palette + data)
+
+
+if __name__ == "__main__":
+    write_sphere(os.path.join(HERE, "sphere.tga"))
+    write_letters(os.path.join(HERE, "letters.bmp"))
