@@ -1,0 +1,128 @@
+#include "frontend/commands.h"
+
+#include "frontend/file_choosers.h"
+#include "frontend/focus.h"
+#include "frontend/pending_commands.h"
+#include "frontend/style_update.h"
+#include "frontend/window_drawing.h"
+
+namespace frontend {
+
+namespace {
+
+// [SECTION] Options menu: five groups whose items exclude each other.
+struct OptionItem {
+    int id;
+    int16_t value;
+};
+struct OptionGroup {
+    int16_t engine::Settings::*option;
+    std::array<OptionItem, 3> items;
+    int count;
+};
+constexpr OptionGroup kOptionGroups[] = {
+    {&engine::Settings::converging, {{{kCmdDiverging, 0}, {kCmdConverging, 1}}}, 2},
+    {&engine::Settings::filter, {{{kCmdDisableFilter, 0}, {kCmdEnableFilter, 1}}}, 2},
+    {&engine::Settings::maximize_depth, {{{kCmdMaximizeQuality, 0}, {kCmdMaximizeDepth, 1}}}, 2},
+    {&engine::Settings::guide_dots, {{{kCmdNoGuideDots, 0}, {kCmdAddGuideDots, 1}}}, 2},
+    {&engine::Settings::depth_channel,
+     {{{kCmdUseRed, engine::kChannelRed},
+       {kCmdUseGreen, engine::kChannelGreen},
+       {kCmdUseBlue, engine::kChannelBlue}}},
+     3},
+};
+
+bool is_option(int id) { return id >= kCmdDiverging && id <= kCmdUseBlue; }
+
+void close_main_window() { SendMessage(front().main_window, WM_CLOSE, 0, 0); }
+
+// A button command counts once per click (a double click does not start it twice).
+bool is_click(int code) { return code == BN_CLICKED; }
+
+}  // namespace
+
+void choose_option(int id) {
+    HMENU menu = GetMenu(front().main_window);
+    for (const OptionGroup& group : kOptionGroups) {
+        for (int i = 0; i < group.count; ++i) {
+            if (group.items[size_t(i)].id != id) continue;
+            for (int j = 0; j < group.count; ++j)
+                CheckMenuItem(menu, UINT(group.items[size_t(j)].id),
+                              MF_BYCOMMAND | (i == j ? MF_CHECKED : MF_UNCHECKED));
+            front().settings.*group.option = group.items[size_t(i)].value;
+            return;
+        }
+    }
+}
+
+void choose_output_style(int style_button) {
+    FrontState& s = front();
+    remember_focus_holder();
+    draw_status_line(status_of(style_button));
+    s.settings.output_style = int16_t(1 << (style_button - kBlackWhiteButton));
+    s.current_icon = style_icon_of(s.settings.output_style);
+    apply_style_update(s.settings.output_style, s.current_icon);
+}
+
+bool dispatch_command(int id, int code, LRESULT* result) {
+    *result = 1;
+    switch (id) {
+        case kCmdFileExit: close_main_window(); return true;
+        case kCmdExit:
+            if (!is_click(code)) return true;
+            remember_focus_holder();
+            draw_status_line(kStatusExit);
+            close_main_window();
+            return true;
+        case kCmdAbout: exit_focus(); run_about_dialog(); *result = 0; return true;
+        case kCmdHelpContents: exit_focus(); show_help_contents(); *result = 0; return true;
+        case kCmdHelpSearch: exit_focus(); show_help_search(); *result = 0; return true;
+        case kCmdViewSource: view_image(front().files[kSourceFile].path); *result = 0; return true;
+        case kCmdViewDestination:
+            view_image(front().files[kDestinationFile].path);
+            *result = 0;
+            return true;
+        case kCmdViewBackground:
+            view_image(front().files[kBackgroundFile].path);
+            *result = 0;
+            return true;
+        case kCmdBrowse: browse_images(); *result = 0; return true;
+        case kCmdPreferences: exit_focus(); run_preferences_dialog(); *result = 0; return true;
+        case kCmdGenerate:
+            if (is_click(code)) generate();
+            return true;
+        case kCmdSourceFile:
+        case kCmdDestinationFile:
+        case kCmdBackgroundFile:
+        case kCmdColorFile:
+            if (is_click(code)) choose_file(FileKind((id - kCmdSourceFile) / 256));
+            return true;
+        case kCmdCreateColor:
+            *result = 0;
+            if (!is_click(code)) return true;
+            remember_focus_holder();
+            draw_status_line(status_of(kCreateColorButton));
+            run_create_color_dialog();
+            give_focus_to_holder();
+            return true;
+        case kCmdPatternWidth:
+        case kCmdPixelDensity:
+        case kCmdDepthFactor:
+        case kCmdPixelsPerInch:
+            numeric_field_notification(kPatternWidthField + (id - kCmdPatternWidth) / 256, code);
+            return true;
+        case kCmdBlackWhite:
+        case kCmdRandomColor:
+        case kCmdCustomColor:
+        case kCmdDualImage:
+            if (is_click(code)) choose_output_style(kBlackWhiteButton + (id - kCmdBlackWhite) / 256);
+            return true;
+        default:
+            if (!is_option(id)) return false;
+            choose_option(id);
+            *result = 0;
+            return true;
+    }
+}
+
+}  // namespace frontend

@@ -1,0 +1,24 @@
+// The main window's commands: menu items, buttons, style buttons, numeric field notifications
+// and the letter keys all arrive here as command IDs.
+#pragma once
+
+#include <string_view>
+
+#include "frontend/front_state.h"
+
+namespace frontend {
+
+// Handles command `id` with notification `code`. Returns false for an ID that is not ours (the
+// caller then does default processing); otherwise `*result` is the window procedure's result.
+bool dispatch_command(int id, int code, LRESULT* result);
+
+// The message that stops Generate, or an empty text when the job may run.
+std::string_view generate_check(const FrontState& state);
+void generate();
+
+// A numeric field got (EN_SETFOCUS) or lost (EN_KILLFOCUS) the focus.
+void numeric_field_notification(int field, int code);
+void choose_output_style(int style_button);
+void choose_option(int id);
+
+}  // namespace frontend

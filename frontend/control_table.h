@@ -1,0 +1,24 @@
+// The fifteen child controls of the main window: class, text, ID and place of each, and their
+// creation with the label font.
+#pragma once
+
+#include "frontend/front_state.h"
+
+namespace frontend {
+
+struct ControlSpec {
+    const char* class_name;
+    const char* text;
+    int id;
+    int x, y, width, height;
+    DWORD style;  // besides WS_CHILD | WS_VISIBLE
+};
+extern const std::array<ControlSpec, kControlCount> kControlTable;
+
+// Creates the controls in table order, checks the Black & White button, installs the shared
+// keyboard procedure on each and gives them the label font (creating both fonts).
+void create_controls(HWND parent);
+// Deletes the two fonts.
+void delete_fonts();
+
+}  // namespace frontend

@@ -1,0 +1,138 @@
+#include "frontend/file_choosers.h"
+
+#include <strings.h>
+
+#include <array>
+#include <cstring>
+
+#include "frontend/focus.h"
+#include "frontend/window_drawing.h"
+
+namespace frontend {
+
+const char* const kImageFilters =
+    "Image Files (*.BMP;*.TGA)\0*.bmp;*.tga\0BMP Files (*.BMP)\0*.bmp\0TGA Files (*.TGA)\0*.tga\0";
+const char* const kColorFilters = "Color Files (*.KLR)\0*.klr\0";
+const char* const kViewerFilters = "Files (*.EXE)\0*.exe\0All Files (*.*)\0*.*\0";
+
+namespace {
+
+// The one file-dialog record of the program with the buffers that receive a chooser's result.
+struct FileDialog {
+    OPENFILENAME ofn;
+    std::array<char, 4> default_extension{};
+    std::array<char, MAX_PATH_LEN + 1> path{};
+    std::array<char, MAX_TITLE_LEN + 1> title{};
+    std::string initial_directory;
+};
+
+FileDialog& file_dialog() {
+    static FileDialog dialog;
+    return dialog;
+}
+
+bool run_chooser(HWND owner, const ChooserRequest& request, std::string* path, std::string* title,
+                 bool save) {
+    FileDialog& d = file_dialog();
+    OPENFILENAME& ofn = d.ofn;
+    ofn.lpstrFilter = request.filters;
+    ofn.nFilterIndex = DWORD(request.filter_index);
+    std::strncpy(d.default_extension.data(), request.default_extension,
+                 d.default_extension.size() - 1);
+    ofn.lpstrDefExt = d.default_extension.data();
+    d.initial_directory = request.initial_directory;
+    ofn.lpstrInitialDir = d.initial_directory.empty() ? nullptr : d.initial_directory.c_str();
+
+    d.path.fill('\0');
+    d.title.fill('\0');
+    ofn.hwndOwner = owner;
+    ofn.lpstrFile = d.path.data();
+    ofn.lpstrFileTitle = d.title.data();
+    ofn.lpstrTitle = request.title;
+    ofn.Flags = save ? OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY
+                     : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    const BOOL chosen = save ? GetSaveFileName(&ofn) : GetOpenFileName(&ofn);
+    if (!chosen) return false;
+    *path = d.path.data();
+    *title = d.title.data();
+    return true;
+}
+
+// Per kind: status text, chooser, title, filters, default extension, View menu item.
+struct KindParameters {
+    int status;
+    bool save;
+    const char* title;
+    const char* const* filters;
+    const char* default_extension;
+    int view_item;  // 0: none
+};
+constexpr std::array<KindParameters, kFileKindCount> kKinds{{
+    {1, false, "Source File", &kImageFilters, "BMP", kCmdViewSource},
+    {2, true, "Destination File", &kImageFilters, "BMP", kCmdViewDestination},
+    {3, false, "Background File", &kImageFilters, "BMP", kCmdViewBackground},
+    {4, false, "Color File", &kColorFilters, "KLR", 0},
+}};
+
+void set_view_item(int item, bool enabled) {
+    if (HMENU menu = GetMenu(front().main_window))
+        EnableMenuItem(menu, UINT(item), MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED | MF_DISABLED));
+}
+
+}  // namespace
+
+void init_file_dialog() {
+    FileDialog& d = file_dialog();
+    d = FileDialog{};
+    d.ofn.nMaxFile = DWORD(d.path.size());
+    d.ofn.nMaxFileTitle = DWORD(d.title.size());
+}
+
+bool open_chooser(HWND owner, const ChooserRequest& request, std::string* path,
+                  std::string* title) {
+    return run_chooser(owner, request, path, title, false);
+}
+
+bool save_chooser(HWND owner, const ChooserRequest& request, std::string* path,
+                  std::string* title) {
+    return run_chooser(owner, request, path, title, true);
+}
+
+bool has_targa_extension(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+    return strncasecmp(path.c_str() + dot, ".tga", 4) == 0;
+}
+
+void choose_file(FileKind kind) {
+    FrontState& s = front();
+    const KindParameters& k = kKinds[size_t(kind)];
+    remember_focus_holder();
+    draw_status_line(k.status);
+
+    std::string& directory = s.preferences.directories[size_t(kind)];
+    const ChooserRequest request{k.title, *k.filters, 1, k.default_extension, directory};
+    std::string path, title;
+    const bool chosen = k.save ? save_chooser(s.main_window, request, &path, &title)
+                               : open_chooser(s.main_window, request, &path, &title);
+    FileSelection& file = s.files[size_t(kind)];
+    if (chosen) {
+        // The chooser leaves the working directory at the chosen file's folder.
+        directory = CurrentDirectory();
+        file.path = path;
+        file.title = title;
+        if (k.view_item) {
+            set_view_item(k.view_item, true);
+            const int16_t targa = has_targa_extension(path) ? 1 : 0;
+            if (kind == kDestinationFile) s.settings.destination_is_targa = targa;
+            else file.is_targa = targa;
+        }
+    } else if (k.view_item && file.path.empty()) {
+        set_view_item(k.view_item, false);
+    }
+    redraw_file_box(kind, file.title);
+    give_focus_to_holder();
+}
+
+}  // namespace frontend

@@ -1,0 +1,40 @@
+// The open and save choosers over the program's one file-dialog record, and choosing the source,
+// destination, background or colour file of the main window.
+#pragma once
+
+#include <string>
+
+#include "frontend/front_state.h"
+
+namespace frontend {
+
+// Filter lists: pairs of description and patterns, ended by an empty string.
+extern const char* const kImageFilters;
+extern const char* const kColorFilters;
+extern const char* const kViewerFilters;
+
+struct ChooserRequest {
+    const char* title;              // the chooser's caption
+    const char* filters;            // one of the lists above
+    int filter_index;               // 1-based
+    const char* default_extension;  // without the dot
+    std::string initial_directory;
+};
+
+// Clears the shared record; done once when the main window is created.
+void init_file_dialog();
+// Both return true when the user chose a file: `path` and `title` then hold its full path and
+// its name with extension. The open chooser wants an existing file; the save chooser asks
+// before an existing file is overwritten.
+bool open_chooser(HWND owner, const ChooserRequest& request, std::string* path,
+                  std::string* title);
+bool save_chooser(HWND owner, const ChooserRequest& request, std::string* path,
+                  std::string* title);
+
+// ".tga" in any letter case (the first four characters of the extension, dot included).
+bool has_targa_extension(const std::string& path);
+
+// The Source File, Destination File, Background File and Color File commands.
+void choose_file(FileKind kind);
+
+}  // namespace frontend

@@ -1,0 +1,18 @@
+// Commands whose dialogs and outside programs are still to come: the image viewer, the help
+// pages, About, Preferences and the Create Color File dialog. Each is one function, called by the
+// command table at the right moment; for now they do nothing.
+#pragma once
+
+#include <string>
+
+namespace frontend {
+
+void view_image(const std::string& path);  // View, Source / Destination / Background File
+void browse_images();                      // View, Browse
+void show_help_contents();
+void show_help_search();
+void run_about_dialog();
+void run_preferences_dialog();
+void run_create_color_dialog();
+
+}  // namespace frontend

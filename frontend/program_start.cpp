@@ -1,0 +1,101 @@
+#include "frontend/program_start.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "frontend/main_window.h"
+#include "platform/user/testing.h"
+#include "resources/resources.h"
+
+namespace frontend {
+
+namespace {
+
+struct Options {
+    std::string backend = "sdl";
+    std::string screenshot;  // headless only
+};
+
+constexpr const char* kUsage =
+    "usage: tervix [--backend sdl|headless] [--screenshot FILE]\n"
+    "  --backend headless   run without a display (for scripts and tests)\n"
+    "  --screenshot FILE    with --backend headless: write the main window as PNG and end\n";
+
+bool parse_options(int argc, char** argv, Options* options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--backend" || arg == "--screenshot") && i + 1 < argc) {
+            (arg == "--backend" ? options->backend : options->screenshot) = argv[++i];
+        } else {
+            return false;
+        }
+    }
+    return options->backend == "sdl" || options->backend == "headless";
+}
+
+// A second copy asked this one to come forward.
+void come_forward() {
+    HWND main = front().main_window;
+    if (!main) return;
+    if (IsIconic(main)) ShowWindow(main, SW_RESTORE);
+    else BringWindowToTop(main);
+}
+
+// Only one copy runs its main window per user and display: a second one brings the first
+// forward, or says that it runs when the first does not answer.
+bool first_copy() {
+    if (ClaimSingleInstance(kProgramName)) {
+        SetComeForwardHandler(come_forward);
+        return true;
+    }
+    if (!AskFirstInstanceToComeForward(kProgramName))
+        MessageBox(nullptr, "TERVIX is already running", kProgramName, MB_ICONSTOP);
+    return false;
+}
+
+int run_message_loop() {
+    MSG msg;
+    while (GetMessage(&msg, nullptr, 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+    return 0;
+}
+
+int write_screenshot(HWND main, const std::string& path) {
+    PumpPendingMessages();
+    if (win::testing::SaveScreenshot(main, path)) return 0;
+    std::fprintf(stderr, "tervix: cannot write %s\n", path.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int tervix_main(int argc, char** argv) {
+    Options options;
+    if (!parse_options(argc, argv, &options) ||
+        (!options.screenshot.empty() && options.backend != "headless")) {
+        std::fputs(kUsage, stderr);
+        return 1;
+    }
+    if (!InitPlatform(options.backend.c_str())) {
+        std::fprintf(stderr,
+                     "tervix: cannot open a display (is DISPLAY set?); "
+                     "use --backend headless to run without one\n");
+        return 1;
+    }
+    resources::register_tervix_resources();
+    // Without a display there is no other copy to share it with.
+    const bool headless = options.backend == "headless";
+    int status = 0;
+    if ((headless || first_copy()) && prepare_main_window(GetProgramInstance())) {
+        if (HWND main = create_main_window(SW_SHOWNORMAL))
+            status = options.screenshot.empty() ? run_message_loop()
+                                                : write_screenshot(main, options.screenshot);
+    }
+    ShutdownPlatform();
+    return status;
+}
+
+}  // namespace frontend

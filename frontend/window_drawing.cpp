@@ -1,0 +1,148 @@
+// Painting the main window: the raised panel, the sunken boxes and frames, the "Output Style"
+// group, the status frame, the framed style icon and the labels, all in the system's 3-D colours.
+#include "frontend/window_drawing.h"
+
+#include "frontend/window_dc.h"
+
+namespace frontend {
+
+// [SECTION] Helpers
+void outlined_rectangle(HDC hdc, COLORREF outline, COLORREF fill, const RECT& r) {
+    HPEN pen = CreatePen(PS_SOLID, 1, outline);
+    HBRUSH brush = CreateSolidBrush(fill);
+    HGDIOBJ old_pen = SelectObject(hdc, pen);
+    HGDIOBJ old_brush = SelectObject(hdc, brush);
+    Rectangle(hdc, r.left, r.top, r.right, r.bottom);
+    SelectObject(hdc, old_brush);
+    SelectObject(hdc, old_pen);
+    DeleteObject(brush);
+    DeleteObject(pen);
+}
+
+void draw_polyline(HDC hdc, COLORREF color, const POINT* points, int count) {
+    HPEN pen = CreatePen(PS_SOLID, 1, color);
+    HGDIOBJ old_pen = SelectObject(hdc, pen);
+    MoveTo(hdc, points[0].x, points[0].y);
+    for (int i = 1; i < count; ++i) LineTo(hdc, points[i].x, points[i].y);
+    SelectObject(hdc, old_pen);
+    DeleteObject(pen);
+}
+
+void draw_text_on_face(HDC hdc, HFONT font, int x, int y, std::string_view text) {
+    HGDIOBJ old_font = font ? SelectObject(hdc, font) : nullptr;
+    SetBkColor(hdc, GetSysColor(COLOR_BTNFACE));
+    TextOut(hdc, x, y, text.data(), int(text.size()));
+    if (old_font) SelectObject(hdc, old_font);
+}
+
+void draw_sunken_frame(HDC hdc, const RECT& r) {
+    const POINT shadow[] = {{r.left, r.bottom}, {r.left, r.top}, {r.right, r.top}};
+    const POINT light[] = {{r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
+    draw_polyline(hdc, GetSysColor(COLOR_BTNSHADOW), shadow, 3);
+    draw_polyline(hdc, GetSysColor(COLOR_BTNHIGHLIGHT), light, 3);
+}
+
+namespace {
+
+// [SECTION] Parts of the picture
+void draw_raised_panel(HDC hdc) {
+    const RECT& p = kRaisedPanel;
+    const POINT light[] = {{p.left, p.bottom}, {p.left, p.top}, {p.right, p.top}};
+    const POINT shadow[] = {{p.right, p.top}, {p.right, p.bottom}, {p.left, p.bottom}};
+    draw_polyline(hdc, GetSysColor(COLOR_BTNHIGHLIGHT), light, 3);
+    draw_polyline(hdc, GetSysColor(COLOR_BTNSHADOW), shadow, 3);
+}
+
+void fill_file_box(HDC hdc, const RECT& box, std::string_view text) {
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    outlined_rectangle(hdc, face, face, {box.left + 1, box.top + 1, box.right - 1, box.bottom - 1});
+    if (!text.empty()) draw_text_on_face(hdc, front().label_font, box.left + 5, box.top + 5, text);
+}
+
+void draw_style_group(HDC hdc) {
+    const RECT& o = kStyleGroupOuter;
+    const POINT shadow[] = {
+        {o.left, o.bottom}, {o.left, o.top}, {o.right, o.top}, {o.right, o.bottom}, {o.left, o.bottom}};
+    const POINT light[] = {{o.left + 1, o.bottom + 1}, {o.left + 1, o.top + 1},
+                           {o.right + 1, o.top + 1},   {o.right + 1, o.bottom + 1},
+                           {o.left + 1, o.bottom + 1}};
+    draw_polyline(hdc, GetSysColor(COLOR_BTNSHADOW), shadow, 5);
+    draw_polyline(hdc, GetSysColor(COLOR_BTNHIGHLIGHT), light, 5);
+    draw_text_on_face(hdc, front().label_font, kStyleGroupCaption.x, kStyleGroupCaption.y,
+                      "Output Style");
+}
+
+void draw_status_frame(HDC hdc, const RECT& c) {
+    const int l = c.left, r = c.right, b = c.bottom;
+    const POINT frame_line[] = {{l, b - 26}, {r, b - 26}};
+    const POINT light_line[] = {{l, b - 25}, {r, b - 25}};
+    const POINT shadow_top[] = {{l + 5, b - 22}, {r - 6, b - 22}};
+    const POINT shadow_left[] = {{l + 5, b - 21}, {l + 5, b - 2}};
+    const POINT light_right[] = {{r - 6, b - 22}, {r - 6, b - 3}};
+    const POINT light_bottom[] = {{l + 6, b - 3}, {r - 5, b - 3}};
+    draw_polyline(hdc, GetSysColor(COLOR_WINDOWFRAME), frame_line, 2);
+    draw_polyline(hdc, GetSysColor(COLOR_BTNHIGHLIGHT), light_line, 2);
+    draw_polyline(hdc, GetSysColor(COLOR_BTNSHADOW), shadow_top, 2);
+    draw_polyline(hdc, GetSysColor(COLOR_BTNSHADOW), shadow_left, 2);
+    draw_polyline(hdc, GetSysColor(COLOR_BTNHIGHLIGHT), light_right, 2);
+    draw_polyline(hdc, GetSysColor(COLOR_BTNHIGHLIGHT), light_bottom, 2);
+}
+
+void draw_framed_style_icon(HDC hdc) {
+    const RECT& f = kStyleIconFrame;
+    HRGN region = CreateRectRgn(f.left, f.top, f.right, f.bottom);
+    HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_BTNSHADOW));
+    FrameRgn(hdc, region, brush, kStyleIconFrameWidth, kStyleIconFrameWidth);
+    DeleteObject(brush);
+    DeleteObject(region);
+    if (front().current_icon) DrawIcon(hdc, kStyleIcon.x, kStyleIcon.y, front().current_icon);
+}
+
+void draw_labels_on(HDC hdc) {
+    const FrontState& s = front();
+    for (size_t i = 0; i < kFieldCount; ++i) {
+        SetTextColor(hdc, GetSysColor(s.field_active[i] ? COLOR_WINDOWTEXT : COLOR_BTNSHADOW));
+        draw_text_on_face(hdc, s.label_font, kLabelPositions[i].x, kLabelPositions[i].y,
+                          kLabels[i]);
+    }
+}
+
+}  // namespace
+
+// [SECTION] Operations
+void paint_main_window(HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(hwnd, &ps);
+    if (!hdc) return;
+    RECT c;
+    GetClientRect(hwnd, &c);
+    draw_raised_panel(hdc);
+    for (int kind = 0; kind < kFileKindCount; ++kind) {
+        draw_sunken_frame(hdc, kFileBoxes[size_t(kind)]);
+        fill_file_box(hdc, kFileBoxes[size_t(kind)], front().files[size_t(kind)].title);
+    }
+    for (const RECT& frame : kFieldFrames) draw_sunken_frame(hdc, frame);
+    draw_style_group(hdc);
+    draw_status_frame(hdc, c);
+    draw_status_line_on(hdc, front().status_index);
+    draw_framed_style_icon(hdc);
+    draw_labels_on(hdc);
+    EndPaint(hwnd, &ps);
+}
+
+void redraw_file_box(FileKind box, std::string_view text) {
+    WindowDC dc(front().main_window);
+    if (dc.hdc) fill_file_box(dc.hdc, kFileBoxes[size_t(box)], text);
+}
+
+void draw_labels() {
+    WindowDC dc(front().main_window);
+    if (dc.hdc) draw_labels_on(dc.hdc);
+}
+
+void draw_style_icon() {
+    WindowDC dc(front().main_window);
+    if (dc.hdc) draw_framed_style_icon(dc.hdc);
+}
+
+}  // namespace frontend

@@ -1,0 +1,10 @@
+// The resources of tervix: menus, icons (and, as they come, dialog templates), registered with
+// the platform layer by name before the main window is made.
+#pragma once
+
+namespace resources {
+
+// Registers "TervixMenu" and "TervixIcon1".."TervixIcon4". Safe to call more than once.
+void register_tervix_resources();
+
+}  // namespace resources
