@@ -240,12 +240,24 @@ void DragThumb(HWND hwnd, ListState& st, int y) {
     ScrollTo(hwnd, st, (offset * MaxTop(st, g) + range / 2) / range);
 }
 
+// A plain list box takes the focus when clicked; a simple combo box's list gives it to its
+// combo box (which keeps it in its edit); a drop-down leaves it where it is.
+void TakeFocus(HWND hwnd, const ListState& st) {
+    if (st.notify_window == nullptr) {
+        if (GetFocus() != hwnd) SetFocus(hwnd);
+        return;
+    }
+    if (st.notify_window != GetParent(hwnd)) return;
+    HWND focus = GetFocus();
+    if (focus == nullptr || GetParent(focus) != st.notify_window) SetFocus(st.notify_window);
+}
+
 void OnMouse(HWND hwnd, ListState& st, UINT msg, LPARAM lParam) {
     const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
     const Geometry g = ComputeGeometry(hwnd, st);
     switch (msg) {
     case WM_LBUTTONDOWN:
-        if (st.notify_window == nullptr && GetFocus() != hwnd) SetFocus(hwnd);
+        TakeFocus(hwnd, st);
         if (Inside(g.bar, x, y)) {
             OnScrollBarDown(hwnd, st, g, y);
             return;
