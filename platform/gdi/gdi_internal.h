@@ -62,9 +62,17 @@ struct win::HDC__ {
     std::vector<gdi::DcState> saved;
 };
 
+// A 32 x 32 icon, pixels 0xAARRGGBB. Shared icons (the built-in ones) are never freed.
+struct win::HICON__ {
+    std::vector<uint32_t> argb = std::vector<uint32_t>(size_t(gdi::kIconSize) * gdi::kIconSize);
+    bool shared = false;
+};
+
 namespace win::gdi {
 
 // [SECTION] Handles (gdi/objects.cpp): nullptr for a handle that is not a live object
+HGDIOBJ new_object(ObjectKind kind);
+void free_object(HGDIOBJ object);
 HGDIOBJ live_object(HGDIOBJ object);
 HGDIOBJ live_object(HGDIOBJ object, ObjectKind kind);
 HDC live_dc(HDC hdc);

@@ -15,18 +15,6 @@ std::unordered_set<HGDIOBJ>& live_objects() {
     return objects;
 }
 
-HGDIOBJ new_object(ObjectKind kind) {
-    HGDIOBJ object = new HGDIOBJ__;
-    object->kind = kind;
-    live_objects().insert(object);
-    return object;
-}
-
-void free_object(HGDIOBJ object) {
-    live_objects().erase(object);
-    delete object;
-}
-
 constexpr int kStockCount = DEFAULT_GUI_FONT + 1;
 
 std::array<HGDIOBJ__, kStockCount>& stock_table() {
@@ -66,6 +54,18 @@ std::array<HGDIOBJ__, kStockCount>& stock_table() {
 }
 
 }  // namespace
+
+HGDIOBJ new_object(ObjectKind kind) {
+    HGDIOBJ object = new HGDIOBJ__;
+    object->kind = kind;
+    live_objects().insert(object);
+    return object;
+}
+
+void free_object(HGDIOBJ object) {
+    live_objects().erase(object);
+    delete object;
+}
 
 HGDIOBJ stock_object(int index) {
     if (index < 0 || index >= kStockCount) return nullptr;

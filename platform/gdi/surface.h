@@ -9,6 +9,8 @@
 
 namespace win::gdi {
 
+inline constexpr int kIconSize = 32;  // icons are 32 x 32 pixels
+
 // A 32-bit framebuffer, pixels 0x00RRGGBB, rows top to bottom.
 struct Surface {
     int width = 0;
@@ -35,5 +37,9 @@ void destroy_dc(HDC hdc);
 void intersect_dc_clip(HDC hdc, RECT clip);
 // The part of the surface a DC touched since it was created, for the backend's present call.
 RECT dc_dirty_rect(HDC hdc);
+
+// The kIconSize x kIconSize pixels (0xAARRGGBB, row-major) of an icon, for the native window
+// icon; nullptr for a handle that is not a live icon.
+const uint32_t* icon_pixels(HICON icon);
 
 }  // namespace win::gdi
