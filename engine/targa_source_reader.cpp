@@ -141,6 +141,12 @@ bool read_targa_source_line(Host& host, FileHandle& file, const SourceImage& sou
         for (std::size_t x = 0; x < width; ++x) out[x] = in[x * step + offset];
     }
     for (int i = 0; i < lead_in; ++i) overlay[std::size_t(i)] = out[0];
+    // Without a lead-in the depth filter's last pixels read two positions past the row: give
+    // them the last pixel's depth rather than whatever an earlier line left there.
+    if (lead_in == 0) {
+        for (std::size_t i = width; i < std::min(width + 2, overlay.size()); ++i)
+            overlay[i] = out[width - 1];
+    }
     return true;
 }
 

@@ -61,6 +61,10 @@ TEST(TargaSourceReader, GreyscaleIgnoresTheChannelAndLeadInRepeatsPixelZero) {
         OpenSource s;
         ASSERT_TRUE(s.header(make_targa({targa_header(3, 3, 1, 8), {}, {}, {7, 200, 255}})));
         EXPECT_EQ(s.line(channel), (std::vector<int16_t>{7, 200, 255}));
+        // Without a lead-in, the two positions the depth filter reads past the row repeat the
+        // last pixel.
+        EXPECT_EQ(s.overlay[3], 255);
+        EXPECT_EQ(s.overlay[4], 255);
     }
     OpenSource s;
     ASSERT_TRUE(s.header(make_targa({targa_header(3, 3, 1, 8), {}, {}, {7, 200, 255}})));

@@ -1,0 +1,23 @@
+// The line generator of the Dual-Image Stereogram: every output pixel shows a column of the
+// background image's row, and repeats the column of the pixel one separation to its left. The
+// pattern width is the background's width P. The ring holds background columns directly: a dot
+// of the ring's start stands for its own column, and a dot created when the separation widens
+// at pixel x (the j-th of that widening) stands for column (x + j) mod P, where it first appears.
+// No random numbers are drawn.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "engine/dot_queue.h"
+#include "engine/shift_table.h"
+
+namespace engine {
+
+// Fills columns[0..width-1] from depth[0..width-1] (a depth line without lead-in). `shifts` is
+// the shift table built for pattern width `background_width`.
+void generate_dual_line(const ShiftTable& shifts, int background_width,
+                        std::span<const int16_t> depth, int width, DotQueue& queue,
+                        std::span<int16_t> columns);
+
+}  // namespace engine
