@@ -110,8 +110,8 @@ int64_t generate_line(const LineParams& params, std::span<const int16_t> depth, 
     int16_t shift = 0;
     const int32_t start_count = start_ring(params, depth.data(), workspace.queue, shift);
     const int32_t dot_count =
-        link_pixels(depth.data(), width, *params.shifts, shift, start_count, workspace.queue,
-                    workspace.dot_of_pixel.data(), [](int, int32_t, int32_t) {});
+        link_pixels(depth.data(), width, *params.shifts, shift, start_count, start_count,
+                    workspace.queue, workspace.dot_of_pixel.data(), [](int, int32_t, int32_t) {});
 
     DotColoring coloring{params.output_style, params.dot_threshold, 0};
     if (params.output_style == kCustomColor)

@@ -74,7 +74,7 @@ std::vector<int32_t> link_only(const ShiftTable& shifts, int P, const std::vecto
     push_newest(queue, 0, P - shift);
     std::vector<int32_t> dots(depth.size());
     dot_count = link_pixels(depth.data(), static_cast<int>(depth.size()), shifts, shift, P - shift,
-                            queue, dots.data(), [](int, int32_t, int32_t) {});
+                            P - shift, queue, dots.data(), [](int, int32_t, int32_t) {});
     return dots;
 }
 
