@@ -57,22 +57,26 @@ UINT SetErrorMode(UINT mode) {
 }
 
 std::string SettingsFilePath(const char* file_name) {
-    const std::string name = file_name != nullptr ? file_name : "";
-    const std::string program_dir = GetProgramDirectory();
-    const std::string beside_program = detail::JoinPath(program_dir, name);
+    return detail::SettingsFilePathIn(GetProgramDirectory(), file_name != nullptr ? file_name : "");
+}
+
+namespace detail {
+
+std::string SettingsFilePathIn(const std::string& program_dir, const std::string& name) {
+    const std::string beside_program = JoinPath(program_dir, name);
     if (!program_dir.empty() && ::access(program_dir.c_str(), W_OK) == 0) return beside_program;
 
     // A system-wide install: the user's own copy, seeded from the file beside the program
     // (written by the installer) the first time, so its settings are not lost.
-    const std::string config_dir = detail::JoinPath(detail::XdgConfigHome(), "tervix");
-    const std::string own = detail::JoinPath(config_dir, name);
-    detail::MakeDirectories(config_dir);
+    const std::string config_dir = JoinPath(XdgConfigHome(), "tervix");
+    const std::string own = JoinPath(config_dir, name);
+    MakeDirectories(config_dir);
     std::string seed;
-    if (!detail::IsRegularFile(own) &&
-        detail::ReadSmallFile(beside_program, &seed) == detail::ReadResult::ok) {
-        detail::WriteFileAtomically(own, seed);
-    }
+    if (!IsRegularFile(own) && ReadSmallFile(beside_program, &seed) == ReadResult::ok)
+        WriteFileAtomically(own, seed);
     return own;
 }
+
+}  // namespace detail
 
 }  // namespace win

@@ -26,6 +26,9 @@ BOOL ClaimSingleInstance(const char* program_name);
 // In a second copy: asks the first copy to restore or raise its main window. FALSE when it does
 // not answer.
 BOOL AskFirstInstanceToComeForward(const char* program_name);
+// Call after InitPlatform: a hidden window of the layer serves the requests on the message loop.
 void SetComeForwardHandler(void (*handler)());
+// Gives up the lock and the socket (at the end of the program, and in tests).
+void ReleaseSingleInstance();
 
 }  // namespace win

@@ -1,0 +1,24 @@
+// Help requests: the HTML help installed beside the program, opened by the desktop's browser
+// through xdg-open. The help file name of the request is not used.
+#include "kernel/file_io.h"
+#include "kernel/kernel.h"
+#include "kernel/program_start.h"
+#include "shell/shell.h"
+
+namespace win {
+
+BOOL WinHelp(HWND, const char*, UINT command, uintptr_t) {
+    const char* page = nullptr;
+    switch (command) {
+        case HELP_QUIT: return TRUE;  // no help window of ours to close
+        case HELP_CONTENTS:
+        case HELP_CONTEXT: page = "help/index.html"; break;
+        case HELP_PARTIALKEY: page = "help/search.html"; break;
+        default: return FALSE;
+    }
+    const std::string path = detail::JoinPath(GetProgramDirectory(), page);
+    if (!detail::IsRegularFile(path) || detail::FindProgram("xdg-open").empty()) return FALSE;
+    return detail::StartDetached("xdg-open", {path}) > 31 ? TRUE : FALSE;
+}
+
+}  // namespace win

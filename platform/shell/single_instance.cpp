@@ -1,0 +1,222 @@
+// One running copy per user and display: the first copy holds a lock file and listens on a
+// local socket beside it, in $XDG_RUNTIME_DIR (or a private /tmp/tervix-<uid>). A second copy
+// finds the lock taken, connects, asks "come-forward" and waits briefly for "ok".
+// The first copy serves requests on its own message loop: a hidden window polls the socket on a
+// timer, so the handler runs on the user-interface thread like everything else.
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <string_view>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "kernel/file_io.h"
+#include "shell/shell.h"
+#include "user/user.h"
+
+namespace win {
+
+namespace {
+
+constexpr UINT POLL_TIMER_ID = 1;
+constexpr UINT POLL_INTERVAL_MS = 200;   // how often the first copy looks for requests
+constexpr int ANSWER_WAIT_MS = 2000;     // how long a second copy waits for "ok"
+constexpr int REQUEST_WAIT_MS = 200;     // how long the first copy waits for the request text
+constexpr std::string_view REQUEST = "come-forward\n";
+constexpr std::string_view ANSWER = "ok\n";
+constexpr const char* LISTENER_CLASS = "TervixInstanceListener";
+
+struct Instance {
+    int lock_fd = -1;
+    int listen_fd = -1;
+    std::string socket_path;
+    void (*handler)() = nullptr;
+    HWND listener = nullptr;
+};
+
+Instance& State() {
+    static Instance instance;
+    return instance;
+}
+
+std::string SafeName(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '.' || c == '-' || c == '_';
+        out += keep ? c : '_';
+    }
+    return out;
+}
+
+// A directory only this user can enter, or "" when there is none to be had.
+std::string RuntimeDirectory() {
+    const uid_t uid = ::getuid();
+    struct stat st {};
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && runtime[0] == '/' && ::stat(runtime, &st) == 0 &&
+        S_ISDIR(st.st_mode) && st.st_uid == uid)
+        return runtime;
+    const std::string fallback = "/tmp/tervix-" + std::to_string(uid);
+    ::mkdir(fallback.c_str(), 0700);
+    if (::lstat(fallback.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != uid ||
+        (st.st_mode & 077) != 0)
+        return {};
+    return fallback;
+}
+
+// <dir>/<program>-<display>, short enough for a socket address.
+std::string InstanceBase(const char* program_name) {
+    const std::string dir = RuntimeDirectory();
+    if (dir.empty()) return {};
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || display[0] == '\0') display = std::getenv("WAYLAND_DISPLAY");
+    std::string key = SafeName(program_name != nullptr ? program_name : "program") + "-" +
+                      SafeName(display != nullptr && display[0] != '\0' ? display : "nodisplay");
+    std::string base = detail::JoinPath(dir, key);
+    if (base.size() + 6 > sizeof(sockaddr_un::sun_path)) {
+        uint32_t hash = 2166136261u;
+        for (unsigned char c : key) hash = (hash ^ c) * 16777619u;
+        base = detail::JoinPath(dir, "i" + std::to_string(hash));
+        if (base.size() + 6 > sizeof(sockaddr_un::sun_path)) return {};
+    }
+    return base;
+}
+
+bool SocketAddress(const std::string& path, sockaddr_un* address) {
+    *address = sockaddr_un{};
+    address->sun_family = AF_UNIX;
+    if (path.size() >= sizeof address->sun_path) return false;
+    std::memcpy(address->sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+// Reads up to `limit` bytes, waiting at most `wait_ms` in all for `expected` to arrive.
+bool ReceiveText(int fd, std::string_view expected, int wait_ms) {
+    std::string received;
+    while (received.size() < expected.size()) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, wait_ms) <= 0) return false;
+        char buffer[32];
+        ssize_t n = ::recv(fd, buffer, std::min(sizeof buffer, expected.size() - received.size()), 0);
+        if (n <= 0) return false;
+        received.append(buffer, size_t(n));
+    }
+    return received == expected;
+}
+
+bool SendText(int fd, std::string_view text) {
+    return ::send(fd, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size());
+}
+
+void ServePendingRequests() {
+    Instance& state = State();
+    if (state.listen_fd < 0) return;
+    for (;;) {
+        const int client = ::accept4(state.listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) return;
+        if (ReceiveText(client, REQUEST, REQUEST_WAIT_MS)) {
+            if (state.handler != nullptr) state.handler();
+            SendText(client, ANSWER);
+        }
+        ::close(client);
+    }
+}
+
+LRESULT ListenerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_TIMER && wParam == POLL_TIMER_ID) {
+        ServePendingRequests();
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+void StartListenerWindow() {
+    Instance& state = State();
+    if (state.listener != nullptr && IsWindow(state.listener)) return;
+    WNDCLASS wc;
+    if (!GetClassInfo(GetProgramInstance(), LISTENER_CLASS, &wc)) {
+        wc = WNDCLASS{};
+        wc.lpfnWndProc = ListenerProc;
+        wc.hInstance = GetProgramInstance();
+        wc.lpszClassName = LISTENER_CLASS;
+        if (RegisterClass(&wc) == 0) return;
+    }
+    state.listener = CreateWindow(LISTENER_CLASS, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                  GetProgramInstance(), nullptr);
+    if (state.listener != nullptr) SetTimer(state.listener, POLL_TIMER_ID, POLL_INTERVAL_MS, nullptr);
+}
+
+}  // namespace
+
+BOOL ClaimSingleInstance(const char* program_name) {
+    Instance& state = State();
+    if (state.lock_fd >= 0) return TRUE;
+    const std::string base = InstanceBase(program_name);
+    if (base.empty()) return TRUE;  // nowhere to keep a lock: run unguarded rather than not at all
+    const int fd = ::open((base + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return TRUE;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool taken = errno == EWOULDBLOCK;
+        ::close(fd);
+        return taken ? FALSE : TRUE;
+    }
+    state.lock_fd = fd;
+
+    // Holding the lock, any socket left there is a dead copy's.
+    state.socket_path = base + ".sock";
+    ::unlink(state.socket_path.c_str());
+    sockaddr_un address;
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (listener >= 0 && SocketAddress(state.socket_path, &address) &&
+        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::listen(listener, 4) == 0) {
+        state.listen_fd = listener;
+    } else if (listener >= 0) {
+        ::close(listener);
+    }
+    return TRUE;
+}
+
+BOOL AskFirstInstanceToComeForward(const char* program_name) {
+    const std::string base = InstanceBase(program_name);
+    sockaddr_un address;
+    if (base.empty() || !SocketAddress(base + ".sock", &address)) return FALSE;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return FALSE;
+    const bool answered =
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        SendText(fd, REQUEST) && ReceiveText(fd, ANSWER, ANSWER_WAIT_MS);
+    ::close(fd);
+    return answered ? TRUE : FALSE;
+}
+
+// Call after InitPlatform: the requests are served by a hidden window of the layer.
+void SetComeForwardHandler(void (*handler)()) {
+    State().handler = handler;
+    if (State().listen_fd >= 0) StartListenerWindow();
+}
+
+void ReleaseSingleInstance() {
+    Instance& state = State();
+    if (state.listener != nullptr && IsWindow(state.listener)) {
+        KillTimer(state.listener, POLL_TIMER_ID);
+        DestroyWindow(state.listener);
+    }
+    state.listener = nullptr;
+    if (state.listen_fd >= 0) {
+        ::close(state.listen_fd);
+        ::unlink(state.socket_path.c_str());
+    }
+    if (state.lock_fd >= 0) ::close(state.lock_fd);  // the lock file stays: removing it races
+    state = Instance{};
+}
+
+}  // namespace win

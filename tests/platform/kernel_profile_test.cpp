@@ -1,0 +1,157 @@
+// Profile files: lookups, rewriting in place, limits, hostile files, the settings file's place.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "kernel/file_io.h"
+#include "kernel/kernel.h"
+
+namespace {
+
+class ProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tervix-profile-XXXXXX";
+        dir_ = ::mkdtemp(pattern);
+        file_ = dir_ + "/tervix.ini";
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+    void Write(const std::string& text) { std::ofstream(file_, std::ios::binary) << text; }
+    std::string Contents() const {
+        std::ifstream in(file_, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string Get(const char* section, const char* key, const char* fallback = "none") {
+        char buffer[win::MAX_PATH_LEN + 1];
+        win::GetPrivateProfileString(section, key, fallback, buffer, sizeof buffer, file_.c_str());
+        return buffer;
+    }
+    bool Put(const char* section, const char* key, const char* value) {
+        return win::WritePrivateProfileString(section, key, value, file_.c_str()) == win::TRUE;
+    }
+
+    std::string dir_, file_;
+};
+
+TEST_F(ProfileTest, UpdatesInPlaceKeepingEverythingElse) {
+    Write("; written by hand\n[Other]\nKey=keep me\n\n[FILES]\nViewer = eog\nextra=1\n\n"
+          "[directories]\nsource=/a\n");
+    EXPECT_EQ(Get("files", "VIEWER"), "eog");  // case-blind, blanks around '=' trimmed
+    EXPECT_EQ(Get("other", "key"), "keep me");
+    EXPECT_EQ(Get("files", "missing"), "none");
+    EXPECT_EQ(Get("nosection", "key"), "none");
+
+    ASSERT_TRUE(Put("files", "viewer", "/usr/bin/My Viewer"));
+    ASSERT_TRUE(Put("Files", "added", "2"));
+    ASSERT_TRUE(Put("DIRECTORIES", "Source", "/b"));
+    ASSERT_TRUE(Put("new", "k", "v"));
+    EXPECT_EQ(Contents(),
+              "; written by hand\n[Other]\nKey=keep me\n\n[FILES]\nViewer =/usr/bin/My Viewer\n"
+              "extra=1\nadded=2\n\n[directories]\nsource=/b\n\n[new]\nk=v\n");
+    EXPECT_EQ(Get("files", "viewer"), "/usr/bin/My Viewer");
+}
+
+TEST_F(ProfileTest, NewFileHoldsSectionsInTheOrderWritten) {
+    EXPECT_EQ(Get("files", "viewer", "pbrush.exe"), "pbrush.exe");
+    ASSERT_TRUE(Put("files", "viewer", "pbrush.exe"));
+    ASSERT_TRUE(Put("directories", "source", "/home/u/Depth Maps"));
+    ASSERT_TRUE(Put("directories", "color", "/c"));
+    EXPECT_EQ(Contents(),
+              "[files]\nviewer=pbrush.exe\n\n[directories]\nsource=/home/u/Depth Maps\ncolor=/c\n");
+}
+
+TEST_F(ProfileTest, DeletesKeysAndSections) {
+    Write("[a]\nx=1\ny=2\n[b]\nz=3\n");
+    ASSERT_TRUE(Put("a", "x", nullptr));
+    ASSERT_TRUE(Put("b", nullptr, nullptr));
+    ASSERT_TRUE(Put("gone", "x", nullptr));  // nothing to delete is no error
+    EXPECT_EQ(Contents(), "[a]\ny=2\n");
+}
+
+TEST_F(ProfileTest, ValuesAreCutAtThePathLimitAndTheirFirstLineEnd) {
+    const std::string long_value(5000, 'v');
+    ASSERT_TRUE(Put("files", "viewer", long_value.c_str()));
+    EXPECT_EQ(Get("files", "viewer"), std::string(win::MAX_PATH_LEN, 'v'));
+    ASSERT_TRUE(Put("files", "viewer", "first\n[evil]\nkey=x"));
+    EXPECT_EQ(Get("files", "viewer"), "first");
+    EXPECT_EQ(Get("evil", "key"), "none");
+
+    Write("[files]\nviewer=" + long_value + "\n");  // a long line written by someone else
+    EXPECT_EQ(Get("files", "viewer").size(), size_t(win::MAX_PATH_LEN));
+    char small[6];
+    EXPECT_EQ(win::GetPrivateProfileString("files", "viewer", "", small, sizeof small, file_.c_str()), 5);
+    EXPECT_STREQ(small, "vvvvv");
+}
+
+TEST_F(ProfileTest, RefusesNamesThatWouldBreakTheFile) {
+    EXPECT_FALSE(Put("files", "a=b", "x"));
+    EXPECT_FALSE(Put("fi]les", "a", "x"));
+    EXPECT_FALSE(Put("files", "a\nb", "x"));
+    EXPECT_FALSE(Put("files", "", "x"));
+}
+
+TEST_F(ProfileTest, ReadsAndKeepsCrLfLines) {
+    Write("[files]\r\nviewer=gimp\r\n");
+    EXPECT_EQ(Get("files", "viewer"), "gimp");
+    ASSERT_TRUE(Put("directories", "source", "/s"));
+    EXPECT_EQ(Contents(), "[files]\r\nviewer=gimp\r\n\r\n[directories]\r\nsource=/s\r\n");
+}
+
+TEST_F(ProfileTest, HostileFilesGiveDefaultsAndAreNotRewritten) {
+    std::string binary;
+    for (int i = 0; i < 200000; ++i) binary += char(i * 7919 % 256);
+    binary += "\n[files]\nviewer=found\n";
+    Write(binary);
+    EXPECT_EQ(Get("files", "viewer"), "found");  // binary junk before it is harmless
+
+    const std::string huge(win::detail::MAX_SMALL_FILE_BYTES + 1, '[');
+    Write(huge);
+    EXPECT_EQ(Get("files", "viewer"), "none");
+    EXPECT_FALSE(Put("files", "viewer", "x"));
+    EXPECT_EQ(Contents().size(), huge.size());
+
+    std::filesystem::remove(file_);
+    std::filesystem::create_directory(file_);
+    EXPECT_EQ(Get("files", "viewer"), "none");
+    EXPECT_FALSE(Put("files", "viewer", "x"));
+}
+
+TEST_F(ProfileTest, WritesThroughASymbolicLink) {
+    const std::string target = dir_ + "/real.ini";
+    std::ofstream(target) << "[files]\nviewer=a\n";
+    std::filesystem::create_symlink(target, file_);
+    ASSERT_TRUE(Put("files", "viewer", "b"));
+    EXPECT_TRUE(std::filesystem::is_symlink(file_));
+    EXPECT_EQ(Get("files", "viewer"), "b");
+}
+
+TEST_F(ProfileTest, SettingsFileLiesBesideTheProgramOrInTheUserConfiguration) {
+    EXPECT_EQ(win::detail::SettingsFilePathIn(dir_, "tervix.ini"), dir_ + "/tervix.ini");
+
+    ::setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
+    const std::string fallback = win::detail::SettingsFilePathIn(dir_ + "/missing", "tervix.ini");
+    EXPECT_EQ(fallback, dir_ + "/config/tervix/tervix.ini");
+    EXPECT_TRUE(std::filesystem::is_directory(dir_ + "/config/tervix"));
+
+    ::setenv("XDG_CONFIG_HOME", "relative/config", 1);  // not absolute: ignored
+    ::setenv("HOME", dir_.c_str(), 1);
+    EXPECT_EQ(win::detail::SettingsFilePathIn(dir_ + "/missing", "tervix.ini"),
+              dir_ + "/.config/tervix/tervix.ini");
+
+    char program[win::MAX_PATH_LEN + 1];
+    ASSERT_GT(win::GetModuleFileName(nullptr, program, sizeof program), 0);
+    EXPECT_EQ(win::detail::ParentDirectory(program), win::GetProgramDirectory());
+    char windows[win::MAX_PATH_LEN + 1];
+    EXPECT_EQ(win::GetWindowsDirectory(windows, sizeof windows), win::GetProgramDirectory().size());
+    EXPECT_EQ(win::GetProgramDirectory(), windows);
+    EXPECT_EQ(win::GetWindowsDirectory(windows, 2), win::GetProgramDirectory().size() + 1);
+}
+
+}  // namespace
