@@ -6,9 +6,11 @@
 #include <new>
 #include <span>
 
+#include "engine/background_reader.h"
 #include "engine/color_setup.h"
 #include "engine/depth_line.h"
 #include "engine/destination_writer.h"
+#include "engine/dual_line_generator.h"
 #include "engine/file_handle.h"
 #include "engine/line_generator.h"
 #include "engine/shift_table.h"
@@ -27,6 +29,8 @@ std::unique_ptr<T[]> allocate_zeroed(std::size_t count) {
 struct Job {
     FileHandle source_file;
     FileHandle destination_file;
+    FileHandle background_file;                 // Dual-Image Stereogram only
+    std::unique_ptr<BackgroundImage> background;  // its header and the row of the current line
     std::unique_ptr<uint8_t[]> image_line;  // raw bytes of one file line
     std::unique_ptr<int16_t[]> line_array;  // the output line
     std::unique_ptr<int16_t[]> overlay;     // the depth line
@@ -66,8 +70,25 @@ int source_descriptor(const SourceImage& source) {
     return source.format == SourceFormat::Targa ? source.targa_header.image_descriptor : 0;
 }
 
-// Everything before the line loop: steps 1 to 8. False after the messages of a failure.
-bool prepare_job(Host& host, const Settings& settings, EngineState& engine, const JobPaths& paths,
+// Opens the background and reads its header; its width becomes the pattern width.
+bool prepare_background(Host& host, Settings& settings, const JobPaths& paths, Job& job) {
+    job.background.reset(new (std::nothrow) BackgroundImage());
+    if (!job.background) {
+        show_job_error(host, "Error trying to allocate memory for Background");
+        return false;
+    }
+    if (!open_background(host, job.background_file, paths.background) ||
+        !read_background_header(host, job.background_file, job.image_line_span(), *job.background)) {
+        show_job_error(host, "Error trying to read Background File");
+        return false;
+    }
+    settings.pattern_width = static_cast<int16_t>(job.background->width);
+    return true;
+}
+
+// Everything before the line loop: steps 1 to 8. False after the messages of a failure. For the
+// Dual-Image Stereogram `settings` takes the background's width as its pattern width.
+bool prepare_job(Host& host, Settings& settings, EngineState& engine, const JobPaths& paths,
                  Job& job) {
     if (!open_source(host, job.source_file, paths.source)) {
         show_job_error(host, "Error opening Source File");
@@ -78,7 +99,8 @@ bool prepare_job(Host& host, const Settings& settings, EngineState& engine, cons
         show_job_error(host, "Error trying to read Source File header");
         return false;
     }
-    // The Dual-Image Stereogram opens and reads its background here, after the source header.
+    if (settings.output_style == kDualImage && !prepare_background(host, settings, paths, job))
+        return false;
     if (settings.output_style == kRandomColor || settings.output_style == kCustomColor) {
         if (!set_up_colors(host, settings, source_descriptor(job.source), paths.color_file.c_str(),
                            engine.colors, engine.random)) {
@@ -91,7 +113,7 @@ bool prepare_job(Host& host, const Settings& settings, EngineState& engine, cons
         return false;
     }
     if (!write_destination_header(host, job.destination_file, settings, job.source,
-                                  engine.colors, nullptr, job.image_line_span())) {
+                                  engine.colors, job.background.get(), job.image_line_span())) {
         show_job_error(host, "Error trying to write to Destination File");
         return false;
     }
@@ -119,13 +141,22 @@ bool make_line(Host& host, const Settings& settings, EngineState& engine, const 
             if (settings.guide_dots && y < guide_lines)
                 draw_guide_dots(job.line_span(), job.source.width, settings.pattern_width, guide_lines);
             break;
-        // kDualImage: its own generator fills the line from the background's row y.
+        case kDualImage:
+            // The line holds background columns; the writer takes their pixels from row y.
+            if (!read_background_row(host, job.background_file, y, job.image_line_span(),
+                                     *job.background)) {
+                show_job_error(host, "Error trying to read Background File");
+                return false;
+            }
+            generate_dual_line(job.shifts, settings.pattern_width, job.overlay_span(),
+                               job.source.width, job.workspace.queue, job.line_span());
+            break;
         default:
             show_job_error(host, "Error in generating image");
             return false;
     }
 
-    if (!write_destination_line(host, job.destination_file, settings, job.source, nullptr,
+    if (!write_destination_line(host, job.destination_file, settings, job.source, job.background.get(),
                                 job.line_span(), job.image_line_span())) {
         show_job_error(host, "Error in writing Destination Line");
         return false;
@@ -136,14 +167,16 @@ bool make_line(Host& host, const Settings& settings, EngineState& engine, const 
 }  // namespace
 
 bool job_supports_style(int16_t output_style) {
-    return output_style == kBlackWhite || output_style == kRandomColor || output_style == kCustomColor;
+    return output_style == kBlackWhite || output_style == kRandomColor ||
+           output_style == kCustomColor || output_style == kDualImage;
 }
 
-int16_t run_job(Host& host, const Settings& settings, EngineState& engine, const JobPaths& paths) {
-    if (!job_supports_style(settings.output_style)) {
+int16_t run_job(Host& host, const Settings& requested, EngineState& engine, const JobPaths& paths) {
+    if (!job_supports_style(requested.output_style)) {
         show_job_error(host, "This output style is not available");
         return 0;
     }
+    Settings settings = requested;  // the Dual-Image Stereogram takes the background's width
     Job job;
     if (!prepare_job(host, settings, engine, paths, job)) return 0;
 
