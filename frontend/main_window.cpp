@@ -42,13 +42,6 @@ void on_destroy() {
     FrontState& s = front();
     WinHelp(s.main_window, kHelpFile, HELP_QUIT, 0);
     delete_fonts();
-    if (s.face_brush) DeleteObject(s.face_brush);
-    for (HICON& icon : s.style_icons) {
-        if (icon) DestroyIcon(icon);
-        icon = nullptr;
-    }
-    s.face_brush = nullptr;
-    s.current_icon = nullptr;
     s.main_window = nullptr;
     s.menu = nullptr;
     s.controls.fill(nullptr);
@@ -96,13 +89,23 @@ LRESULT on_control_colour(WPARAM wParam, LPARAM lParam) {
 // [SECTION] Start
 bool prepare_main_window(HINSTANCE instance) {
     FrontState& s = front();
-    s.instance = instance;
-    s.settings = engine::Settings{};  // the five options cleared
-    s.face_brush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-    for (size_t i = 0; i < kStyleCount; ++i) s.style_icons[i] = LoadIcon(instance, kStyleIconNames[i]);
-    s.current_icon = s.style_icons[0];
+    // The brush and the icons are made once and serve every main window of the run (the class
+    // keeps them), so a fresh record takes them over.
+    if (!s.face_brush) {
+        s.face_brush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+        for (size_t i = 0; i < kStyleCount; ++i)
+            s.style_icons[i] = LoadIcon(instance, kStyleIconNames[i]);
+    }
+    FrontState fresh;  // the five options cleared, nothing chosen
+    fresh.instance = instance;
+    fresh.face_brush = s.face_brush;
+    fresh.style_icons = s.style_icons;
+    fresh.current_icon = s.style_icons[0];
+    s = fresh;
 
     WNDCLASS wc;
+    if (GetClassInfo(instance, kProgramName, &wc)) return wc.lpfnWndProc == WNDPROC;
+    wc = WNDCLASS{};
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = WNDPROC;
     wc.hInstance = instance;
@@ -112,6 +115,17 @@ bool prepare_main_window(HINSTANCE instance) {
     wc.lpszMenuName = kMenuName;
     wc.lpszClassName = kProgramName;
     return RegisterClass(&wc) != 0;
+}
+
+void release_program_objects() {
+    FrontState& s = front();
+    if (s.face_brush) DeleteObject(s.face_brush);
+    for (HICON& icon : s.style_icons) {
+        if (icon) DestroyIcon(icon);
+        icon = nullptr;
+    }
+    s.face_brush = nullptr;
+    s.current_icon = nullptr;
 }
 
 RECT main_window_rect(int screen_width, int screen_height, int border_width, int border_height,

@@ -10,6 +10,8 @@ namespace frontend {
 // style icons loaded (the first is current) and the window class defined. False when the class
 // cannot be defined.
 bool prepare_main_window(HINSTANCE instance);
+// The brush and the icons, at the end of the program (after the window and its class are gone).
+void release_program_objects();
 // Reads the screen metrics, creates the main window centred across and a quarter of the free
 // height down, shows and updates it and takes its menu. nullptr on failure.
 HWND create_main_window(int show_command);

@@ -94,6 +94,7 @@ int tervix_main(int argc, char** argv) {
             status = options.screenshot.empty() ? run_message_loop()
                                                 : write_screenshot(main, options.screenshot);
     }
+    release_program_objects();
     ShutdownPlatform();
     return status;
 }

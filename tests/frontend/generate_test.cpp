@@ -1,0 +1,121 @@
+// Choosing files through the real choosers and generating a stereogram from the main window.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "frontend/window_drawing.h"
+#include "main_window_fixture.h"
+
+namespace frontend::testing {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// An uncompressed 8-bit greyscale Targa: a raised square in the middle.
+void write_depth_targa(const fs::path& path, int width, int height) {
+    std::vector<uint8_t> bytes(18, 0);
+    bytes[2] = 3;
+    bytes[12] = uint8_t(width), bytes[13] = uint8_t(width >> 8);
+    bytes[14] = uint8_t(height), bytes[15] = uint8_t(height >> 8);
+    bytes[16] = 8;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            bytes.push_back(x > width / 4 && x < 3 * width / 4 && y > height / 4 ? 128 : 0);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+class GenerateTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tervix_front_" + std::to_string(getpid()));
+        fs::create_directories(dir);
+        MainWindowTest::SetUp();
+    }
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    // Presses a letter key that opens a chooser, and answers it with `typed` and Enter (or
+    // Escape for an empty text).
+    void choose_with_key(const char* letter, const std::string& typed) {
+        bool answered = false;
+        wt::SetIdleHook([&] {
+            if (answered) return;
+            answered = true;
+            if (typed.empty()) {
+                wt::KeyPress(VK_ESCAPE);
+            } else {
+                wt::TypeText(typed);
+                wt::KeyPress(VK_RETURN);
+            }
+        });
+        wt::TypeText(letter);
+        wt::SetIdleHook(nullptr);
+    }
+    fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(GenerateTest, ChoosersFillTheSelectionsAndTheViewMenu) {
+    const fs::path source = dir / "depth.tga";
+    write_depth_targa(source, 64, 16);
+    choose_with_key("s", "");  // cancelled with nothing chosen: View stays greyed
+    EXPECT_TRUE(menu_state(kCmdViewSource) & MF_GRAYED);
+    EXPECT_EQ(front().status_index, 1);
+
+    choose_with_key("s", source.string());
+    EXPECT_EQ(front().files[kSourceFile].path, source.string());
+    EXPECT_EQ(front().files[kSourceFile].title, "depth.tga");
+    EXPECT_EQ(front().files[kSourceFile].is_targa, 1);
+    EXPECT_FALSE(menu_state(kCmdViewSource) & MF_GRAYED);
+    EXPECT_EQ(front().preferences.directories[kSourceFile], dir.string());
+    EXPECT_EQ(focused(), kExitButton);  // the focus goes back to where it was
+
+    // Cancelling again keeps the Targa source.
+    choose_with_key("s", "");
+    EXPECT_EQ(front().files[kSourceFile].is_targa, 1);
+    EXPECT_FALSE(menu_state(kCmdViewSource) & MF_GRAYED);
+
+    choose_with_key("d", (dir / "out.TGA").string());
+    EXPECT_EQ(front().settings.destination_is_targa, 1);
+    EXPECT_EQ(front().files[kDestinationFile].title, "out.TGA");
+}
+
+TEST_F(GenerateTest, GenerateWritesTheStereogramAndShowsItsStatusAgain) {
+    const fs::path source = dir / "depth.tga";
+    const fs::path destination = dir / "out.tga";
+    write_depth_targa(source, 64, 16);
+    front().files[kSourceFile] = {source.string(), "depth.tga", 1};
+    front().files[kDestinationFile] = {destination.string(), "out.tga", 0};
+    front().settings.destination_is_targa = 1;
+
+    click(kGenerateButton);
+    EXPECT_EQ(wt::TakeMessageBoxLog(), "");
+    ASSERT_TRUE(fs::exists(destination));
+    EXPECT_GT(fs::file_size(destination), 18u + 64u * 16u);
+    EXPECT_EQ(front().status_index, kStatusGenerate);
+    EXPECT_EQ(focused(), kGenerateButton);
+    RECT c;
+    GetClientRect(main, &c);
+    EXPECT_EQ(pixel(458, c.bottom - 5), RGB(192, 192, 192));  // no bar left behind
+    EXPECT_NE(front().engine.random.state, 875u);              // the sequence goes on
+}
+
+TEST_F(GenerateTest, EngineErrorsAreShownOverTheMainWindow) {
+    front().files[kSourceFile] = {(dir / "missing.bmp").string(), "missing.bmp", 0};
+    front().files[kDestinationFile] = {(dir / "out.bmp").string(), "out.bmp", 0};
+    click(kGenerateButton);
+    const std::string log = wt::TakeMessageBoxLog();
+    EXPECT_NE(log.find("Error opening Source File"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(dir / "out.bmp"));
+    EXPECT_EQ(focused(), kGenerateButton);
+}
+
+}  // namespace frontend::testing

@@ -1,0 +1,75 @@
+// A fresh main window on the headless backend for each test, driven through the real message
+// loop with synthetic input.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frontend/front_state.h"
+#include "frontend/main_window.h"
+#include "platform/user/testing.h"
+#include "resources/resources.h"
+
+namespace frontend::testing {
+
+namespace wt = win::testing;
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        wt::StartHeadless();
+        resources::register_tervix_resources();
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(prepare_main_window(GetProgramInstance()));
+        main = create_main_window(SW_SHOWNORMAL);
+        ASSERT_NE(main, nullptr);
+        wt::Activate(main);
+        PumpPendingMessages();
+        wt::TakeMessageBoxLog();
+    }
+
+    void TearDown() override {
+        wt::SetIdleHook(nullptr);
+        if (IsWindow(main)) DestroyWindow(main);
+        // Take the quit message that the destroyed window posted.
+        MSG msg;
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {}
+    }
+
+    HWND control(int c) const { return control_handle(c); }
+    int focused() const { return control_of(GetFocus()); }
+    std::string field_text(int c) const {
+        char buffer[64] = {};
+        GetWindowText(control(c), buffer, int(sizeof buffer));
+        return buffer;
+    }
+    // Clicks into the middle of a control.
+    void click(int c) {
+        RECT r;
+        GetClientRect(control(c), &r);
+        wt::Click(control(c), r.right / 2, r.bottom / 2);
+    }
+    // Gives a numeric field the focus, replaces its text and leaves it with Tab.
+    void enter_number(int field, const std::string& text) {
+        click(field);
+        SendMessage(control(field), EM_SETSEL, 0, -1);
+        wt::TypeText(text);
+        wt::KeyPress(VK_TAB);
+    }
+    UINT menu_state(int id) const { return GetMenuState(GetMenu(main), UINT(id), MF_BYCOMMAND); }
+    COLORREF pixel(int x, int y) const { return wt::PixelAt(main, x, y); }
+
+    HWND main = nullptr;
+};
+
+inline bool has_color_in(HWND hwnd, const RECT& r, COLORREF color) {
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            if (win::testing::PixelAt(hwnd, x, y) == color) return true;
+    return false;
+}
+
+}  // namespace frontend::testing
