@@ -4,11 +4,25 @@
 
 namespace converters {
 
-const char* started_name(int argc, char** argv, const char* fallback) {
-    return argc > 0 && argv[0] != nullptr ? argv[0] : fallback;
+void print_usage(const ConverterProgram& program, int argc, char** argv) {
+    const char* name = argc > 0 && argv[0] != nullptr ? argv[0] : program.default_name;
+    std::printf(program.usage_format, name);
 }
 
-void print_banner(const char* title) { std::printf("\n%s\n", title); }
+bool start_program(const ConverterProgram& program, int argc, char** argv) {
+    std::printf("\n%s\n", program.title);
+    const int arguments = argc - 1;
+    if (arguments >= program.min_arguments && arguments <= program.max_arguments) return true;
+    print_usage(program, argc, argv);
+    return false;
+}
+
+bool open_program_files(const ConverterProgram& program, int argc, char** argv,
+                        ConversionFiles& files) {
+    if (open_conversion_files(argv[1], argv[2], files)) return true;
+    print_usage(program, argc, argv);
+    return false;
+}
 
 void print_line_progress(const char* verb, long line) {
     std::printf("%s Line %ld   \r", verb, line);

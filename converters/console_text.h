@@ -1,13 +1,32 @@
-// The texts that all three converters print on standard output around a conversion.
+// What all three converters print on standard output around a conversion, and the start that
+// they share: the banner, the argument count, the usage text with the name the program was
+// started by.
 #pragma once
+
+#include "converters/converter_files.h"
 
 namespace converters {
 
-// The name the program was started by (its first command-line word), for the usage text.
-const char* started_name(int argc, char** argv, const char* fallback);
+struct ConverterProgram {
+    const char* title;         // the banner line
+    const char* usage_format;  // the usage text; its one %s is the program name
+    const char* default_name;  // when the system passes no program name
+    int min_arguments;
+    int max_arguments;
+};
 
-// "\n", the program's title, "\n": printed first in every run.
-void print_banner(const char* title);
+// The outcome of a header check: refused ones have printed their message; some messages are
+// followed by the usage text.
+enum class HeaderCheck { Accepted, Refused, RefusedWithUsage };
+
+void print_usage(const ConverterProgram& program, int argc, char** argv);
+
+// Prints the banner; false (after the usage) when the argument count is wrong.
+bool start_program(const ConverterProgram& program, int argc, char** argv);
+
+// Opens the files the first two arguments name; false after the message and the usage.
+bool open_program_files(const ConverterProgram& program, int argc, char** argv,
+                        ConversionFiles& files);
 
 // "<verb> Line <n>   \r": the carriage return keeps the progress on one screen line.
 void print_line_progress(const char* verb, long line);

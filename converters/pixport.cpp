@@ -13,20 +13,20 @@ namespace converters {
 
 namespace {
 
-constexpr const char* kTitle = "PIXPORT Image converter";
 constexpr uint32_t kUncompressed = 0;
 constexpr size_t kMapEntryBytes = kPixportMapEntryBits / 8;
 
-void print_usage(const char* program) {
-    std::printf("\nPIXPORT Converts either a 16 or 256 color BMP format image");
-    std::printf("\nto a Type 1 Targa image compatible with TERVIX.");
-    std::printf("\nUsage:");
-    std::printf("\n  %s input_bmp output_tga", program);
-    std::printf("\nwhere:");
-    std::printf("\n 'input_bmp' is either a 16 or 256 color BMP file,");
-    std::printf("\n 'output_tga' is the TGA file to be created.");
-    std::printf("\n");
-}
+constexpr ConverterProgram kPixport = {
+    "PIXPORT Image converter",
+    "\nPIXPORT Converts either a 16 or 256 color BMP format image"
+    "\nto a Type 1 Targa image compatible with TERVIX."
+    "\nUsage:"
+    "\n  %s input_bmp output_tga"
+    "\nwhere:"
+    "\n 'input_bmp' is either a 16 or 256 color BMP file,"
+    "\n 'output_tga' is the TGA file to be created."
+    "\n",
+    "pixport", 2, 2};
 
 // What the headers say about the rows, once checked.
 struct BmpLayout {
@@ -37,8 +37,6 @@ struct BmpLayout {
     uint32_t palette_entries = 0;
     uint32_t rows_offset = 0;
 };
-
-enum class HeaderCheck { Accepted, Refused, RefusedWithUsage };
 
 // The information header's requirements, in the order of its fields.
 HeaderCheck check_headers(const engine::BITMAPFILEHEADER& file_header,
@@ -162,17 +160,9 @@ void convert_bmp_row(std::span<const uint8_t> row, int bits_per_pixel, const Dep
 }
 
 int run_pixport(int argc, char** argv) {
-    const char* program = started_name(argc, argv, "pixport");
-    print_banner(kTitle);
-    if (argc != 3) {
-        print_usage(program);
-        return kExitFailure;
-    }
     ConversionFiles files;
-    if (!open_conversion_files(argv[1], argv[2], files)) {
-        print_usage(program);
+    if (!start_program(kPixport, argc, argv) || !open_program_files(kPixport, argc, argv, files))
         return kExitFailure;
-    }
     print_converting(files.input_name, files.output_name);
     engine::BITMAPFILEHEADER file_header;
     if (!read_bitmap_file_header(files, file_header)) return kExitFailure;
@@ -185,7 +175,7 @@ int run_pixport(int argc, char** argv) {
     BmpLayout layout;
     switch (check_headers(file_header, info_header, layout)) {
         case HeaderCheck::Accepted: break;
-        case HeaderCheck::RefusedWithUsage: print_usage(program); return kExitFailure;
+        case HeaderCheck::RefusedWithUsage: print_usage(kPixport, argc, argv); return kExitFailure;
         case HeaderCheck::Refused: return kExitFailure;
     }
     std::array<uint8_t, kPixportMapEntries * kMapEntryBytes> color_map;

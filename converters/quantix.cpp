@@ -14,7 +14,6 @@ namespace converters {
 
 namespace {
 
-constexpr const char* kTitle = "QUANTIX Image converter";
 constexpr uint8_t kMapEntryBits = 24;
 constexpr uint8_t kTrueColorPixelDepth = 24;
 constexpr uint8_t kIndexPixelDepth = 8;
@@ -28,21 +27,20 @@ constexpr std::array<std::array<uint8_t, 3>, kQuantixColors16> kDepthColors = {{
     {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
 }};
 
-void print_usage(const char* program) {
-    std::printf("\nQUANTIX Converts either a Type 1, 2 or 3 Targa format image");
-    std::printf("\nto either a 16 or 256 color BMP image compatible with TERVIX.");
-    std::printf("\nUsage:");
-    std::printf("\n  %s input_tga output_bmp [bmp_type]", program);
-    std::printf("\nwhere:");
-    std::printf("\n 'input_tga' is a Type 1, 2 or 3 Targa format image,");
-    std::printf("\n 'output_bmp' is the BMP file to be created.");
-    std::printf("\n 'bmp_type' is either 16 or 256 (default 256).");
-    std::printf("\n   'bmp_type' sould be set to 16 if the image is to be used");
-    std::printf("\n   as a Source File.");
-    std::printf("\n");
-}
-
-enum class HeaderCheck { Accepted, Refused, RefusedWithUsage };
+constexpr ConverterProgram kQuantix = {
+    "QUANTIX Image converter",
+    "\nQUANTIX Converts either a Type 1, 2 or 3 Targa format image"
+    "\nto either a 16 or 256 color BMP image compatible with TERVIX."
+    "\nUsage:"
+    "\n  %s input_tga output_bmp [bmp_type]"
+    "\nwhere:"
+    "\n 'input_tga' is a Type 1, 2 or 3 Targa format image,"
+    "\n 'output_bmp' is the BMP file to be created."
+    "\n 'bmp_type' is either 16 or 256 (default 256)."
+    "\n   'bmp_type' sould be set to 16 if the image is to be used"
+    "\n   as a Source File."
+    "\n",
+    "quantix", 2, 3};
 
 // The header's requirements, in the order of the header's fields.
 HeaderCheck check_header(const engine::TARGAFILEHEADER& header) {
@@ -185,29 +183,21 @@ void convert_targa_line(std::span<const uint8_t> line, int image_type, const Inp
 }
 
 int run_quantix(int argc, char** argv) {
-    const char* program = started_name(argc, argv, "quantix");
-    print_banner(kTitle);
-    if (argc != 3 && argc != 4) {
-        print_usage(program);
-        return kExitFailure;
-    }
+    if (!start_program(kQuantix, argc, argv)) return kExitFailure;
     const int colors = argc == 4 ? parse_bmp_type(argv[3]) : kQuantixDefaultColors;
     if (colors != kQuantixColors16 && colors != kQuantixColors256) {
         std::printf("\n'bmp_type' parameter must be either 16 or 256\n");
-        print_usage(program);
+        print_usage(kQuantix, argc, argv);
         return kExitFailure;
     }
     ConversionFiles files;
-    if (!open_conversion_files(argv[1], argv[2], files)) {
-        print_usage(program);
-        return kExitFailure;
-    }
+    if (!open_program_files(kQuantix, argc, argv, files)) return kExitFailure;
     print_converting(files.input_name, files.output_name);
     engine::TARGAFILEHEADER header;
     if (!read_targa_header(files, header)) return kExitFailure;
     switch (check_header(header)) {
         case HeaderCheck::Accepted: break;
-        case HeaderCheck::RefusedWithUsage: print_usage(program); return kExitFailure;
+        case HeaderCheck::RefusedWithUsage: print_usage(kQuantix, argc, argv); return kExitFailure;
         case HeaderCheck::Refused: return kExitFailure;
     }
     InputPalette palette;

@@ -12,21 +12,21 @@ namespace converters {
 
 namespace {
 
-constexpr const char* kTitle = "ZDEPTH Depth file converter";
 constexpr uint8_t kGreyPixelDepth = 8;
 
-void print_usage(const char* program) {
-    std::printf("\nZDEPTH Converts a depth encoded image such as can be created");
-    std::printf("\nusing POLYRAY to a Type 3, greyscale image compatible with the");
-    std::printf("\nTERVIX stereogram generator.");
-    std::printf("\nUsage:");
-    std::printf("\n  %s input_tga output_tga", program);
-    std::printf("\nwhere:");
-    std::printf("\n 'input_tga' is a depth encoded, uncompressed 16 or 24 bit,");
-    std::printf("\n  Type 2 Targa format image.");
-    std::printf("\n 'output_tga' is the Type 3 Targa file to be created.");
-    std::printf("\n");
-}
+constexpr ConverterProgram kZdepth = {
+    "ZDEPTH Depth file converter",
+    "\nZDEPTH Converts a depth encoded image such as can be created"
+    "\nusing POLYRAY to a Type 3, greyscale image compatible with the"
+    "\nTERVIX stereogram generator."
+    "\nUsage:"
+    "\n  %s input_tga output_tga"
+    "\nwhere:"
+    "\n 'input_tga' is a depth encoded, uncompressed 16 or 24 bit,"
+    "\n  Type 2 Targa format image."
+    "\n 'output_tga' is the Type 3 Targa file to be created."
+    "\n",
+    "zdepth", 2, 2};
 
 // The input as both passes see it; the lines follow the image ID field at once.
 struct DepthImage {
@@ -112,17 +112,9 @@ bool write_grey_image(ConversionFiles& files, DepthImage& image, const DepthRang
 }  // namespace
 
 int run_zdepth(int argc, char** argv) {
-    const char* program = started_name(argc, argv, "zdepth");
-    print_banner(kTitle);
-    if (argc != 3) {
-        print_usage(program);
-        return kExitFailure;
-    }
     ConversionFiles files;
-    if (!open_conversion_files(argv[1], argv[2], files)) {
-        print_usage(program);
+    if (!start_program(kZdepth, argc, argv) || !open_program_files(kZdepth, argc, argv, files))
         return kExitFailure;
-    }
     DepthImage image;
     DepthRange range;
     if (!read_depth_header(files, image) || !find_depth_range(files, image, range))

@@ -17,14 +17,6 @@ const std::string kUsage =
     "\n 'output_tga' is the TGA file to be created."
     "\n";
 
-// The 16 depth colours (blue, green, red) in depth order: colour i stands for depth 16 × i.
-const std::vector<engine::RGBQUAD> kDepthPalette = {
-    {0, 0, 0, 0},       {0, 0, 128, 0},   {0, 128, 0, 0},   {0, 128, 128, 0},
-    {128, 0, 0, 0},     {128, 0, 128, 0}, {128, 128, 0, 0}, {128, 128, 128, 0},
-    {192, 192, 192, 0}, {0, 0, 255, 0},   {0, 255, 0, 0},   {0, 255, 255, 0},
-    {255, 0, 0, 0},     {255, 0, 255, 0}, {255, 255, 0, 0}, {255, 255, 255, 0},
-};
-
 TEST(PixportDepths, PaletteColorsBecomeTheirDepthLevels) {
     std::array<engine::RGBQUAD, 16> palette;
     std::copy(kDepthPalette.rbegin(), kDepthPalette.rend(), palette.begin());  // any order
@@ -80,12 +72,7 @@ Bytes bmp_image(const BmpShape& shape, std::vector<engine::RGBQUAD> palette, con
 
 class Pixport : public ConverterTest {
 protected:
-    RunResult convert(const Bytes& input) {
-        write_file(path("in.bmp"), input);
-        return run(PIXPORT_PROGRAM, "./pixport", {in(), out()});
-    }
-    std::string in() const { return path("in.bmp").string(); }
-    std::string out() const { return path("out.tga").string(); }
+    Pixport() : ConverterTest(PIXPORT_PROGRAM, "./pixport", "in.bmp", "out.tga") {}
     static Bytes pixels_of(const Bytes& targa) { return Bytes(targa.begin() + 18 + 768, targa.end()); }
 };
 
@@ -94,7 +81,7 @@ TEST_F(Pixport, DepthDrawingBecomesDepthLevelsWithItsWholeTranscript) {
                                                {0x01, 0xF2, 0x30, 0x00, 0x88, 0x88, 0x80, 0x00}));
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out, kBanner + "\nConverting " + in() + " to " + out() + "...\n" +
+    EXPECT_EQ(result.out, kBanner + converting() +
                               "Converting Line 0   \rConverting Line 1   \r" + std::string(24, ' ') +
                               "\n\nFinished!\n");
     const Bytes targa = read_file(out());
@@ -151,7 +138,6 @@ TEST_F(Pixport, TopDownBmpIsWrittenInFileOrderAndSaysSo) {
 }
 
 TEST_F(Pixport, RefusesWhatItCannotReadCorrectly) {
-    const std::string converting = "\nConverting " + in() + " to " + out() + "...\n";
     Bytes not_bmp = bmp_image({}, kDepthPalette, {0, 0, 0, 0});
     not_bmp[0] = 'P';
     Bytes core_header = bmp_image({}, kDepthPalette, {0, 0, 0, 0});
@@ -183,17 +169,17 @@ TEST_F(Pixport, RefusesWhatItCannotReadCorrectly) {
     for (const Case& c : cases) {
         const RunResult result = convert(c.file);
         EXPECT_EQ(result.exit_status, 1) << c.what;
-        EXPECT_EQ(result.out, kBanner + converting + c.message) << c.what;
+        EXPECT_EQ(result.out, kBanner + converting() + c.message) << c.what;
     }
 }
 
 TEST_F(Pixport, CommandLineErrorsPrintTheUsage) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"a", "b", "c"}}) {
-        const RunResult result = run(PIXPORT_PROGRAM, "./pixport", args);
+        const RunResult result = run_with(args);
         EXPECT_EQ(result.exit_status, 1);
         EXPECT_EQ(result.out, kBanner + kUsage);
     }
-    const RunResult result = run(PIXPORT_PROGRAM, "./pixport", {path("missing.bmp"), out()});
+    const RunResult result = run_with({path("missing.bmp"), out()});
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.err, "\nCannot open input file '" + path("missing.bmp").string() + "'\n");
     EXPECT_EQ(result.out, kBanner + kUsage);
@@ -201,16 +187,10 @@ TEST_F(Pixport, CommandLineErrorsPrintTheUsage) {
 
 TEST_F(Pixport, TruncatedInputsStopWithTheFileName) {
     const Bytes whole = bmp_image({4, 3, 2, 2, 4}, kDepthPalette, Bytes(8, 0x11));
-    struct Case { size_t length; std::string part; };
-    const Case cases[] = {{13, "the BITMAPFILEHEADER"}, {40, "the BITMAPINFOHEADER"},
+    const Cut cuts[] = {{13, "the BITMAPFILEHEADER"}, {40, "the BITMAPINFOHEADER"},
                           {58, "the palette"}, {64, "the first pixel row"}, {67, "line 0"},
                           {73, "line 1"}};
-    for (const Case& c : cases) {
-        const RunResult result = convert(Bytes(whole.begin(), whole.begin() + long(c.length)));
-        EXPECT_EQ(result.exit_status, 1) << c.length;
-        EXPECT_NE(result.out.find("\nERROR: Input file '" + in() + "' ends before " + c.part + "!\n"),
-                  std::string::npos) << result.out;
-    }
+    expect_cuts_reported(whole, cuts);
 }
 
 }  // namespace

@@ -62,25 +62,9 @@ TEST(QuantixLines, TrueColorCountsOnlyRedAndMappedColorsUseTheirRed) {
     EXPECT_EQ(row[0], 0xC0);
 }
 
-engine::TARGAFILEHEADER targa_header(uint8_t type, uint16_t width, uint16_t height, uint8_t bits) {
-    engine::TARGAFILEHEADER header;
-    header.image_type = type;
-    header.width = width;
-    header.height = height;
-    header.pixel_depth = bits;
-    return header;
-}
-
 class Quantix : public ConverterTest {
 protected:
-    RunResult convert(const Bytes& input, std::vector<std::string> extra = {}) {
-        write_file(path("in.tga"), input);
-        std::vector<std::string> args = {in(), out()};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return run(QUANTIX_PROGRAM, "quantix", args);
-    }
-    std::string in() const { return path("in.tga").string(); }
-    std::string out() const { return path("out.bmp").string(); }
+    Quantix() : ConverterTest(QUANTIX_PROGRAM, "quantix", "in.tga", "out.bmp") {}
     // The palette entries (blue, green, red, reserved) of the written BMP.
     std::vector<engine::RGBQUAD> palette(const Bytes& bmp, size_t entries) const {
         std::vector<engine::RGBQUAD> quads(entries);
@@ -95,7 +79,7 @@ TEST_F(Quantix, GreyImageTo256ColorsWithItsWholeTranscript) {
     const RunResult result = convert(targa_file(targa_header(3, 3, 2, 8), {}, {}, pixels));
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out, kBanner + "\nConverting " + in() + " to " + out() + "...\n" +
+    EXPECT_EQ(result.out, kBanner + converting() +
                               "Converting Line 0   \rConverting Line 1   \r" + std::string(24, ' ') +
                               "\n\nFinished!\n");
     const Bytes bmp = read_file(out());
@@ -209,7 +193,7 @@ TEST_F(Quantix, LargeFilesHaveTheirFullSizeInTheHeader) {
 
 TEST_F(Quantix, CommandLineErrorsPrintTheUsage) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"a"}, {"a", "b", "16", "x"}}) {
-        const RunResult result = run(QUANTIX_PROGRAM, "quantix", args);
+        const RunResult result = run_with(args);
         EXPECT_EQ(result.exit_status, 1);
         EXPECT_EQ(result.out, kBanner + kUsage);
     }
@@ -222,7 +206,7 @@ TEST_F(Quantix, CommandLineErrorsPrintTheUsage) {
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(decode_bmp_info_header(read_file(out())).biBitCount, 8);
 
-    result = run(QUANTIX_PROGRAM, "quantix", {path("missing.tga"), out()});
+    result = run_with({path("missing.tga"), out()});
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.err, "\nCannot open input file '" + path("missing.tga").string() + "'\n");
     EXPECT_EQ(result.out, kBanner + kUsage);
@@ -241,7 +225,7 @@ TEST_F(Quantix, RefusesTargaFilesItCannotConvert) {
     for (const Case& c : cases) {
         const RunResult result = convert(targa_file(c.header, {}, {}, Bytes(4, 0)));
         EXPECT_EQ(result.exit_status, 1) << c.what;
-        EXPECT_EQ(result.out, kBanner + "\nConverting " + in() + " to " + out() + "...\n" + c.message +
+        EXPECT_EQ(result.out, kBanner + converting() + c.message +
                                   (c.usage ? kUsage : "")) << c.what;
     }
 }
@@ -252,14 +236,8 @@ TEST_F(Quantix, TruncatedInputsStopWithTheFileName) {
     header.color_map_length = 2;
     header.color_map_entry_size = 24;
     const Bytes whole = targa_file(header, {}, Bytes(6, 1), Bytes{0, 1, 1, 0});
-    struct Case { size_t length; std::string part; };
-    const Case cases[] = {{5, "the TARGAFILEHEADER"}, {22, "the color map"}, {25, "line 0"}, {27, "line 1"}};
-    for (const Case& c : cases) {
-        const RunResult result = convert(Bytes(whole.begin(), whole.begin() + long(c.length)));
-        EXPECT_EQ(result.exit_status, 1) << c.length;
-        EXPECT_NE(result.out.find("\nERROR: Input file '" + in() + "' ends before " + c.part + "!\n"),
-                  std::string::npos) << result.out;
-    }
+    const Cut cuts[] = {{5, "the TARGAFILEHEADER"}, {22, "the color map"}, {25, "line 0"}, {27, "line 1"}};
+    expect_cuts_reported(whole, cuts);
 }
 
 }  // namespace

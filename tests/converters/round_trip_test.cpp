@@ -7,16 +7,12 @@
 namespace converters_test {
 namespace {
 
-class RoundTrip : public ConverterTest {};
+class RoundTrip : public ScratchTest {};
 
 TEST_F(RoundTrip, QuantixSixteenThenPixportGivesTheTopFourBits) {
     // Odd width (a half-used last byte), and wider than a 16384-byte line.
     constexpr uint16_t kWidth = 20001, kHeight = 3;
-    engine::TARGAFILEHEADER header;
-    header.image_type = engine::kTargaGreyscale;
-    header.width = kWidth;
-    header.height = kHeight;
-    header.pixel_depth = 8;
+    const engine::TARGAFILEHEADER header = targa_header(engine::kTargaGreyscale, kWidth, kHeight, 8);
     Bytes grey(size_t(kWidth) * kHeight);
     for (size_t i = 0; i < grey.size(); ++i) grey[i] = uint8_t(i * 7 + i / kWidth * 31);
     write_file(path("depth.tga"), targa_file(header, {}, {}, grey));
@@ -79,13 +75,7 @@ Colors targa_colors(const Bytes& targa) {
 }
 
 TEST_F(RoundTrip, DepthDrawingAndItsPixportTargaGiveTheSameStereogram) {
-    // A 16-colour drawing in the depth colours (blue, green, red): a ramp with a raised square.
-    const std::vector<engine::RGBQUAD> palette = {
-        {0, 0, 0, 0},       {0, 0, 128, 0},   {0, 128, 0, 0},   {0, 128, 128, 0},
-        {128, 0, 0, 0},     {128, 0, 128, 0}, {128, 128, 0, 0}, {128, 128, 128, 0},
-        {192, 192, 192, 0}, {0, 0, 255, 0},   {0, 255, 0, 0},   {0, 255, 255, 0},
-        {255, 0, 0, 0},     {255, 0, 255, 0}, {255, 255, 0, 0}, {255, 255, 255, 0},
-    };
+    // A 16-colour drawing in the depth colours: a ramp with a raised square.
     constexpr int kWidth = 203, kHeight = 61;
     const size_t row_bytes = engine::bmp_row_bytes(kWidth, 4);
     Bytes rows(row_bytes * kHeight, 0);
@@ -103,7 +93,7 @@ TEST_F(RoundTrip, DepthDrawingAndItsPixportTargaGiveTheSameStereogram) {
     info.biWidth = kWidth;
     info.biHeight = kHeight;
     info.biBitCount = 4;
-    write_file(path("drawing.bmp"), bmp_file(file_header, info, palette, rows));
+    write_file(path("drawing.bmp"), bmp_file(file_header, info, kDepthPalette, rows));
 
     ASSERT_EQ(run(PIXPORT_PROGRAM, "pixport", {path("drawing.bmp"), path("drawing.tga")}).exit_status, 0);
     ASSERT_EQ(run(TERVIX_BATCH_PROGRAM, "tervix-batch", {path("drawing.bmp"), path("from-bmp.bmp")}).exit_status, 0);

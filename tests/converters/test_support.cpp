@@ -22,6 +22,13 @@ void append(Bytes& bytes, std::span<const uint8_t> more) { bytes.insert(bytes.en
 
 }  // namespace
 
+const std::vector<engine::RGBQUAD> kDepthPalette = {
+    {0, 0, 0, 0},       {0, 0, 128, 0},   {0, 128, 0, 0},   {0, 128, 128, 0},
+    {128, 0, 0, 0},     {128, 0, 128, 0}, {128, 128, 0, 0}, {128, 128, 128, 0},
+    {192, 192, 192, 0}, {0, 0, 255, 0},   {0, 255, 0, 0},   {0, 255, 255, 0},
+    {255, 0, 0, 0},     {255, 0, 255, 0}, {255, 255, 0, 0}, {255, 255, 255, 0},
+};
+
 RunResult run_program(const std::string& program, const std::string& argv0,
                       const std::vector<std::string>& args, const std::filesystem::path& scratch) {
     const std::filesystem::path out_path = scratch / "stdout.txt";
@@ -105,12 +112,37 @@ engine::BITMAPINFOHEADER decode_bmp_info_header(std::span<const uint8_t> file) {
     return header;
 }
 
-void ConverterTest::SetUp() {
+engine::TARGAFILEHEADER targa_header(uint8_t type, uint16_t width, uint16_t height, uint8_t bits) {
+    engine::TARGAFILEHEADER header;
+    header.image_type = type;
+    header.width = width;
+    header.height = height;
+    header.pixel_depth = bits;
+    return header;
+}
+
+RunResult ConverterTest::convert(const Bytes& input, const std::vector<std::string>& extra) {
+    write_file(in(), input);
+    std::vector<std::string> args = {in(), out()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return run_with(args);
+}
+
+void ConverterTest::expect_cuts_reported(const Bytes& whole, std::span<const Cut> cuts) {
+    for (const Cut& cut : cuts) {
+        const RunResult result = convert(Bytes(whole.begin(), whole.begin() + long(cut.length)));
+        EXPECT_EQ(result.exit_status, 1) << cut.length;
+        EXPECT_NE(result.out.find("\nERROR: Input file '" + in() + "' ends before " + cut.part + "!\n"),
+                  std::string::npos) << cut.length << result.out;
+    }
+}
+
+void ScratchTest::SetUp() {
     std::string pattern = (std::filesystem::temp_directory_path() / "converters_test_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
 }
 
-void ConverterTest::TearDown() { std::filesystem::remove_all(dir_); }
+void ScratchTest::TearDown() { std::filesystem::remove_all(dir_); }
 
 }  // namespace converters_test

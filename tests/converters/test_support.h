@@ -16,6 +16,9 @@ namespace converters_test {
 
 using Bytes = std::vector<uint8_t>;
 
+// The 16 depth colours (blue, green, red) in depth order: colour i stands for depth 16 × i.
+extern const std::vector<engine::RGBQUAD> kDepthPalette;
+
 struct RunResult {
     int exit_status = -1;
     std::string out;  // standard output
@@ -40,8 +43,10 @@ engine::TARGAFILEHEADER decode_targa(std::span<const uint8_t> file);
 engine::BITMAPFILEHEADER decode_bmp_file_header(std::span<const uint8_t> file);
 engine::BITMAPINFOHEADER decode_bmp_info_header(std::span<const uint8_t> file);
 
+engine::TARGAFILEHEADER targa_header(uint8_t type, uint16_t width, uint16_t height, uint8_t bits);
+
 // A scratch directory, removed after the test.
-class ConverterTest : public ::testing::Test {
+class ScratchTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -51,6 +56,32 @@ protected:
     }
 
     std::filesystem::path dir_;
+};
+
+// One converter run on an input and an output file in the scratch directory.
+class ConverterTest : public ScratchTest {
+protected:
+    ConverterTest(const char* program, std::string argv0, std::string input, std::string output)
+        : program_(program), argv0_(std::move(argv0)), input_(std::move(input)), output_(std::move(output)) {}
+
+    std::string in() const { return path(input_).string(); }
+    std::string out() const { return path(output_).string(); }
+    RunResult run_with(const std::vector<std::string>& args) { return run(program_, argv0_, args); }
+    // Writes the input file and converts it, with `extra` after the two file names.
+    RunResult convert(const Bytes& input, const std::vector<std::string>& extra = {});
+    // What the programs print before they read the input.
+    std::string converting() const { return "\nConverting " + in() + " to " + out() + "...\n"; }
+
+    // Each cut of `whole` ends with exit status 1 and the message naming the input and the part.
+    struct Cut {
+        size_t length;
+        std::string part;
+    };
+    void expect_cuts_reported(const Bytes& whole, std::span<const Cut> cuts);
+
+private:
+    const char* program_;
+    std::string argv0_, input_, output_;
 };
 
 }  // namespace converters_test

@@ -67,21 +67,12 @@ TEST(DepthEncoding, GreyLevelsScaleSmallestToWhiteAndTruncate) {
 }
 
 engine::TARGAFILEHEADER depth_header(uint16_t width, uint16_t height, uint8_t bits) {
-    engine::TARGAFILEHEADER header;
-    header.image_type = 2;
-    header.width = width;
-    header.height = height;
-    header.pixel_depth = bits;
-    return header;
+    return targa_header(engine::kTargaTrueColor, width, height, bits);
 }
 
 class Zdepth : public ConverterTest {
 protected:
-    RunResult convert(const Bytes& input) {
-        write_file(path("in.tga"), input);
-        return run(ZDEPTH_PROGRAM, "tools/zdepth", {path("in.tga"), path("out.tga")});
-    }
-    std::string in() const { return path("in.tga").string(); }
+    Zdepth() : ConverterTest(ZDEPTH_PROGRAM, "tools/zdepth", "in.tga", "out.tga") {}
 };
 
 TEST_F(Zdepth, ConvertsSixteenBitDepthsWithItsWholeTranscript) {
@@ -94,14 +85,13 @@ TEST_F(Zdepth, ConvertsSixteenBitDepthsWithItsWholeTranscript) {
 
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.err, "");
-    const std::string out = path("out.tga").string();
     EXPECT_EQ(result.out, kBanner + "Examining file " + in() + "...\n" +
                               "Reading Line 0   \rReading Line 1   \r" + std::string(24, ' ') + "\n" +
                               "\nFurthest value = 0.000000\nClosest value = 1.000000" +
-                              "\nConverting " + in() + " to " + out + "...\n" +
+                              converting() +
                               "Converting Line 0   \rConverting Line 1   \r" + std::string(24, ' ') +
                               "\n\nFinished!\n");
-    const Bytes written = read_file(out);
+    const Bytes written = read_file(out());
     ASSERT_EQ(written.size(), engine::kTargaHeaderSize + 4);
     const engine::TARGAFILEHEADER grey = decode_targa(written);
     EXPECT_EQ(grey.id_length, 0);
@@ -120,7 +110,7 @@ TEST_F(Zdepth, ConvertsTwentyFourBitDepthsFromRedAndGreen) {
     const RunResult result = convert(targa_file(depth_header(3, 1, 24), {}, {}, pixels));
     EXPECT_EQ(result.exit_status, 0) << result.out;
     EXPECT_NE(result.out.find("\nFurthest value = -1.000000\nClosest value = 0.250000"), std::string::npos);
-    const Bytes written = read_file(path("out.tga"));
+    const Bytes written = read_file(out());
     EXPECT_EQ(Bytes(written.begin() + 18, written.end()), (Bytes{255, 0, 0}));
 }
 
@@ -129,7 +119,7 @@ TEST_F(Zdepth, LinesWiderThanSixteenKilobytesAreConverted) {
     Bytes pixels;
     for (size_t x = 0; x < kWidth; ++x) pixels.insert(pixels.end(), {0x00, uint8_t(x % 2 ? 0x81 : 0x80)});
     ASSERT_EQ(convert(targa_file(depth_header(kWidth, 1, 16), {}, {}, pixels)).exit_status, 0);
-    const Bytes written = read_file(path("out.tga"));
+    const Bytes written = read_file(out());
     ASSERT_EQ(written.size(), 18u + kWidth);
     for (size_t x = 0; x < kWidth; ++x) ASSERT_EQ(written[18 + x], x % 2 ? 0 : 255) << x;
 }
@@ -137,7 +127,7 @@ TEST_F(Zdepth, LinesWiderThanSixteenKilobytesAreConverted) {
 TEST_F(Zdepth, WrongCommandLinesPrintTheUsageAndFail) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{}, {"a.tga"}, {"a.tga", "b.tga", "c"}}) {
-        const RunResult result = run(ZDEPTH_PROGRAM, "tools/zdepth", args);
+        const RunResult result = run_with(args);
         EXPECT_EQ(result.exit_status, 1);
         EXPECT_EQ(result.out, kBanner + kUsage);
         EXPECT_EQ(result.err, "");
@@ -145,15 +135,15 @@ TEST_F(Zdepth, WrongCommandLinesPrintTheUsageAndFail) {
 }
 
 TEST_F(Zdepth, FilesThatCannotBeOpenedAreNamedOnStandardError) {
-    RunResult result = run(ZDEPTH_PROGRAM, "tools/zdepth", {path("missing.tga"), path("out.tga")});
+    RunResult result = run_with({path("missing.tga"), out()});
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.err, "\nCannot open input file '" + path("missing.tga").string() + "'\n");
     EXPECT_EQ(result.out, kBanner + kUsage);
-    EXPECT_FALSE(std::filesystem::exists(path("out.tga")));
+    EXPECT_FALSE(std::filesystem::exists(out()));
 
-    write_file(path("in.tga"), targa_file(depth_header(1, 1, 16), {}, {}, Bytes{0, 0x80}));
+    write_file(in(), targa_file(depth_header(1, 1, 16), {}, {}, Bytes{0, 0x80}));
     const std::string unwritable = path("no/such/dir.tga").string();
-    result = run(ZDEPTH_PROGRAM, "tools/zdepth", {in(), unwritable});
+    result = run_with({in(), unwritable});
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.err, "\nCannot open output file '" + unwritable + "'\n");
     EXPECT_EQ(result.out, kBanner + kUsage);
@@ -187,8 +177,8 @@ TEST_F(Zdepth, ImagesWithoutDepthRangeEndAfterTheFirstPass) {
         const std::string ending = "\nCan't find any depth information!";
         ASSERT_GE(result.out.size(), ending.size());
         EXPECT_EQ(result.out.substr(result.out.size() - ending.size()), ending);
-        EXPECT_TRUE(std::filesystem::exists(path("out.tga")));
-        EXPECT_EQ(std::filesystem::file_size(path("out.tga")), 0u);
+        EXPECT_TRUE(std::filesystem::exists(out()));
+        EXPECT_EQ(std::filesystem::file_size(out()), 0u);
     }
 }
 
@@ -202,7 +192,7 @@ TEST_F(Zdepth, BlueInATwentyFourBitImageStopsAtItsLine) {
         "\nERROR: Detected something on the Blue channel.\n       This probably isn't a depth encoded image.";
     ASSERT_GE(result.out.size(), ending.size());
     EXPECT_EQ(result.out.substr(result.out.size() - ending.size()), ending);
-    const Bytes written = read_file(path("out.tga"));
+    const Bytes written = read_file(out());
     EXPECT_EQ(Bytes(written.begin() + 18, written.end()), (Bytes{255, 0}));
 }
 
@@ -210,15 +200,9 @@ TEST_F(Zdepth, TruncatedInputsStopWithTheFileName) {
     engine::TARGAFILEHEADER header = depth_header(2, 2, 16);
     header.id_length = 4;
     const Bytes whole = targa_file(header, Bytes(4, 'x'), {}, Bytes{0, 0x80, 0, 0x81, 0, 0x80, 0, 0x81});
-    struct Case { size_t length; std::string part; };
-    const Case cases[] = {{0, "the TARGAFILEHEADER"}, {17, "the TARGAFILEHEADER"},
+    const Cut cuts[] = {{0, "the TARGAFILEHEADER"}, {17, "the TARGAFILEHEADER"},
                           {20, "the image ID field"}, {23, "line 0"}, {29, "line 1"}};
-    for (const Case& c : cases) {
-        const RunResult result = convert(Bytes(whole.begin(), whole.begin() + long(c.length)));
-        EXPECT_EQ(result.exit_status, 1) << c.length;
-        EXPECT_NE(result.out.find("\nERROR: Input file '" + in() + "' ends before " + c.part + "!\n"),
-                  std::string::npos) << c.length << result.out;
-    }
+    expect_cuts_reported(whole, cuts);
 }
 
 }  // namespace
