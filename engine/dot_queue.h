@@ -104,6 +104,10 @@ inline void rotate_oldest_entries(DotQueue& queue, int32_t count) {
 // pixels repeat the queue's entries oldest first, every later pixel repeats the pixel one
 // separation to its left; the queue then holds the last `length` of them.
 inline void emit_steady_pixels(DotQueue& queue, int32_t length, int32_t count, int32_t* out) {
+    if (count == 1) {  // the common case on a busy line
+        *out = rotate_oldest(queue);
+        return;
+    }
     const int32_t fresh = count < length ? count : length;
     int32_t written = 0;
     for (uint32_t i = queue.head; written < fresh; i = (i + 1) & kDotQueueMask) {
@@ -117,7 +121,7 @@ inline void emit_steady_pixels(DotQueue& queue, int32_t length, int32_t count, i
         std::memcpy(out + done, out + done - length, sizeof(int32_t) * static_cast<std::size_t>(chunk));
         done += chunk;
     }
-    rotate_oldest_entries(queue, count % length);
+    rotate_oldest_entries(queue, count < length ? count : count % length);
 }
 
 // The ring pass over one depth line: for x = 0..width-1, the separation follows the shift of
