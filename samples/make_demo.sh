@@ -28,6 +28,8 @@ stereogram letters_random.bmp   --style random --pattern-width 80 --random-backg
 stereogram sphere_random.tga    --style random "$samples/sphere.tga"
 stereogram sphere_custom.tga    --style custom --color-file "$samples/sunset.klr" --density 60 "$samples/sphere.tga"
 stereogram letters_custom.bmp   --style custom --color-file "$samples/sunset.klr" --pattern-width 80 "$samples/letters.bmp"
+stereogram sphere_dual.tga      --style dual --background "$samples/marble.tga" "$samples/sphere.tga"
+stereogram letters_dual.bmp     --style dual --background "$samples/marble.bmp" "$samples/letters.bmp"
 
 echo "Stereograms made from the samples in $samples:"
 for path in "${made[@]}"; do

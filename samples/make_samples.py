@@ -4,6 +4,9 @@
 sphere.tga   greyscale Targa (Type 3), 320 x 240: a sphere standing out of a flat plane.
 letters.bmp  16-colour BMP, 360 x 120: the word TERVIX raised on a low plinth, drawn in the
              standard 16 colours (black = far plane, dark grey = plinth, white = letters).
+marble.tga   true-colour Targa (Type 2, 24-bit), 90 x 90: a marble texture that tiles, the
+             background of the Dual-Image Stereogram demo (its width is the pattern width).
+marble.bmp   the same texture as a 256-colour BMP, for BMP destinations.
 Run it from anywhere; the files land beside this script.
 """
 import math
@@ -80,6 +83,68 @@ def write_letters(path, width=360, height=120):
         f.write(header + info + palette + data)
 
 
+def lattice(ix, iy, period):
+    """A fixed pseudo-random value 0..1 per lattice point, repeating every `period` points."""
+    h = ((ix % period) * 374761393 + (iy % period) * 668265263) & 0xFFFFFFFF
+    h = ((h ^ (h >> 13)) * 1274126177) & 0xFFFFFFFF
+    return ((h ^ (h >> 16)) & 0xFFFF) / 0xFFFF
+
+
+def smooth_noise(x, y, period):
+    ix, iy = int(math.floor(x)), int(math.floor(y))
+    fx, fy = x - ix, y - iy
+    sx, sy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
+    top = lattice(ix, iy, period) * (1 - sx) + lattice(ix + 1, iy, period) * sx
+    bottom = lattice(ix, iy + 1, period) * (1 - sx) + lattice(ix + 1, iy + 1, period) * sx
+    return top * (1 - sy) + bottom * sy
+
+
+def marble_pixels(size=90):
+    """Red, green, blue per pixel, top row first; the texture repeats across its edges."""
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            turbulence = sum(smooth_noise(x * 2 ** o / 15, y * 2 ** o / 15, 6 * 2 ** o) / 2 ** o
+                             for o in range(4))
+            vein = abs(math.sin(2 * math.pi * (x + y) / size + 5 * turbulence))
+            light = vein ** 0.35
+            row.append((int(70 + 175 * light), int(80 + 160 * light), int(110 + 130 * light)))
+        rows.append(row)
+    return rows
+
+
+def write_marble_targa(path, rows):
+    height, width = len(rows), len(rows[0])
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 24, 0x20)
+    pixels = bytearray()
+    for row in rows:  # top to bottom (descriptor 0x20)
+        for r, g, b in row:
+            pixels += bytes((b, g, r))
+    with open(path, "wb") as f:
+        f.write(header + pixels)
+
+
+def write_marble_bmp(path, rows):
+    """256 colours: the texture's light level picks one of 256 tints of the same ramp."""
+    height, width = len(rows), len(rows[0])
+    palette = [(int(70 + 175 * i / 255), int(80 + 160 * i / 255), int(110 + 130 * i / 255))
+               for i in range(256)]
+    row_bytes = (width + 3) // 4 * 4
+    off_bits = 14 + 40 + 1024
+    data = bytearray()
+    for row in reversed(rows):  # BMP rows bottom to top
+        data += bytes(round((r - 70) * 255 / 175) for r, _, _ in row) + bytes(row_bytes - width)
+    header = struct.pack("<2sIHHI", b"BM", off_bits + len(data), 0, 0, off_bits)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 0, 0, 0, 0, 0, 0)
+    colours = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in palette)
+    with open(path, "wb") as f:
+        f.write(header + info + colours + data)
+
+
 if __name__ == "__main__":
     write_sphere(os.path.join(HERE, "sphere.tga"))
     write_letters(os.path.join(HERE, "letters.bmp"))
+    marble = marble_pixels()
+    write_marble_targa(os.path.join(HERE, "marble.tga"), marble)
+    write_marble_bmp(os.path.join(HERE, "marble.bmp"), marble)
