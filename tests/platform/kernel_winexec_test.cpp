@@ -1,0 +1,113 @@
+// Program start: the command line's split, no shell, detached start, errors reported.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "kernel/kernel.h"
+#include "kernel/program_start.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A script that records its arguments, one per line between brackets, into args.txt beside
+// it, with shell built-ins only (the tests change PATH).
+std::string Recorder(const std::string& dir) {
+    return "#!/bin/sh\n{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done;"
+           " printf 'end\\n'; } > '" + dir + "/args.txt'\n";
+}
+
+class WinExecTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tervix-exec-XXXXXX";
+        dir_ = std::string(::mkdtemp(pattern)) + "/dir with blank";
+        fs::create_directory(dir_);
+    }
+    void TearDown() override { fs::remove_all(fs::path(dir_).parent_path()); }
+
+    std::string MakeScript(const std::string& name, const std::string& text, fs::perms perms) {
+        const std::string path = dir_ + "/" + name;
+        std::ofstream(path) << text;
+        fs::permissions(path, perms);
+        return path;
+    }
+    std::string MakeRecorder(const std::string& name) {
+        return MakeScript(name, Recorder(dir_), fs::perms::owner_all);
+    }
+    // The started program runs detached: wait for its complete record.
+    std::string RecordedArguments() {
+        const std::string end = "end\n";
+        for (int i = 0; i < 500; ++i) {
+            std::ifstream in(dir_ + "/args.txt");
+            std::stringstream s;
+            s << in.rdbuf();
+            const std::string text = s.str();
+            if (text.size() >= end.size() && text.substr(text.size() - end.size()) == end)
+                return text.substr(0, text.size() - end.size());
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return "(nothing recorded)";
+    }
+    std::string dir_;
+};
+
+TEST(CommandLineTest, FirstWordIsTheProgramAndTheRestOneArgument) {
+    struct Case { const char* line; const char* program; const char* argument; };
+    constexpr Case cases[] = {
+        {"eog /tmp/a b.bmp", "eog", "/tmp/a b.bmp"},
+        {"\"/opt/my viewer/view\" /tmp/x.tga", "/opt/my viewer/view", "/tmp/x.tga"},
+        {"  prog", "prog", ""},
+        {"prog   spaced  arg ", "prog", "spaced  arg "},
+        {"\"unclosed quote", "unclosed quote", ""},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        win::detail::CommandLine split = win::detail::SplitCommandLine(c.line);
+        EXPECT_EQ(split.program, c.program) << c.line;
+        EXPECT_EQ(split.argument, c.argument) << c.line;
+    }
+}
+
+TEST_F(WinExecTest, RestOfTheLineIsOneArgumentWithoutShellExpansion) {
+    const std::string script = MakeRecorder("rec.sh");
+    const std::string argument = "$HOME; `touch pwned` a  b 'q' \"x\" *";
+    EXPECT_GT(win::WinExec(("\"" + script + "\" " + argument).c_str(), 1), 31u);
+    EXPECT_EQ(RecordedArguments(), "1\n[" + argument + "]\n");
+    EXPECT_FALSE(fs::exists(dir_ + "/pwned"));
+}
+
+TEST_F(WinExecTest, ProgramAloneGetsNoArgument) {
+    const std::string script = MakeRecorder("rec.sh");
+    EXPECT_GT(win::WinExec(("\"" + script + "\"").c_str(), 1), 31u);
+    EXPECT_EQ(RecordedArguments(), "0\n");
+}
+
+TEST_F(WinExecTest, ProgramsThatCannotRunAreReportedNotStarted) {
+    EXPECT_EQ(win::WinExec("/nonexistent/viewer /tmp/a.bmp", 1), 2u);
+    EXPECT_EQ(win::WinExec("tervix-no-such-program-here a", 1), 2u);
+    EXPECT_EQ(win::WinExec("", 1), 2u);
+    const std::string plain = MakeScript("plain.txt", "text", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(win::WinExec(("\"" + plain + "\"").c_str(), 1), 5u);
+    const std::string junk = MakeScript("junk", std::string("\x7f" "ELF\x01junk", 9), fs::perms::owner_all);
+    EXPECT_EQ(win::WinExec(("\"" + junk + "\"").c_str(), 1), 11u);
+}
+
+TEST_F(WinExecTest, PaintbrushStandsForTheDesktopViewer) {
+    MakeRecorder("xdg-open");
+    ::setenv("PATH", dir_.c_str(), 1);
+    EXPECT_GT(win::WinExec("/opt/tervix/PBrush.EXE /tmp/my picture.bmp", 1), 31u);
+    EXPECT_EQ(RecordedArguments(), "1\n[/tmp/my picture.bmp]\n");
+}
+
+TEST_F(WinExecTest, PaintbrushWithoutTheDesktopViewerFails) {
+    ::setenv("PATH", dir_.c_str(), 1);
+    EXPECT_EQ(win::WinExec("pbrush.exe /tmp/a.bmp", 1), 2u);
+}
+
+}  // namespace
