@@ -25,7 +25,7 @@ enum class EventKind {
     Exposed,        // contents lost: present the whole surface again
     FocusGained,    // the native window became the active one
     FocusLost,
-    Minimized,
+    Minimized,      // (sdl: also after the layer's own minimize/restore calls; idempotent)
     Restored,
     Quit,           // the display is going away
 };
@@ -50,8 +50,10 @@ struct Backend {
     virtual void stop() = 0;
     virtual void screen_size(int* width, int* height) = 0;  // usable display area
 
+    // x or y CW_USEDEFAULT: the desktop places the window. `borderless`: a pop-up without
+    // caption (menus, drop-down lists): no decorations, no taskbar entry, does not take focus.
     virtual NativeId create_window(const std::string& title, int x, int y, int width,
-                                   int height) = 0;
+                                   int height, bool borderless = false) = 0;
     virtual void destroy_window(NativeId id) = 0;
     virtual void set_title(NativeId id, const std::string& title) = 0;
     // 32 x 32 pixels 0xAARRGGBB, row-major (the class icon as the window icon).
@@ -62,6 +64,8 @@ struct Backend {
     virtual void restore(NativeId id) = 0;
     virtual void raise(NativeId id) = 0;  // bring to top and activate
     virtual bool is_minimized(NativeId id) = 0;
+    // Where the window's surface lies on the screen now (the user may have moved it).
+    virtual POINT window_origin(NativeId id) = 0;
     // Copies `area` (surface coordinates) of the window's surface to the screen.
     virtual void present(NativeId id, const gdi::Surface& surface, RECT area) = 0;
 
@@ -81,6 +85,7 @@ namespace headless {
 void push_event(const Event& event);  // queued input, taken by next_event
 // The last presented pixels of a native window, as the screen shows them.
 const gdi::Surface* screen_of(NativeId id);
+void set_screen_size(int width, int height);  // the usable display area (default 1024 x 768)
 }  // namespace headless
 
 // Writes a surface as a PNG file (libpng). Returns false on failure.

@@ -1,0 +1,324 @@
+// The SDL2 backend: one SDL window per top-level window, presented from the window's surface
+// through the SDL window surface (software, so it runs on any X server, Xvfb included).
+//
+// [SECTION] Key and event mapping
+// [SECTION] Beep and cursors
+// [SECTION] The backend
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <deque>
+
+#include "backend/backend.h"
+#include "backend/backend_internal.h"
+
+namespace win::backend {
+namespace {
+
+// [SECTION] Key and event mapping
+
+// Virtual key of an SDL key; 0 for keys the programs do not use.
+int virtual_key(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return 'A' + int(key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return '0' + int(key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + int(key - SDLK_F1);
+    switch (key) {
+    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_END: return VK_END;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
+    default: return 0;
+    }
+}
+
+void set_modifiers(Event* event) {
+    SDL_Keymod mod = SDL_GetModState();
+    event->shift = (mod & KMOD_SHIFT) != 0;
+    event->control = (mod & KMOD_CTRL) != 0;
+    event->alt = (mod & KMOD_ALT) != 0;
+}
+
+// Splits typed text into one Text event per UTF-8 character.
+void queue_text(NativeId window, const char* text, std::deque<Event>* out) {
+    size_t length = std::strlen(text);
+    for (size_t i = 0; i < length;) {
+        size_t n = 1;
+        unsigned char lead = static_cast<unsigned char>(text[i]);
+        if (lead >= 0xF0) n = 4;
+        else if (lead >= 0xE0) n = 3;
+        else if (lead >= 0xC0) n = 2;
+        n = std::min(n, length - i);
+        Event e;
+        e.kind = EventKind::Text;
+        e.window = window;
+        std::memcpy(e.text, text + i, n);
+        set_modifiers(&e);
+        out->push_back(e);
+        i += n;
+    }
+}
+
+// Turns an SDL event into ours; false for events the layer does not use.
+bool translate(const SDL_Event& in, Event* out, std::deque<Event>* extra) {
+    *out = Event{};
+    switch (in.type) {
+    case SDL_MOUSEMOTION:
+        out->kind = EventKind::MouseMove;
+        out->window = in.motion.windowID;
+        out->x = in.motion.x;
+        out->y = in.motion.y;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (in.button.button != SDL_BUTTON_LEFT && in.button.button != SDL_BUTTON_RIGHT)
+            return false;
+        out->kind = in.type == SDL_MOUSEBUTTONDOWN ? EventKind::MouseDown : EventKind::MouseUp;
+        out->window = in.button.windowID;
+        out->x = in.button.x;
+        out->y = in.button.y;
+        out->button = in.button.button;
+        out->clicks = in.button.clicks % 2 == 0 ? 2 : 1;  // a third click starts again
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        out->key = virtual_key(in.key.keysym.sym);
+        if (out->key == 0) return false;
+        out->kind = in.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
+        out->window = in.key.windowID;
+        out->repeat = in.key.repeat != 0;
+        break;
+    case SDL_TEXTINPUT:
+        queue_text(in.text.windowID, in.text.text, extra);
+        if (extra->empty()) return false;
+        *out = extra->front();
+        extra->pop_front();
+        return true;
+    case SDL_WINDOWEVENT:
+        out->window = in.window.windowID;
+        switch (in.window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED: out->kind = EventKind::Exposed; break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: out->kind = EventKind::FocusGained; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: out->kind = EventKind::FocusLost; break;
+        case SDL_WINDOWEVENT_MINIMIZED: out->kind = EventKind::Minimized; break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED: out->kind = EventKind::Restored; break;
+        case SDL_WINDOWEVENT_CLOSE: out->kind = EventKind::CloseRequest; break;
+        default: return false;
+        }
+        break;
+    case SDL_QUIT:
+        out->kind = EventKind::Quit;
+        break;
+    default:
+        return false;
+    }
+    set_modifiers(out);
+    return true;
+}
+
+// [SECTION] Beep and cursors
+
+constexpr int kBeepRate = 22050, kBeepHz = 880, kBeepMs = 120;
+
+// A short square-wave tone; the terminal bell when there is no audio device.
+void play_beep(SDL_AudioDeviceID* device) {
+    if (*device == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        SDL_AudioSpec want{};
+        want.freq = kBeepRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 1024;
+        *device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    }
+    if (*device == 0) {
+        if (isatty(STDERR_FILENO)) (void)!write(STDERR_FILENO, "\a", 1);
+        return;
+    }
+    static const auto tone = [] {
+        std::array<int16_t, kBeepRate * kBeepMs / 1000> samples{};
+        int period = kBeepRate / kBeepHz;
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = int(i) % period < period / 2 ? 6000 : -6000;
+        return samples;
+    }();
+    SDL_ClearQueuedAudio(*device);
+    SDL_QueueAudio(*device, tone.data(), Uint32(tone.size() * sizeof(int16_t)));
+    SDL_PauseAudioDevice(*device, 0);
+}
+
+// [SECTION] The backend
+
+struct SdlBackend final : Backend {
+    Uint32 wake_event = 0;
+    std::deque<Event> pending;  // the rest of a multi-character text input
+    SDL_AudioDeviceID audio = 0;
+    std::array<SDL_Cursor*, 3> cursors{};
+
+    ~SdlBackend() override { stop(); }
+
+    bool start() override {
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+        wake_event = SDL_RegisterEvents(1);
+        SDL_StartTextInput();
+        return true;
+    }
+    void stop() override {
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+        for (SDL_Cursor*& cursor : cursors) {
+            if (cursor) SDL_FreeCursor(cursor);
+            cursor = nullptr;
+        }
+        if (audio) SDL_CloseAudioDevice(audio);
+        audio = 0;
+        SDL_Quit();
+    }
+    void screen_size(int* width, int* height) override {
+        SDL_Rect bounds{0, 0, 1024, 768};
+        if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) SDL_GetDisplayBounds(0, &bounds);
+        *width = bounds.w;
+        *height = bounds.h;
+    }
+
+    NativeId create_window(const std::string& title, int x, int y, int width, int height,
+                           bool borderless) override {
+        Uint32 flags = SDL_WINDOW_HIDDEN;
+        if (borderless) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR |
+                                 SDL_WINDOW_POPUP_MENU;
+        SDL_Window* window = SDL_CreateWindow(
+            title.c_str(), x == CW_USEDEFAULT ? int(SDL_WINDOWPOS_UNDEFINED) : x,
+            y == CW_USEDEFAULT ? int(SDL_WINDOWPOS_UNDEFINED) : y, std::max(width, 1),
+            std::max(height, 1), flags);
+        return window ? SDL_GetWindowID(window) : 0;
+    }
+    void destroy_window(NativeId id) override {
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) SDL_DestroyWindow(w);
+    }
+    void set_title(NativeId id, const std::string& title) override {
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) SDL_SetWindowTitle(w, title.c_str());
+    }
+    void set_icon(NativeId id, const uint32_t* argb) override {
+        SDL_Window* w = SDL_GetWindowFromID(id);
+        if (!w || !argb) return;
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint32_t*>(argb), gdi::kIconSize, gdi::kIconSize, 32,
+            gdi::kIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (!icon) return;
+        SDL_SetWindowIcon(w, icon);
+        SDL_FreeSurface(icon);
+    }
+    void move_resize(NativeId id, int x, int y, int width, int height) override {
+        SDL_Window* w = SDL_GetWindowFromID(id);
+        if (!w) return;
+        if (x != CW_USEDEFAULT && y != CW_USEDEFAULT) SDL_SetWindowPosition(w, x, y);
+        SDL_SetWindowSize(w, std::max(width, 1), std::max(height, 1));
+    }
+    void show(NativeId id, bool visible) override {
+        if (SDL_Window* w = SDL_GetWindowFromID(id))
+            visible ? SDL_ShowWindow(w) : SDL_HideWindow(w);
+    }
+    void minimize(NativeId id) override {
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) SDL_MinimizeWindow(w);
+    }
+    void restore(NativeId id) override {
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) SDL_RestoreWindow(w);
+    }
+    void raise(NativeId id) override {
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) {
+            if (SDL_GetWindowFlags(w) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(w);
+            SDL_RaiseWindow(w);
+        }
+    }
+    bool is_minimized(NativeId id) override {
+        SDL_Window* w = SDL_GetWindowFromID(id);
+        return w && (SDL_GetWindowFlags(w) & SDL_WINDOW_MINIMIZED);
+    }
+    POINT window_origin(NativeId id) override {
+        POINT p;
+        if (SDL_Window* w = SDL_GetWindowFromID(id)) SDL_GetWindowPosition(w, &p.x, &p.y);
+        return p;
+    }
+
+    void present(NativeId id, const gdi::Surface& surface, RECT area) override {
+        SDL_Window* w = SDL_GetWindowFromID(id);
+        SDL_Surface* screen = w ? SDL_GetWindowSurface(w) : nullptr;
+        if (!screen) return;
+        // The window may not have taken the surface's size yet: copy what fits.
+        int left = std::max(area.left, 0), top = std::max(area.top, 0);
+        int right = std::min({area.right, surface.width, screen->w});
+        int bottom = std::min({area.bottom, surface.height, screen->h});
+        if (right <= left || bottom <= top) return;
+        const uint32_t* from = surface.pixels.data() + ptrdiff_t(top) * surface.width + left;
+        auto* into = static_cast<uint8_t*>(screen->pixels) + ptrdiff_t(top) * screen->pitch +
+                     ptrdiff_t(left) * screen->format->BytesPerPixel;
+        if (SDL_MUSTLOCK(screen)) SDL_LockSurface(screen);
+        SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_RGB888, from,
+                          surface.width * 4, screen->format->format, into, screen->pitch);
+        if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+        SDL_Rect rect{left, top, right - left, bottom - top};
+        SDL_UpdateWindowSurfaceRects(w, &rect, 1);
+    }
+
+    bool next_event(Event* event, int timeout_ms) override {
+        if (!pending.empty()) {
+            *event = pending.front();
+            pending.pop_front();
+            return true;
+        }
+        Uint64 deadline = SDL_GetTicks64() + Uint64(std::max(timeout_ms, 0));
+        for (;;) {
+            SDL_Event in;
+            int got = 0;
+            if (timeout_ms < 0) {
+                got = SDL_WaitEvent(&in);
+            } else {
+                Uint64 now = SDL_GetTicks64();
+                int left = now >= deadline ? 0 : int(deadline - now);
+                got = left == 0 ? SDL_PollEvent(&in) : SDL_WaitEventTimeout(&in, left);
+            }
+            if (!got) return false;
+            if (in.type == wake_event) return false;
+            if (translate(in, event, &pending)) return true;
+        }
+    }
+    void wake() override {
+        SDL_Event e{};
+        e.type = wake_event;
+        SDL_PushEvent(&e);
+    }
+    void beep() override { play_beep(&audio); }
+    void set_cursor(Cursor cursor) override {
+        size_t index = size_t(cursor);
+        if (index >= cursors.size()) return;
+        constexpr SDL_SystemCursor kSystem[] = {SDL_SYSTEM_CURSOR_ARROW, SDL_SYSTEM_CURSOR_WAIT,
+                                                SDL_SYSTEM_CURSOR_IBEAM};
+        if (!cursors[index]) cursors[index] = SDL_CreateSystemCursor(kSystem[index]);
+        if (cursors[index]) SDL_SetCursor(cursors[index]);
+    }
+};
+
+}  // namespace
+
+Backend* create_sdl_backend() { return new SdlBackend; }
+
+}  // namespace win::backend
