@@ -24,7 +24,8 @@ void report_write_failure(const ConversionFiles& files) {
 
 }  // namespace
 
-bool open_conversion_files(const char* input_name, const char* output_name, ConversionFiles& files) {
+bool open_conversion_files(const char* input_name, const char* output_name,
+                           ConversionFiles& files) {
     files.input_name = input_name;
     files.output_name = output_name;
     files.input.reset(std::fopen(input_name, "rb"));

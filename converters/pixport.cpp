@@ -50,7 +50,8 @@ HeaderCheck check_headers(const engine::BITMAPFILEHEADER& file_header,
     const int64_t height = std::llabs(int64_t(info.biHeight));
     if (width < 0 || width > kMaxTargaSide || height > kMaxTargaSide) {
         std::printf("\nERROR: Can't handle an image of %ld x %ld pixels (at most %lu x %lu)!\n",
-                    long(info.biWidth), long(info.biHeight), static_cast<unsigned long>(kMaxTargaSide),
+                    long(info.biWidth), long(info.biHeight),
+                    static_cast<unsigned long>(kMaxTargaSide),
                     static_cast<unsigned long>(kMaxTargaSide));
         return HeaderCheck::Refused;
     }
@@ -104,7 +105,8 @@ bool read_palette(ConversionFiles& files, const BmpLayout& layout, std::span<uin
             entry[2] = palette[i].rgbRed;
         }
     }
-    if (layout.bits_per_pixel == 4) depths = depth_table(std::span(palette).first<kPixportColors16>());
+    if (layout.bits_per_pixel == 4)
+        depths = depth_table(std::span(palette).first<kPixportColors16>());
     return true;
 }
 
@@ -140,8 +142,8 @@ bool convert_rows(ConversionFiles& files, const BmpLayout& layout, const DepthTa
 DepthTable depth_table(std::span<const engine::RGBQUAD, kPixportColors16> palette) {
     DepthTable depths{};
     for (size_t i = 0; i < depths.size(); ++i) {
-        const int depth =
-            engine::accepted_color_depth(palette[i].rgbRed, palette[i].rgbGreen, palette[i].rgbBlue);
+        const int depth = engine::accepted_color_depth(palette[i].rgbRed, palette[i].rgbGreen,
+                                                       palette[i].rgbBlue);
         depths[i] = depth < 0 ? 0 : uint8_t(depth);
     }
     return depths;

@@ -45,7 +45,8 @@ constexpr ConverterProgram kQuantix = {
 // The header's requirements, in the order of the header's fields.
 HeaderCheck check_header(const engine::TARGAFILEHEADER& header) {
     const uint8_t type = header.image_type;
-    if (type != engine::kTargaColorMapped && type != engine::kTargaTrueColor && type != engine::kTargaGreyscale) {
+    if (type != engine::kTargaColorMapped && type != engine::kTargaTrueColor &&
+        type != engine::kTargaGreyscale) {
         std::printf("\nERROR: Expecting Type 1, 2 or 3 Targa file!\n");
         return HeaderCheck::Refused;
     }
@@ -103,8 +104,8 @@ bool write_bmp_front(ConversionFiles& files, const engine::TARGAFILEHEADER& head
     engine::BITMAPFILEHEADER file_header;
     file_header.bfOffBits = first_row_offset(colors);
     // At most 65536 × 65535 + 1078 bytes for the widest rows: always within 32 bits.
-    file_header.bfSize = uint32_t(engine::bmp_row_bytes(header.width, bits) * header.height +
-                                  file_header.bfOffBits);
+    file_header.bfSize =
+        uint32_t(engine::bmp_row_bytes(header.width, bits) * header.height + file_header.bfOffBits);
     engine::BITMAPINFOHEADER info_header;
     info_header.biWidth = header.width;
     info_header.biHeight = header.height;
@@ -120,15 +121,15 @@ bool convert_lines(ConversionFiles& files, const engine::TARGAFILEHEADER& header
     const size_t pixel_bytes = header.image_type == engine::kTargaTrueColor ? 3 : 1;
     std::vector<uint8_t> line(size_t(header.width) * pixel_bytes);
     std::vector<uint8_t> row(engine::bmp_row_bytes(header.width, bits_per_pixel(colors)));
-        const bool top_to_bottom = (header.image_descriptor & engine::kTargaTopToBottom) != 0;
+    const bool top_to_bottom = (header.image_descriptor & engine::kTargaTopToBottom) != 0;
     for (long y = 0; y < header.height; ++y) {
         print_line_progress("Converting", y);
         if (!read_input_line(files, line, y)) return false;
         convert_targa_line(line, header.image_type, palette, colors, row);
-        if (top_to_bottom &&
-            !seek_output(files, first_row_offset(colors) + uint64_t(header.height - 1 - y) * row.size()))
+        const uint64_t row_from_bottom = uint64_t(top_to_bottom ? header.height - 1 - y : y);
+        const uint64_t offset = first_row_offset(colors) + row_from_bottom * row.size();
+        if ((top_to_bottom && !seek_output(files, offset)) || !write_output(files, row))
             return false;
-        if (!write_output(files, row)) return false;
     }
     print_progress_done();
     return true;
@@ -167,7 +168,8 @@ void convert_targa_line(std::span<const uint8_t> line, int image_type, const Inp
     const auto value = [&](size_t x) -> uint8_t {
         const uint8_t* pixel = &line[x * pixel_bytes];
         if (image_type == engine::kTargaTrueColor) return pixel[2];  // red: blue, green, red order
-        if (image_type == engine::kTargaColorMapped && colors == kQuantixColors16) return palette.red[*pixel];
+        if (image_type == engine::kTargaColorMapped && colors == kQuantixColors16)
+            return palette.red[*pixel];
         return *pixel;
     };
     if (colors == kQuantixColors256) {

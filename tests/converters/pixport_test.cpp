@@ -23,9 +23,9 @@ TEST(PixportDepths, PaletteColorsBecomeTheirDepthLevels) {
     converters::DepthTable depths = converters::depth_table(palette);
     for (size_t i = 0; i < 16; ++i) EXPECT_EQ(depths[i], 16 * (15 - i)) << i;
 
-    palette[0] = {0xB4, 0, 0, 0};           // key 0xB0: like dark blue
-    palette[1] = {0x40, 0x40, 0x40, 0};     // key 0x45: not accepted
-    palette[2] = {0x40, 0, 0, 0};           // key 0x40: not accepted
+    palette[0] = {0xB4, 0, 0, 0};        // key 0xB0: like dark blue
+    palette[1] = {0x40, 0x40, 0x40, 0};  // key 0x45: not accepted
+    palette[2] = {0x40, 0, 0, 0};        // key 0x40: not accepted
     depths = converters::depth_table(palette);
     EXPECT_EQ(depths[0], 64);
     EXPECT_EQ(depths[1], 0);
@@ -73,7 +73,9 @@ Bytes bmp_image(const BmpShape& shape, std::vector<engine::RGBQUAD> palette, con
 class Pixport : public ConverterTest {
 protected:
     Pixport() : ConverterTest(PIXPORT_PROGRAM, "./pixport", "in.bmp", "out.tga") {}
-    static Bytes pixels_of(const Bytes& targa) { return Bytes(targa.begin() + 18 + 768, targa.end()); }
+    static Bytes pixels_of(const Bytes& targa) {
+        return Bytes(targa.begin() + 18 + 768, targa.end());
+    }
 };
 
 TEST_F(Pixport, DepthDrawingBecomesDepthLevelsWithItsWholeTranscript) {
@@ -81,9 +83,8 @@ TEST_F(Pixport, DepthDrawingBecomesDepthLevelsWithItsWholeTranscript) {
                                                {0x01, 0xF2, 0x30, 0x00, 0x88, 0x88, 0x80, 0x00}));
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out, kBanner + converting() +
-                              "Converting Line 0   \rConverting Line 1   \r" + std::string(24, ' ') +
-                              "\n\nFinished!\n");
+    EXPECT_EQ(result.out, kBanner + converting() + "Converting Line 0   \rConverting Line 1   \r" +
+                              std::string(24, ' ') + "\n\nFinished!\n");
     const Bytes targa = read_file(out());
     ASSERT_EQ(targa.size(), 18u + 768u + 10u);
     const engine::TARGAFILEHEADER header = decode_targa(targa);
@@ -104,7 +105,8 @@ TEST_F(Pixport, DepthDrawingBecomesDepthLevelsWithItsWholeTranscript) {
 
 TEST_F(Pixport, TwoHundredFiftySixColorsKeepIndicesAndPalette) {
     std::vector<engine::RGBQUAD> palette(256);
-    for (size_t i = 0; i < 256; ++i) palette[i] = {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2), 0x77};
+    for (size_t i = 0; i < 256; ++i)
+        palette[i] = {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2), 0x77};
     ASSERT_EQ(convert(bmp_image({8, 3, 1, 256, 0}, palette, {9, 200, 255, 0})).exit_status, 0);
     const Bytes targa = read_file(out());
     ASSERT_EQ(targa.size(), 18u + 768u + 3u);
@@ -129,7 +131,8 @@ TEST_F(Pixport, ShortPalettesAndRowOffsetsAreReadByTheHeader) {
 }
 
 TEST_F(Pixport, TopDownBmpIsWrittenInFileOrderAndSaysSo) {
-    ASSERT_EQ(convert(bmp_image({8, 1, -3, 256, 0}, {}, {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0})).exit_status, 0);
+    const Bytes rows = {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0};
+    ASSERT_EQ(convert(bmp_image({8, 1, -3, 256, 0}, {}, rows)).exit_status, 0);
     const Bytes targa = read_file(out());
     const engine::TARGAFILEHEADER header = decode_targa(targa);
     EXPECT_EQ(header.height, 3);
@@ -146,7 +149,11 @@ TEST_F(Pixport, RefusesWhatItCannotReadCorrectly) {
     compressed[30] = 1;  // biCompression: run-length
     Bytes overlapping = bmp_image({}, kDepthPalette, {0, 0, 0, 0});
     overlapping[10] = 100;  // bfOffBits inside the palette
-    struct Case { const char* what; Bytes file; std::string message; };
+    struct Case {
+        const char* what;
+        Bytes file;
+        std::string message;
+    };
     const Case cases[] = {
         {"no BM", not_bmp, "\nERROR: Input file is not a BMP image (no \"BM\" signature)!\n"},
         {"core header", core_header,
@@ -158,7 +165,8 @@ TEST_F(Pixport, RefusesWhatItCannotReadCorrectly) {
         {"compressed", compressed, "\nERROR: Can't handle compressed BMP images!\n"},
         {"long palette", bmp_image({4, 1, 1, 17, 0}, {}, {0, 0, 0, 0}),
          "\nERROR: BMP palette of 17 colors is too long (at most 16)!\n"},
-        {"overlap", overlapping, "\nERROR: BMP pixel data offset 100 lies inside the headers or palette!\n"},
+        {"overlap", overlapping,
+         "\nERROR: BMP pixel data offset 100 lies inside the headers or palette!\n"},
         {"wide", bmp_image({8, 65536, 1, 256, 0}, {}, {}),
          "\nERROR: Can't handle an image of 65536 x 1 pixels (at most 65535 x 65535)!\n"},
         {"negative width", bmp_image({8, -4, 1, 256, 0}, {}, {}),
@@ -187,9 +195,12 @@ TEST_F(Pixport, CommandLineErrorsPrintTheUsage) {
 
 TEST_F(Pixport, TruncatedInputsStopWithTheFileName) {
     const Bytes whole = bmp_image({4, 3, 2, 2, 4}, kDepthPalette, Bytes(8, 0x11));
-    const Cut cuts[] = {{13, "the BITMAPFILEHEADER"}, {40, "the BITMAPINFOHEADER"},
-                          {58, "the palette"}, {64, "the first pixel row"}, {67, "line 0"},
-                          {73, "line 1"}};
+    const Cut cuts[] = {{13, "the BITMAPFILEHEADER"},
+                        {40, "the BITMAPINFOHEADER"},
+                        {58, "the palette"},
+                        {64, "the first pixel row"},
+                        {67, "line 0"},
+                        {73, "line 1"}};
     expect_cuts_reported(whole, cuts);
 }
 

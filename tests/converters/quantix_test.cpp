@@ -21,9 +21,12 @@ const std::string kUsage =
     "\n";
 
 TEST(QuantixArguments, BmpTypeIsTheLeadingNumber) {
-    struct Case { const char* text; int colors; };
-    const Case cases[] = {{"16", 16},   {"256", 256}, {"abc", 256},      {"", 256},
-                          {"8", 8},     {" 16x", 16}, {"+16", 16},       {"-16", -16},
+    struct Case {
+        const char* text;
+        int colors;
+    };
+    const Case cases[] = {{"16", 16},    {"256", 256},      {"abc", 256}, {"", 256},
+                          {"8", 8},      {" 16x", 16},      {"+16", 16},  {"-16", -16},
                           {"+-16", 256}, {"99999999999", 0}};
     for (const Case& c : cases) EXPECT_EQ(converters::parse_bmp_type(c.text), c.colors) << c.text;
 }
@@ -79,9 +82,8 @@ TEST_F(Quantix, GreyImageTo256ColorsWithItsWholeTranscript) {
     const RunResult result = convert(targa_file(targa_header(3, 3, 2, 8), {}, {}, pixels));
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out, kBanner + converting() +
-                              "Converting Line 0   \rConverting Line 1   \r" + std::string(24, ' ') +
-                              "\n\nFinished!\n");
+    EXPECT_EQ(result.out, kBanner + converting() + "Converting Line 0   \rConverting Line 1   \r" +
+                              std::string(24, ' ') + "\n\nFinished!\n");
     const Bytes bmp = read_file(out());
     ASSERT_EQ(bmp.size(), 1078u + 8u);
     const engine::BITMAPFILEHEADER file_header = decode_bmp_file_header(bmp);
@@ -138,7 +140,8 @@ TEST_F(Quantix, ColorMapsArePlacedFromTheirFirstEntryIndex) {
     EXPECT_EQ(colors[4].rgbBlue, 1);
     EXPECT_EQ(colors[4].rgbRed, 3);
     EXPECT_EQ(colors[5].rgbGreen, 5);
-    for (size_t i : {0u, 3u, 6u, 255u}) EXPECT_EQ(colors[i].rgbRed + colors[i].rgbGreen + colors[i].rgbBlue, 0) << i;
+    for (size_t i : {0u, 3u, 6u, 255u})
+        EXPECT_EQ(colors[i].rgbRed + colors[i].rgbGreen + colors[i].rgbBlue, 0) << i;
     EXPECT_EQ(Bytes(bmp.begin() + 1078, bmp.end()), (Bytes{5, 0, 0, 0}));
 
     ASSERT_EQ(convert(targa_file(header, Bytes(3, 'i'), map, pixels), {"16"}).exit_status, 0);
@@ -192,7 +195,8 @@ TEST_F(Quantix, LargeFilesHaveTheirFullSizeInTheHeader) {
 }
 
 TEST_F(Quantix, CommandLineErrorsPrintTheUsage) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"a"}, {"a", "b", "16", "x"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, {"a"}, {"a", "b", "16", "x"}}) {
         const RunResult result = run_with(args);
         EXPECT_EQ(result.exit_status, 1);
         EXPECT_EQ(result.out, kBanner + kUsage);
@@ -215,18 +219,25 @@ TEST_F(Quantix, CommandLineErrorsPrintTheUsage) {
 TEST_F(Quantix, RefusesTargaFilesItCannotConvert) {
     engine::TARGAFILEHEADER wide_map = targa_header(1, 1, 1, 16);  // entry size checked first
     wide_map.color_map_entry_size = 16;
-    struct Case { const char* what; engine::TARGAFILEHEADER header; std::string message; bool usage; };
+    struct Case {
+        const char* what;
+        engine::TARGAFILEHEADER header;
+        std::string message;
+        bool usage;
+    };
     const Case cases[] = {
-        {"run-length", targa_header(10, 1, 1, 24), "\nERROR: Expecting Type 1, 2 or 3 Targa file!\n", false},
+        {"run-length", targa_header(10, 1, 1, 24),
+         "\nERROR: Expecting Type 1, 2 or 3 Targa file!\n", false},
         {"16-bit map", wide_map, "\nERROR: Expecting 24-bit wide color map entries!\n", true},
-        {"16-bit true colour", targa_header(2, 1, 1, 16), "\nERROR: Expecting 24-bit pixel!\n", true},
+        {"16-bit true colour", targa_header(2, 1, 1, 16), "\nERROR: Expecting 24-bit pixel!\n",
+         true},
         {"16-bit grey", targa_header(3, 1, 1, 16), "\nERROR: Expecting 8-bit pixel!\n", true},
     };
     for (const Case& c : cases) {
         const RunResult result = convert(targa_file(c.header, {}, {}, Bytes(4, 0)));
         EXPECT_EQ(result.exit_status, 1) << c.what;
-        EXPECT_EQ(result.out, kBanner + converting() + c.message +
-                                  (c.usage ? kUsage : "")) << c.what;
+        EXPECT_EQ(result.out, kBanner + converting() + c.message + (c.usage ? kUsage : ""))
+            << c.what;
     }
 }
 
@@ -236,7 +247,8 @@ TEST_F(Quantix, TruncatedInputsStopWithTheFileName) {
     header.color_map_length = 2;
     header.color_map_entry_size = 24;
     const Bytes whole = targa_file(header, {}, Bytes(6, 1), Bytes{0, 1, 1, 0});
-    const Cut cuts[] = {{5, "the TARGAFILEHEADER"}, {22, "the color map"}, {25, "line 0"}, {27, "line 1"}};
+    const Cut cuts[] = {
+        {5, "the TARGAFILEHEADER"}, {22, "the color map"}, {25, "line 0"}, {27, "line 1"}};
     expect_cuts_reported(whole, cuts);
 }
 

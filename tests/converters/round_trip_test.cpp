@@ -7,18 +7,28 @@
 namespace converters_test {
 namespace {
 
-class RoundTrip : public ScratchTest {};
+class RoundTrip : public ScratchTest {
+protected:
+    // Runs `program` on files of the scratch directory; its exit status.
+    int status_of(const char* program, const std::string& input, const std::string& output,
+                  const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args = {path(input), path(output)};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return run(program, program, args).exit_status;
+    }
+};
 
 TEST_F(RoundTrip, QuantixSixteenThenPixportGivesTheTopFourBits) {
     // Odd width (a half-used last byte), and wider than a 16384-byte line.
     constexpr uint16_t kWidth = 20001, kHeight = 3;
-    const engine::TARGAFILEHEADER header = targa_header(engine::kTargaGreyscale, kWidth, kHeight, 8);
+    const engine::TARGAFILEHEADER header =
+        targa_header(engine::kTargaGreyscale, kWidth, kHeight, 8);
     Bytes grey(size_t(kWidth) * kHeight);
     for (size_t i = 0; i < grey.size(); ++i) grey[i] = uint8_t(i * 7 + i / kWidth * 31);
     write_file(path("depth.tga"), targa_file(header, {}, {}, grey));
 
-    ASSERT_EQ(run(QUANTIX_PROGRAM, "quantix", {path("depth.tga"), path("depth.bmp"), "16"}).exit_status, 0);
-    ASSERT_EQ(run(PIXPORT_PROGRAM, "pixport", {path("depth.bmp"), path("levels.tga")}).exit_status, 0);
+    ASSERT_EQ(status_of(QUANTIX_PROGRAM, "depth.tga", "depth.bmp", {"16"}), 0);
+    ASSERT_EQ(status_of(PIXPORT_PROGRAM, "depth.bmp", "levels.tga"), 0);
 
     const Bytes levels = read_file(path("levels.tga"));
     ASSERT_EQ(levels.size(), 18u + 768u + grey.size());
@@ -26,12 +36,13 @@ TEST_F(RoundTrip, QuantixSixteenThenPixportGivesTheTopFourBits) {
         ASSERT_EQ(levels[18 + 768 + i], 16 * (grey[i] >> 4)) << i;
 }
 
-
 #ifdef TERVIX_BATCH_PROGRAM
 
 using Colors = std::vector<uint32_t>;  // 0xRRGGBB per pixel, rows in file order
 
-uint32_t rgb(uint8_t red, uint8_t green, uint8_t blue) { return uint32_t(red) << 16 | green << 8 | blue; }
+uint32_t rgb(uint8_t red, uint8_t green, uint8_t blue) {
+    return uint32_t(red) << 16 | green << 8 | blue;
+}
 
 // The pixel colours of a BMP of 1, 4 or 8 bits per pixel.
 Colors bmp_colors(const Bytes& bmp) {
@@ -95,9 +106,9 @@ TEST_F(RoundTrip, DepthDrawingAndItsPixportTargaGiveTheSameStereogram) {
     info.biBitCount = 4;
     write_file(path("drawing.bmp"), bmp_file(file_header, info, kDepthPalette, rows));
 
-    ASSERT_EQ(run(PIXPORT_PROGRAM, "pixport", {path("drawing.bmp"), path("drawing.tga")}).exit_status, 0);
-    ASSERT_EQ(run(TERVIX_BATCH_PROGRAM, "tervix-batch", {path("drawing.bmp"), path("from-bmp.bmp")}).exit_status, 0);
-    ASSERT_EQ(run(TERVIX_BATCH_PROGRAM, "tervix-batch", {path("drawing.tga"), path("from-tga.tga")}).exit_status, 0);
+    ASSERT_EQ(status_of(PIXPORT_PROGRAM, "drawing.bmp", "drawing.tga"), 0);
+    ASSERT_EQ(status_of(TERVIX_BATCH_PROGRAM, "drawing.bmp", "from-bmp.bmp"), 0);
+    ASSERT_EQ(status_of(TERVIX_BATCH_PROGRAM, "drawing.tga", "from-tga.tga"), 0);
 
     const Colors from_bmp = bmp_colors(read_file(path("from-bmp.bmp")));
     const Colors from_tga = targa_colors(read_file(path("from-tga.tga")));

@@ -18,7 +18,9 @@ std::string read_text(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void append(Bytes& bytes, std::span<const uint8_t> more) { bytes.insert(bytes.end(), more.begin(), more.end()); }
+void append(Bytes& bytes, std::span<const uint8_t> more) {
+    bytes.insert(bytes.end(), more.begin(), more.end());
+}
 
 }  // namespace
 
@@ -83,7 +85,8 @@ Bytes bmp_file(const engine::BITMAPFILEHEADER& file_header,
                std::span<const engine::RGBQUAD> palette, std::span<const uint8_t> rows) {
     Bytes bytes(engine::kBitmapFileHeaderSize + engine::kBitmapInfoHeaderSize);
     engine::encode_bitmap_file_header(file_header, bytes);
-    engine::encode_bitmap_info_header(info_header, std::span(bytes).subspan(engine::kBitmapFileHeaderSize));
+    engine::encode_bitmap_info_header(info_header,
+                                      std::span(bytes).subspan(engine::kBitmapFileHeaderSize));
     for (const engine::RGBQUAD& entry : palette) {
         std::array<uint8_t, engine::kRgbQuadSize> quad;
         engine::encode_rgb_quad(entry, quad);
@@ -107,8 +110,9 @@ engine::BITMAPFILEHEADER decode_bmp_file_header(std::span<const uint8_t> file) {
 
 engine::BITMAPINFOHEADER decode_bmp_info_header(std::span<const uint8_t> file) {
     engine::BITMAPINFOHEADER header;
-    EXPECT_TRUE(file.size() >= engine::kBitmapFileHeaderSize &&
-                engine::decode_bitmap_info_header(file.subspan(engine::kBitmapFileHeaderSize), header));
+    EXPECT_TRUE(
+        file.size() >= engine::kBitmapFileHeaderSize &&
+        engine::decode_bitmap_info_header(file.subspan(engine::kBitmapFileHeaderSize), header));
     return header;
 }
 
@@ -132,13 +136,16 @@ void ConverterTest::expect_cuts_reported(const Bytes& whole, std::span<const Cut
     for (const Cut& cut : cuts) {
         const RunResult result = convert(Bytes(whole.begin(), whole.begin() + long(cut.length)));
         EXPECT_EQ(result.exit_status, 1) << cut.length;
-        EXPECT_NE(result.out.find("\nERROR: Input file '" + in() + "' ends before " + cut.part + "!\n"),
-                  std::string::npos) << cut.length << result.out;
+        EXPECT_NE(
+            result.out.find("\nERROR: Input file '" + in() + "' ends before " + cut.part + "!\n"),
+            std::string::npos)
+            << cut.length << result.out;
     }
 }
 
 void ScratchTest::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "converters_test_XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "converters_test_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
 }

@@ -51,7 +51,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
     std::filesystem::path path(const std::string& name) const { return dir_ / name; }
-    RunResult run(const char* program, const std::string& argv0, const std::vector<std::string>& args) {
+    RunResult run(const char* program, const std::string& argv0,
+                  const std::vector<std::string>& args) {
         return run_program(program, argv0, args, dir_);
     }
 
@@ -62,7 +63,10 @@ protected:
 class ConverterTest : public ScratchTest {
 protected:
     ConverterTest(const char* program, std::string argv0, std::string input, std::string output)
-        : program_(program), argv0_(std::move(argv0)), input_(std::move(input)), output_(std::move(output)) {}
+        : program_(program),
+          argv0_(std::move(argv0)),
+          input_(std::move(input)),
+          output_(std::move(output)) {}
 
     std::string in() const { return path(input_).string(); }
     std::string out() const { return path(output_).string(); }

@@ -52,7 +52,10 @@ TEST(DepthEncoding, RangeTakesFirstDepthEvenWhenNegative) {
 
 TEST(DepthEncoding, GreyLevelsScaleSmallestToWhiteAndTruncate) {
     const DepthRange range{0.0f, 1.0f, true};
-    struct Case { DepthBytes bytes; int grey; };
+    struct Case {
+        DepthBytes bytes;
+        int grey;
+    };
     const Case cases[] = {
         {{0x80, 0x00}, 255},  // 0.0, the smallest
         {{0x81, 0x00}, 0},    // 1.0, the largest
@@ -63,7 +66,8 @@ TEST(DepthEncoding, GreyLevelsScaleSmallestToWhiteAndTruncate) {
         {{0x70, 0x00}, 255},  // below the range
     };
     for (const Case& c : cases)
-        EXPECT_EQ(converters::grey_level(c.bytes, range), c.grey) << int(c.bytes.high) << "," << int(c.bytes.low);
+        EXPECT_EQ(converters::grey_level(c.bytes, range), c.grey)
+            << int(c.bytes.high) << "," << int(c.bytes.low);
 }
 
 engine::TARGAFILEHEADER depth_header(uint16_t width, uint16_t height, uint8_t bits) {
@@ -86,11 +90,10 @@ TEST_F(Zdepth, ConvertsSixteenBitDepthsWithItsWholeTranscript) {
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, kBanner + "Examining file " + in() + "...\n" +
-                              "Reading Line 0   \rReading Line 1   \r" + std::string(24, ' ') + "\n" +
-                              "\nFurthest value = 0.000000\nClosest value = 1.000000" +
-                              converting() +
-                              "Converting Line 0   \rConverting Line 1   \r" + std::string(24, ' ') +
-                              "\n\nFinished!\n");
+                              "Reading Line 0   \rReading Line 1   \r" + std::string(24, ' ') +
+                              "\n" + "\nFurthest value = 0.000000\nClosest value = 1.000000" +
+                              converting() + "Converting Line 0   \rConverting Line 1   \r" +
+                              std::string(24, ' ') + "\n\nFinished!\n");
     const Bytes written = read_file(out());
     ASSERT_EQ(written.size(), engine::kTargaHeaderSize + 4);
     const engine::TARGAFILEHEADER grey = decode_targa(written);
@@ -109,7 +112,8 @@ TEST_F(Zdepth, ConvertsTwentyFourBitDepthsFromRedAndGreen) {
     const uint8_t pixels[] = {0, 0x00, 0x7F, 0, 0x40, 0x80, 0, 0xFF, 0xFF};
     const RunResult result = convert(targa_file(depth_header(3, 1, 24), {}, {}, pixels));
     EXPECT_EQ(result.exit_status, 0) << result.out;
-    EXPECT_NE(result.out.find("\nFurthest value = -1.000000\nClosest value = 0.250000"), std::string::npos);
+    EXPECT_NE(result.out.find("\nFurthest value = -1.000000\nClosest value = 0.250000"),
+              std::string::npos);
     const Bytes written = read_file(out());
     EXPECT_EQ(Bytes(written.begin() + 18, written.end()), (Bytes{255, 0, 0}));
 }
@@ -117,7 +121,8 @@ TEST_F(Zdepth, ConvertsTwentyFourBitDepthsFromRedAndGreen) {
 TEST_F(Zdepth, LinesWiderThanSixteenKilobytesAreConverted) {
     constexpr uint16_t kWidth = 9001;  // 18002 bytes a line
     Bytes pixels;
-    for (size_t x = 0; x < kWidth; ++x) pixels.insert(pixels.end(), {0x00, uint8_t(x % 2 ? 0x81 : 0x80)});
+    for (size_t x = 0; x < kWidth; ++x)
+        pixels.insert(pixels.end(), {0x00, uint8_t(x % 2 ? 0x81 : 0x80)});
     ASSERT_EQ(convert(targa_file(depth_header(kWidth, 1, 16), {}, {}, pixels)).exit_status, 0);
     const Bytes written = read_file(out());
     ASSERT_EQ(written.size(), 18u + kWidth);
@@ -150,7 +155,11 @@ TEST_F(Zdepth, FilesThatCannotBeOpenedAreNamedOnStandardError) {
 }
 
 TEST_F(Zdepth, RefusesInputsThatAreNotDepthEncoded) {
-    struct Case { const char* what; engine::TARGAFILEHEADER header; std::string message; };
+    struct Case {
+        const char* what;
+        engine::TARGAFILEHEADER header;
+        std::string message;
+    };
     engine::TARGAFILEHEADER mapped = depth_header(1, 1, 16);
     mapped.color_map_type = 1;  // refused even with image type 2
     engine::TARGAFILEHEADER compressed = depth_header(1, 1, 16);
@@ -189,7 +198,8 @@ TEST_F(Zdepth, BlueInATwentyFourBitImageStopsAtItsLine) {
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_NE(result.out.find("\nClosest value = 1.000000"), std::string::npos);
     const std::string ending =
-        "\nERROR: Detected something on the Blue channel.\n       This probably isn't a depth encoded image.";
+        "\nERROR: Detected something on the Blue channel.\n       This probably isn't a depth "
+        "encoded image.";
     ASSERT_GE(result.out.size(), ending.size());
     EXPECT_EQ(result.out.substr(result.out.size() - ending.size()), ending);
     const Bytes written = read_file(out());
@@ -199,9 +209,13 @@ TEST_F(Zdepth, BlueInATwentyFourBitImageStopsAtItsLine) {
 TEST_F(Zdepth, TruncatedInputsStopWithTheFileName) {
     engine::TARGAFILEHEADER header = depth_header(2, 2, 16);
     header.id_length = 4;
-    const Bytes whole = targa_file(header, Bytes(4, 'x'), {}, Bytes{0, 0x80, 0, 0x81, 0, 0x80, 0, 0x81});
-    const Cut cuts[] = {{0, "the TARGAFILEHEADER"}, {17, "the TARGAFILEHEADER"},
-                          {20, "the image ID field"}, {23, "line 0"}, {29, "line 1"}};
+    const Bytes whole =
+        targa_file(header, Bytes(4, 'x'), {}, Bytes{0, 0x80, 0, 0x81, 0, 0x80, 0, 0x81});
+    const Cut cuts[] = {{0, "the TARGAFILEHEADER"},
+                        {17, "the TARGAFILEHEADER"},
+                        {20, "the image ID field"},
+                        {23, "line 0"},
+                        {29, "line 1"}};
     expect_cuts_reported(whole, cuts);
 }
 
