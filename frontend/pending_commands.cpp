@@ -2,8 +2,6 @@
 
 namespace frontend {
 
-void view_image(const std::string&) {}
-void browse_images() {}
 void show_help_contents() {}
 void show_help_search() {}
 void run_about_dialog() {}

@@ -1,6 +1,6 @@
-// Commands whose dialogs and outside programs are still to come: the image viewer, the help
-// pages, About, Preferences and the Create Color File dialog. Each is one function, called by the
-// command table at the right moment; for now they do nothing.
+// Commands that reach outside the main window: the image viewer, the help pages, About,
+// Preferences and the Create Color File dialog. Each is one function, called by the command table
+// at the right moment. The help pages and the three dialogs are still to come and do nothing yet.
 #pragma once
 
 #include <string>

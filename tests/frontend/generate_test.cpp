@@ -1,11 +1,5 @@
 // Choosing files through the real choosers and generating a stereogram from the main window.
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <vector>
-
+#include "depth_fixture.h"
 #include "frontend/window_drawing.h"
 #include "main_window_fixture.h"
 
@@ -15,32 +9,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An uncompressed 8-bit greyscale Targa: a raised square in the middle.
-void write_depth_targa(const fs::path& path, int width, int height) {
-    std::vector<uint8_t> bytes(18, 0);
-    bytes[2] = 3;
-    bytes[12] = uint8_t(width), bytes[13] = uint8_t(width >> 8);
-    bytes[14] = uint8_t(height), bytes[15] = uint8_t(height >> 8);
-    bytes[16] = 8;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            bytes.push_back(x > width / 4 && x < 3 * width / 4 && y > height / 4 ? 128 : 0);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-class GenerateTest : public MainWindowTest {
+class GenerateTest : public FileTest {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("tervix_front_" + std::to_string(getpid()));
-        fs::create_directories(dir);
-        MainWindowTest::SetUp();
-    }
-    void TearDown() override {
-        MainWindowTest::TearDown();
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
     // Presses a letter key that opens a chooser, and answers it with `typed` and Enter (or
     // Escape for an empty text).
     void choose_with_key(const char* letter, const std::string& typed) {
@@ -58,7 +28,6 @@ protected:
         wt::TypeText(letter);
         wt::SetIdleHook(nullptr);
     }
-    fs::path dir;
 };
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 
 #include "frontend/front_state.h"
@@ -63,6 +66,23 @@ protected:
     COLORREF pixel(int x, int y) const { return wt::PixelAt(main, x, y); }
 
     HWND main = nullptr;
+};
+
+// With a temporary directory for the test's files.
+class FileTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("tervix_front_" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        MainWindowTest::SetUp();
+    }
+    void TearDown() override {
+        MainWindowTest::TearDown();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    std::filesystem::path dir;
 };
 
 inline bool has_color_in(HWND hwnd, const RECT& r, COLORREF color) {

@@ -1,0 +1,57 @@
+#!/bin/bash
+# Runs the real tervix on the X display that xvfb-run provides: chooses the source and the
+# destination and generates through key presses, takes a screenshot of the main window, and
+# ends the program with X. Usage: end_to_end.sh TERVIX WORK_DIR (WORK_DIR holds depth.tga).
+set -u
+tervix=$1
+work=$2
+export XDG_RUNTIME_DIR=$work/run
+mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+
+"$tervix" >"$work/tervix.log" 2>&1 &
+pid=$!
+
+find_window() { timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -1; }
+focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; }
+gone() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
+# Presses the letter that opens a chooser, types the path into it and presses Enter.
+answer() {
+    focus "$main"
+    xdotool key "$1"
+    local dialog
+    dialog=$(find_window "$2")
+    [ -n "$dialog" ] || return 1
+    focus "$dialog"
+    xdotool type --delay 10 "$3"
+    xdotool key Return
+    gone "$2"
+}
+
+main=$(find_window TERVIX)
+[ -n "$main" ] || { echo "no main window" >"$work/status"; kill "$pid"; exit 1; }
+sleep 0.5
+answer s "Source File" "$work/depth.tga" || echo "source chooser failed" >>"$work/steps"
+answer d "Destination File" "$work/out.tga" || echo "destination chooser failed" >>"$work/steps"
+focus "$main"
+xdotool key g
+for _ in $(seq 100); do
+    [ -s "$work/out.tga" ] && break
+    sleep 0.1
+done
+sleep 1
+if command -v import >/dev/null; then import -window "$main" "$work/window.png"; fi
+focus "$main"
+xdotool key x
+for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill "$pid" 2>/dev/null
+wait "$pid"
+echo "exit $?" >"$work/status"
