@@ -6,6 +6,7 @@
 
 #include "gdi/font_cache.h"
 #include "gdi/gdi_internal.h"
+#include "user/user.h"
 
 namespace win::gdi {
 namespace {
@@ -16,6 +17,7 @@ std::unordered_set<HGDIOBJ>& live_objects() {
 }
 
 constexpr int kStockCount = DEFAULT_GUI_FONT + 1;
+constexpr int kLastSysColor = COLOR_BTNHIGHLIGHT;
 
 std::array<HGDIOBJ__, kStockCount>& stock_table() {
     static std::array<HGDIOBJ__, kStockCount> table = [] {
@@ -96,6 +98,12 @@ void release(HGDIOBJ object) {
 }
 
 bool brush_color(HBRUSH brush, COLORREF* color) {
+    // Window classes may give a system colour index + 1 where a brush is expected.
+    auto index = reinterpret_cast<uintptr_t>(brush);
+    if (index >= 1 && index <= uintptr_t(kLastSysColor) + 1) {
+        *color = GetSysColor(int(index) - 1);
+        return true;
+    }
     HGDIOBJ object = live_object(brush, ObjectKind::Brush);
     if (!object || object->null_brush) return false;
     *color = object->color;

@@ -86,6 +86,10 @@ TEST(GdiShapes, FillFrameAndRegionFrame) {
     RECT f{10, 10, 20, 16};
     FrameRect(c.dc, &f, GetStockObject(GRAY_BRUSH));
     EXPECT_EQ(c.count(0x808080), 2 * 10 + 2 * 4);
+    // A system colour index + 1 stands for that colour's brush.
+    RECT face{30, 20, 32, 22};
+    FillRect(c.dc, &face, reinterpret_cast<HBRUSH>(uintptr_t(COLOR_BTNFACE + 1)));
+    EXPECT_EQ(c.count(0xC0C0C0), 4);
 
     Canvas g(60, 60);
     HRGN region = CreateRectRgn(10, 12, 50, 52);
