@@ -1,5 +1,7 @@
 #include "converters/converter_files.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cinttypes>
 #include <cstdio>
@@ -18,6 +20,13 @@ void report_read_failure(const ConversionFiles& files, const char* what) {
         std::printf("\nERROR: Input file '%s' ends before %s!\n", files.input_name, what);
 }
 
+// Creating the output would empty the input before it has been read.
+bool names_the_input(const char* output_name, std::FILE* input) {
+    struct stat input_status, output_status;
+    return fstat(fileno(input), &input_status) == 0 && stat(output_name, &output_status) == 0 &&
+           input_status.st_dev == output_status.st_dev && input_status.st_ino == output_status.st_ino;
+}
+
 void report_write_failure(const ConversionFiles& files) {
     std::printf("\nERROR: Cannot write output file '%s'!\n", files.output_name);
 }
@@ -31,6 +40,10 @@ bool open_conversion_files(const char* input_name, const char* output_name,
     files.input.reset(std::fopen(input_name, "rb"));
     if (!files.input) {
         std::fprintf(stderr, "\nCannot open input file '%s'\n", input_name);
+        return false;
+    }
+    if (names_the_input(output_name, files.input.get())) {
+        std::fprintf(stderr, "\nCannot open output file '%s' (it is the input file)\n", output_name);
         return false;
     }
     files.output.reset(std::fopen(output_name, "wb"));

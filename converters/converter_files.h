@@ -26,8 +26,9 @@ struct ConversionFiles {
     const char* output_name = "";
 };
 
-// Opens the input for reading, then creates (or empties) the output. On failure prints
-// "Cannot open input/output file" on standard error and returns false; the caller adds its usage.
+// Opens the input for reading, then creates (or empties) the output, which must not be the input
+// file itself. On failure prints "Cannot open input/output file" on standard error and returns
+// false; the caller adds its usage.
 bool open_conversion_files(const char* input_name, const char* output_name, ConversionFiles& files);
 
 // Reads exactly bytes.size() bytes of the input; `what` names the part for the message that a
