@@ -124,6 +124,19 @@ inline void emit_steady_pixels(DotQueue& queue, int32_t length, int32_t count, i
     rotate_oldest_entries(queue, count < length ? count : count % length);
 }
 
+// First position from `from` on whose depth differs from `level`, or `width`; four positions at
+// a time where it can.
+inline int end_of_level(const int16_t* depth, int from, int width, int16_t level) {
+    const uint64_t pattern = 0x0001000100010001ull * static_cast<uint16_t>(level);
+    int end = from;
+    for (uint64_t four; end + 4 <= width; end += 4) {
+        std::memcpy(&four, depth + end, sizeof four);
+        if (four != pattern) break;
+    }
+    while (end < width && depth[end] == level) ++end;
+    return end;
+}
+
 // The ring pass over one depth line: for x = 0..width-1, the separation follows the shift of
 // depth[x]; a widening issues new dot indices from `next_new` upwards (and tells `on_grow` the
 // pixel, the first new index and their number); dot_of_pixel[x] receives the dot of pixel x.
@@ -149,8 +162,7 @@ int32_t link_pixels(const int16_t* depth, int width, const ShiftTable& shifts, i
             length += count;
         }
         previous = current;
-        int end = x + 1;
-        while (end < width && depth[end] == level) ++end;
+        const int end = end_of_level(depth, x + 1, width, level);
         emit_steady_pixels(queue, length, end - x, dot_of_pixel + x);
         x = end;
     }

@@ -26,30 +26,34 @@ int32_t start_ring(const LineParams& params, const int16_t* depth, DotQueue& que
 struct DotColoring {
     int16_t style;
     int threshold;
-    uint16_t line_index_color;  // Custom Color: the colour index of the line's set dots
+    int16_t set_dot_index;  // palette index of a set dot: 1, or the line's index in Custom Color
 
-    uint8_t value(int16_t draw) const {
+    uint8_t palette_index(int16_t draw) const {
         if (style == kRandomColor) return static_cast<uint8_t>(draw & 15);
-        return (draw & 0x3FFF) < threshold ? 1 : 0;
-    }
-    int16_t palette_index(uint8_t value) const {
-        if (style != kCustomColor) return value;
-        return static_cast<int16_t>(std::min<int>(line_index_color * value, kMaxPaletteIndex));
+        return (draw & 0x3FFF) < threshold ? static_cast<uint8_t>(set_dot_index) : 0;
     }
 };
 
-uint16_t custom_line_color(int line_index, int height) {
+int16_t custom_line_color(int line_index, int height) {
     const double index = std::trunc(double(line_index) * 256.0 / double(height)) + 1.0;
-    return static_cast<uint16_t>(std::clamp(index, 0.0, double(kMaxPaletteIndex)));
+    return static_cast<int16_t>(std::clamp(index, 0.0, double(kMaxPaletteIndex)));
+}
+
+DotColoring coloring_of_line(const LineParams& params, int line_index) {
+    DotColoring coloring{params.output_style, params.dot_threshold, 1};
+    if (params.output_style == kCustomColor)
+        coloring.set_dot_index = custom_line_color(line_index, params.height);
+    return coloring;
 }
 
 // Few dots: draw them all in order, then look each pixel's dot up.
 void color_from_table(const DotColoring& coloring, int32_t dot_count, RandomGenerator& random,
                       LineWorkspace& workspace, int width, std::span<int16_t> line) {
     uint8_t* table = workspace.dot_table.data();
-    for (int32_t k = 0; k < dot_count; ++k) table[k] = coloring.value(draw_random(random));
+    for (int32_t k = 0; k < dot_count; ++k) table[k] = coloring.palette_index(draw_random(random));
     const int32_t* dots = workspace.dot_of_pixel.data();
-    for (int x = 0; x < width; ++x) line[x] = coloring.palette_index(table[dots[x]]);
+    int16_t* out = line.data();
+    for (int x = 0; x < width; ++x) out[x] = table[dots[x]];
 }
 
 // Many dots (most of them never seen): dot k's draw is computed from the state before its block
@@ -70,7 +74,7 @@ void color_by_jumps(const DotColoring& coloring, int32_t dot_count, RandomGenera
         const uint32_t draw_number = static_cast<uint32_t>(dots[x]) + 1;  // dot k: draw k + 1
         const uint32_t drawn_state = apply_jump(jumps[draw_number & (kSmallJumpCount - 1)],
                                                 block_states[draw_number >> kSmallJumpBits]);
-        line[x] = coloring.palette_index(coloring.value(random_value_of_state(drawn_state)));
+        line[x] = coloring.palette_index(random_value_of_state(drawn_state));
     }
     skip_random(random, static_cast<uint64_t>(dot_count));
 }
@@ -103,23 +107,29 @@ void prepare_line_workspace(LineWorkspace& workspace, int width, int pattern_wid
     clear_dot_queue(workspace.queue);
 }
 
-int64_t generate_line(const LineParams& params, std::span<const int16_t> depth, int line_index,
-                      RandomGenerator& random, LineWorkspace& workspace, std::span<int16_t> line) {
-    const int width = params.width;
-    if (width <= 0) return 0;
+int32_t link_line(const LineParams& params, std::span<const int16_t> depth,
+                  LineWorkspace& workspace) {
+    if (params.width <= 0) return 0;
     int16_t shift = 0;
     const int32_t start_count = start_ring(params, depth.data(), workspace.queue, shift);
-    const int32_t dot_count =
-        link_pixels(depth.data(), width, *params.shifts, shift, start_count, start_count,
-                    workspace.queue, workspace.dot_of_pixel.data(), [](int, int32_t, int32_t) {});
+    return link_pixels(depth.data(), params.width, *params.shifts, shift, start_count, start_count,
+                       workspace.queue, workspace.dot_of_pixel.data(), [](int, int32_t, int32_t) {});
+}
 
-    DotColoring coloring{params.output_style, params.dot_threshold, 0};
-    if (params.output_style == kCustomColor)
-        coloring.line_index_color = custom_line_color(line_index, params.height);
+void color_line(const LineParams& params, int32_t dot_count, int line_index,
+                RandomGenerator& random, LineWorkspace& workspace, std::span<int16_t> line) {
+    if (params.width <= 0) return;
+    const DotColoring coloring = coloring_of_line(params, line_index);
     if (static_cast<std::size_t>(dot_count) <= workspace.dot_table.size())
-        color_from_table(coloring, dot_count, random, workspace, width, line);
+        color_from_table(coloring, dot_count, random, workspace, params.width, line);
     else
-        color_by_jumps(coloring, dot_count, random, workspace, width, line);
+        color_by_jumps(coloring, dot_count, random, workspace, params.width, line);
+}
+
+int64_t generate_line(const LineParams& params, std::span<const int16_t> depth, int line_index,
+                      RandomGenerator& random, LineWorkspace& workspace, std::span<int16_t> line) {
+    const int32_t dot_count = link_line(params, depth, workspace);
+    color_line(params, dot_count, line_index, random, workspace, line);
     return dot_count;
 }
 

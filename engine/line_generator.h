@@ -45,7 +45,14 @@ struct LineWorkspace {
 void prepare_line_workspace(LineWorkspace& workspace, int width, int pattern_width,
                             std::size_t dot_table_size = 0);
 
-// Fills line[0..width-1] with the palette indices of line `line_index` (0-based, file order)
+// The two halves of a line: linking every pixel to a dot (this needs only the depth line, so
+// lines can be linked in any order), then colouring the dots, which takes the line's dot count
+// of draws from the random sequence (so lines are coloured from the state their turn gives).
+int32_t link_line(const LineParams& params, std::span<const int16_t> depth, LineWorkspace& workspace);
+void color_line(const LineParams& params, int32_t dot_count, int line_index,
+                RandomGenerator& random, LineWorkspace& workspace, std::span<int16_t> line);
+
+// Both halves: fills line[0..width-1] with the palette indices of line `line_index` (0-based, file order)
 // from depth[0..width-1], and moves the random generator on by the line's dot count.
 // Returns the dot count.
 int64_t generate_line(const LineParams& params, std::span<const int16_t> depth, int line_index,
