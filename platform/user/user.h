@@ -83,7 +83,7 @@ BOOL ScreenToClient(HWND hwnd, POINT* point);
 // Drawing outside painting (GetDC) reaches the screen at once; invalid areas are painted from
 // the queue (WM_PAINT after the posted messages).
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);  // nullptr = whole client area
-BOOL ValidateRect(HWND hwnd, const RECT* rect);
+BOOL ValidateRect(HWND hwnd, const RECT* rect);  // the window's own area; children keep theirs
 BOOL UpdateWindow(HWND hwnd);  // sends WM_PAINT now if anything is invalid
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);

@@ -1,0 +1,266 @@
+// Backend events become messages: the mouse goes to the deepest enabled window under it (or to
+// the capture), keys to the focus window, focus and size changes of native windows become
+// activation and size messages, a closed native window a system close command.
+#include <strings.h>
+
+#include <cstring>
+#include <vector>
+
+#include "user/user.h"
+#include "user/window_store.h"
+
+namespace win::user {
+
+using backend::Event;
+using backend::EventKind;
+
+static HWND top_of_native(backend::NativeId id) {
+    for (HWND top : state().top_levels)
+        if (HWND__* w = find(top); w && w->native == id) return top;
+    return nullptr;
+}
+
+static bool is_group_box(const HWND__* w) {
+    return w->cls && (w->style & BS_TYPEMASK) == BS_GROUPBOX &&
+           strcasecmp(w->cls->name.c_str(), "button") == 0;
+}
+
+// The deepest visible child under a client point; group boxes let clicks through.
+static HWND child_at(HWND parent, POINT p) {
+    HWND__* w = find(parent);
+    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
+        HWND__* c = find(*it);
+        if (!c || !(c->style & WS_VISIBLE) || is_group_box(c) || !contains(c->rect, p)) continue;
+        return child_at(*it, POINT{p.x - c->rect.left, p.y - c->rect.top});
+    }
+    return parent;
+}
+
+static bool enabled_chain(HWND hwnd) {
+    for (HWND__* w = find(hwnd); w; w = find(w->parent))
+        if (w->style & WS_DISABLED) return false;
+    return true;
+}
+
+static uint8_t mods_of(const Event& e, bool lbutton) {
+    return uint8_t((e.shift ? kModShift : 0) | (e.control ? kModControl : 0) |
+                   (e.alt ? kModAlt : 0) | (lbutton ? kModLButton : 0));
+}
+
+static bool left_button_down = false;
+
+static void route_mouse(HWND top, const Event& e) {
+    State& s = state();
+    HWND__* t = find(top);
+    POINT screen{t->rect.left + e.x, t->rect.top + e.y};
+    s.cursor_pos = screen;
+    if (e.button == 1 && e.kind == EventKind::MouseDown) left_button_down = true;
+    if (e.button == 1 && e.kind == EventKind::MouseUp) left_button_down = false;
+    uint8_t mods = mods_of(e, left_button_down);
+    LPARAM screen_l = MAKELPARAM(WORD(screen.x), WORD(screen.y));
+    if (!s.capture && e.y < menu_bar_height(t)) {
+        if (t->style & WS_DISABLED) return;
+        if (e.kind == EventKind::MouseDown && e.button == 1)
+            post(top, WM_NCLBUTTONDOWN_BAR, 0, screen_l, mods, true);
+        else if (e.kind == EventKind::MouseMove)
+            post(top, WM_NCMOUSEMOVE_BAR, 0, screen_l, mods, true);
+        return;
+    }
+    HWND target = s.capture;
+    if (!target) {
+        if (t->style & WS_DISABLED) return;  // a modal window above it takes the input
+        target = child_at(top, POINT{e.x, e.y - menu_bar_height(t)});
+        if (!enabled_chain(target)) return;  // a click on a disabled window goes nowhere
+    }
+    UINT msg = WM_MOUSEMOVE;
+    if (e.kind == EventKind::MouseDown) {
+        bool dbl = e.clicks >= 2 && (find(target)->cls->wc.style & CS_DBLCLKS);
+        msg = e.button == 3 ? WM_RBUTTONDOWN : (dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN);
+        if (top != s.active && !t->popup_menu && !menu_is_tracking()) activate(top, WA_CLICKACTIVE);
+    } else if (e.kind == EventKind::MouseUp) {
+        msg = e.button == 3 ? WM_RBUTTONUP : WM_LBUTTONUP;
+    }
+    if (!find(target)) return;
+    if (!s.capture && msg != WM_LBUTTONUP && msg != WM_RBUTTONUP)
+        send(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(1, WORD(msg)));
+    POINT origin = client_origin_on_screen(target);
+    WPARAM keys = (left_button_down ? MK_LBUTTON : 0) | (e.shift ? MK_SHIFT : 0) |
+                  (e.control ? MK_CONTROL : 0);
+    post(target, msg, keys, MAKELPARAM(WORD(screen.x - origin.x), WORD(screen.y - origin.y)), mods,
+         true);
+}
+
+static HWND key_target() {
+    State& s = state();
+    HWND target = find(s.focus) ? s.focus : (find(s.active) ? s.active : nullptr);
+    if (!target || (find(top_level_of(target))->style & WS_DISABLED)) return nullptr;
+    return target;
+}
+
+// One UTF-8 character as Latin-1; 0 for anything beyond it.
+static int latin1_of(const char* text) {
+    auto b = reinterpret_cast<const unsigned char*>(text);
+    if (b[0] < 0x80) return b[0];
+    if ((b[0] & 0xE0) == 0xC0 && (b[1] & 0xC0) == 0x80) {
+        int code = ((b[0] & 0x1F) << 6) | (b[1] & 0x3F);
+        return code <= 0xFF ? code : 0;
+    }
+    return 0;
+}
+
+static int control_character(const Event& e) {
+    switch (e.key) {
+        case VK_BACK: return 8;
+        case VK_TAB: return 9;
+        case VK_RETURN: return 13;
+        case VK_ESCAPE: return 27;
+        default: break;
+    }
+    bool letter = e.key >= 'A' && e.key <= 'Z', digit = e.key >= '0' && e.key <= '9';
+    if (e.control && !e.alt && letter) return e.key - 'A' + 1;
+    if (e.alt && (letter || digit)) return (letter && !e.shift) ? e.key + ('a' - 'A') : e.key;
+    return 0;
+}
+
+static void route_key(const Event& e, int typed) {
+    State& s = state();
+    HWND target = key_target();
+    uint8_t mods = mods_of(e, left_button_down);
+    if (e.kind == EventKind::KeyDown) {
+        if (e.key == VK_MENU) {
+            s.alt_pending = true;
+            if (target) post(target, WM_SYSKEYDOWN, VK_MENU, 1 | kAltDownFlag, mods, true);
+            return;
+        }
+        s.alt_pending = false;
+        if (!target) return;
+        int ch = control_character(e);
+        if (!ch && !e.alt && !e.control) ch = typed;
+        bool sys = (e.alt && !e.control) || e.key == VK_F10;
+        LPARAM l = 1 | (LPARAM(ch & 0xFF) << kKeyCharShift) | (e.alt ? kAltDownFlag : 0) |
+                   (e.repeat ? (LPARAM(1) << 30) : 0);
+        post(target, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, WPARAM(e.key), l, mods, true);
+        return;
+    }
+    LPARAM up = 1 | (LPARAM(1) << 30) | (LPARAM(1) << 31);
+    if (e.key == VK_MENU) {
+        if (target) post(target, WM_SYSKEYUP, VK_MENU, up | (s.alt_pending ? kAltTapFlag : 0), mods, true);
+        s.alt_pending = false;
+        return;
+    }
+    if (target) post(target, e.alt ? WM_SYSKEYUP : WM_KEYUP, WPARAM(e.key), up | (e.alt ? kAltDownFlag : 0), mods, true);
+}
+
+static HWND modal_window_of(HWND top) {
+    State& s = state();
+    for (auto it = s.top_levels.rbegin(); it != s.top_levels.rend(); ++it) {
+        HWND__* w = find(*it);
+        if (w && w->owner == top && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && !w->popup_menu)
+            return *it;
+    }
+    return nullptr;
+}
+
+static void native_focus_gained(HWND top, bool by_click) {
+    HWND__* t = find(top);
+    if (t->popup_menu) return;
+    if (t->style & WS_DISABLED) {  // the modal window it owns comes forward instead
+        if (HWND modal = modal_window_of(top)) {
+            state().backend->raise(find(modal)->native);
+            activate(modal, WA_ACTIVE);
+        }
+        return;
+    }
+    activate(top, by_click ? WA_CLICKACTIVE : WA_ACTIVE);
+}
+
+static void native_minimized(HWND top, bool minimized) {
+    HWND__* w = find(top);
+    if (w->minimized == minimized) return;
+    w->minimized = minimized;
+    if (minimized) {
+        w->style |= WS_MINIMIZE;
+        send(top, WM_SIZE, SIZE_MINIMIZED, 0);
+        return;
+    }
+    w->style &= ~WS_MINIMIZE;
+    SIZE c = client_size(w);
+    send(top, WM_SIZE, SIZE_RESTORED, MAKELPARAM(WORD(c.cx), WORD(c.cy)));
+    invalidate_client(top, nullptr, true);
+    draw_menu_bar(top);
+    present_all(top);
+}
+
+static void handle_event(const std::vector<Event>& events, size_t* i) {
+    const Event& e = events[*i];
+    const Event* next = *i + 1 < events.size() ? &events[*i + 1] : nullptr;
+    HWND top = top_of_native(e.window);
+    switch (e.kind) {
+        case EventKind::MouseMove:
+        case EventKind::MouseDown:
+        case EventKind::MouseUp:
+            if (top) route_mouse(top, e);
+            break;
+        case EventKind::KeyDown: {
+            int typed = 0;
+            if (next && next->kind == EventKind::Text) {  // the character this key typed
+                if (!e.alt && !e.control) typed = latin1_of(next->text);
+                ++*i;
+            }
+            route_key(e, typed);
+            break;
+        }
+        case EventKind::KeyUp:
+            route_key(e, 0);
+            break;
+        case EventKind::Text:
+            if (HWND target = key_target(); target && latin1_of(e.text))
+                post(target, WM_CHAR, WPARAM(latin1_of(e.text)),
+                     1 | (LPARAM(latin1_of(e.text)) << kKeyCharShift), state().mods, true);
+            break;
+        case EventKind::CloseRequest:
+            if (!top) break;
+            if (find(top)->popup_menu) menu_cancel();
+            else if (IsWindowEnabled(top)) post(top, WM_SYSCOMMAND, SC_CLOSE, 0, 0, false);
+            break;
+        case EventKind::Exposed:
+            if (top) present_all(top);
+            break;
+        case EventKind::FocusGained:
+            if (top) native_focus_gained(top, next && next->kind == EventKind::MouseDown && next->window == e.window);
+            break;
+        case EventKind::FocusLost:
+            if (!top || menu_is_tracking() || state().active != top) break;
+            if (next && next->kind == EventKind::FocusGained && top_of_native(next->window)) break;
+            deactivate_all();
+            break;
+        case EventKind::Minimized:
+        case EventKind::Restored:
+            if (top) native_minimized(top, e.kind == EventKind::Minimized);
+            break;
+        case EventKind::Quit: {
+            bool any_visible = false;
+            for (HWND t : state().top_levels) any_visible |= IsWindowVisible(t) != FALSE;
+            if (!any_visible) PostQuitMessage(0);
+            break;
+        }
+        case EventKind::None:
+            break;
+    }
+}
+
+void take_backend_events(int timeout_ms) {
+    State& s = state();
+    static bool taking = false;
+    if (!s.backend || taking) return;
+    std::vector<Event> events;
+    Event e;
+    if (!s.backend->next_event(&e, timeout_ms)) return;
+    events.push_back(e);
+    while (s.backend->next_event(&e, 0)) events.push_back(e);
+    taking = true;
+    for (size_t i = 0; i < events.size(); ++i) handle_event(events, &i);
+    taking = false;
+}
+
+}  // namespace win::user

@@ -1,0 +1,255 @@
+// The message queue: posted and input messages in arrival order, then WM_QUIT, then WM_PAINT for
+// invalid windows, then due timers. Also SendMessage, translation of keys into characters,
+// dispatching, the modal loops and the pump tests use.
+#include <algorithm>
+
+#include "user/user.h"
+#include "user/window_store.h"
+
+namespace win {
+namespace user {
+
+using Clock = std::chrono::steady_clock;
+
+static DWORD now_ms() {
+    return DWORD(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
+}
+
+void post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, uint8_t mods, bool input) {
+    QueuedMessage qm;
+    qm.msg = MSG{hwnd, msg, wParam, lParam, now_ms(), state().cursor_pos};
+    qm.mods = mods;
+    qm.input = input;
+    state().queue.push_back(qm);
+}
+
+static bool in_range(UINT message, UINT first, UINT last) {
+    return (first == 0 && last == 0) || (message >= first && message <= last);
+}
+
+static bool matches(const MSG& m, HWND hwnd, UINT first, UINT last) {
+    if (hwnd && !is_descendant(hwnd, m.hwnd)) return false;
+    return in_range(m.message, first, last);
+}
+
+// GetKeyState answers for the input message being handled, as it was when it arrived.
+static void note_input_state(const QueuedMessage& qm) {
+    State& s = state();
+    s.mods = qm.mods;
+    s.key_down[VK_SHIFT] = (qm.mods & kModShift) != 0;
+    s.key_down[VK_CONTROL] = (qm.mods & kModControl) != 0;
+    s.key_down[VK_MENU] = (qm.mods & kModAlt) != 0;
+    s.key_down[VK_LBUTTON] = (qm.mods & kModLButton) != 0;
+    UINT m = qm.msg.message;
+    if (m == WM_KEYDOWN || m == WM_SYSKEYDOWN) s.key_down[qm.msg.wParam & 0xFF] = 1;
+    if (m == WM_KEYUP || m == WM_SYSKEYUP) s.key_down[qm.msg.wParam & 0xFF] = 0;
+}
+
+static bool take_due_timer(MSG* msg, HWND hwnd, UINT first, UINT last, bool remove) {
+    if (!in_range(WM_TIMER, first, last)) return false;
+    auto now = Clock::now();
+    for (Timer& t : state().timers) {
+        if (t.due > now || (hwnd && !is_descendant(hwnd, t.hwnd))) continue;
+        *msg = MSG{t.hwnd, WM_TIMER, t.id, 0, now_ms(), state().cursor_pos};
+        if (remove) t.due = now + t.interval;
+        return true;
+    }
+    return false;
+}
+
+static bool take_next(MSG* msg, HWND hwnd, UINT first, UINT last, bool remove, bool timers) {
+    State& s = state();
+    take_backend_events(0);
+    for (size_t i = 0; i < s.queue.size();) {
+        QueuedMessage& qm = s.queue[i];
+        if (qm.msg.hwnd && !find(qm.msg.hwnd)) {  // its window is gone
+            s.queue.erase(s.queue.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        if (qm.input && menu_is_tracking()) {  // an open menu takes all input
+            QueuedMessage taken = qm;
+            s.queue.erase(s.queue.begin() + std::ptrdiff_t(i));
+            note_input_state(taken);
+            if (!menu_take_input(taken)) s.queue.insert(s.queue.begin() + std::ptrdiff_t(i), taken);
+            else continue;
+        }
+        if (!matches(s.queue[i].msg, hwnd, first, last)) {
+            ++i;
+            continue;
+        }
+        *msg = s.queue[i].msg;
+        if (remove) {
+            QueuedMessage taken = s.queue[i];
+            s.queue.erase(s.queue.begin() + std::ptrdiff_t(i));
+            if (taken.input) note_input_state(taken);
+        }
+        return true;
+    }
+    if (s.quit_posted && !hwnd) {
+        *msg = MSG{nullptr, WM_QUIT, WPARAM(s.quit_code), 0, now_ms(), s.cursor_pos};
+        if (remove) s.quit_posted = false;
+        return true;
+    }
+    if (in_range(WM_PAINT, first, last)) {
+        HWND target = next_window_to_paint();
+        if (target && (!hwnd || is_descendant(hwnd, target))) {
+            *msg = MSG{target, WM_PAINT, 0, 0, now_ms(), s.cursor_pos};
+            return true;
+        }
+    }
+    return timers && take_due_timer(msg, hwnd, first, last, remove);
+}
+
+static int ms_to_next_timer() {
+    auto& timers = state().timers;
+    if (timers.empty()) return -1;
+    auto next = std::min_element(timers.begin(), timers.end(),
+                                 [](const Timer& a, const Timer& b) { return a.due < b.due; })->due;
+    auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
+    return int(std::clamp<long long>(wait, 0, 60000));
+}
+
+void process_message(MSG* msg) {
+    State& s = state();
+    ++s.dispatch_count;
+    for (auto it = s.modal_stack.rbegin(); it != s.modal_stack.rend(); ++it) {
+        if (!find(*it)) continue;
+        if (is_descendant(*it, msg->hwnd) && IsDialogMessage(*it, msg)) return;
+        break;  // only the innermost open one has a dialog manager at work
+    }
+    TranslateMessage(msg);
+    DispatchMessage(msg);
+}
+
+void run_modal_loop(const bool* done, const std::function<void()>& give_up) {
+    State& s = state();
+    int idle_without_progress = 0;
+    while (!*done) {
+        MSG m;
+        if (take_next(&m, nullptr, 0, 0, true, true)) {
+            if (m.message == WM_QUIT) {  // leave it for the outer loop and end this one
+                s.quit_posted = true;
+                give_up();
+                break;
+            }
+            process_message(&m);
+            idle_without_progress = 0;
+            continue;
+        }
+        if (!s.headless) {
+            take_backend_events(ms_to_next_timer());
+            continue;
+        }
+        if (s.idle_hook && idle_without_progress < kIdleHookLimit) {
+            uint64_t before = s.dispatch_count;
+            auto hook = s.idle_hook;  // the hook may replace itself
+            hook();
+            bool progress = s.dispatch_count != before || !s.queue.empty();
+            idle_without_progress = progress ? 0 : idle_without_progress + 1;
+            continue;
+        }
+        give_up();
+        idle_without_progress = 0;
+    }
+}
+
+}  // namespace user
+
+using namespace user;
+
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
+    State& s = state();
+    if (!msg) return FALSE;
+    int idle_calls = 0;
+    for (;;) {
+        if (take_next(msg, hwnd, first, last, true, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
+        if (!s.headless) {
+            take_backend_events(ms_to_next_timer());
+            continue;
+        }
+        // Headless: nothing will ever arrive unless a test's idle hook makes it; without one,
+        // a message loop ends instead of waiting forever.
+        if (s.idle_hook && idle_calls++ < kIdleHookLimit) {
+            auto hook = s.idle_hook;
+            hook();
+            continue;
+        }
+        *msg = MSG{nullptr, WM_QUIT, WPARAM(s.quit_code), 0, 0, s.cursor_pos};
+        return FALSE;
+    }
+}
+
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
+    if (!msg) return FALSE;
+    return take_next(msg, hwnd, first, last, (remove & PM_REMOVE) != 0, true) ? TRUE : FALSE;
+}
+
+BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (hwnd && !find(hwnd)) return FALSE;
+    post(hwnd, msg, wParam, lParam, state().mods, false);
+    if (state().backend) state().backend->wake();
+    return TRUE;
+}
+
+LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return send(hwnd, msg, wParam, lParam);
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
+    auto ch = WPARAM((uintptr_t(msg->lParam) >> kKeyCharShift) & 0xFF);
+    if (!ch) return FALSE;
+    UINT char_msg = (msg->message == WM_SYSKEYDOWN && (msg->lParam & kAltDownFlag)) ? WM_SYSCHAR : WM_CHAR;
+    QueuedMessage qm;
+    qm.msg = MSG{msg->hwnd, char_msg, ch, msg->lParam, msg->time, msg->pt};
+    qm.mods = state().mods;
+    qm.input = true;
+    state().queue.push_front(qm);  // the character comes next, before later keys
+    return TRUE;
+}
+
+LRESULT DispatchMessage(const MSG* msg) {
+    if (!msg || !msg->hwnd || !find(msg->hwnd)) return 0;
+    if (msg->message == WM_PAINT) {
+        paint_now(msg->hwnd);
+        return 0;
+    }
+    return send(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+void PostQuitMessage(int exit_code) {
+    state().quit_posted = true;
+    state().quit_code = exit_code;
+    if (state().backend) state().backend->wake();
+}
+
+void PumpPendingMessages() {
+    State& s = state();
+    if (!s.started) return;
+    MSG m;
+    while (take_next(&m, nullptr, 0, 0, true, false)) {
+        if (m.message == WM_QUIT) {  // stays posted for the program's own loop
+            s.quit_posted = true;
+            break;
+        }
+        process_message(&m);
+    }
+}
+
+// [SECTION] Timers
+UINT SetTimer(HWND hwnd, UINT id, UINT milliseconds, void*) {
+    State& s = state();
+    if (hwnd && !find(hwnd)) return 0;
+    static UINT next_free_id = 0x7000;
+    if (!hwnd) id = next_free_id++;
+    KillTimer(hwnd, id);
+    auto interval = std::chrono::milliseconds(std::max<UINT>(milliseconds, 1));
+    s.timers.push_back(Timer{hwnd, id, interval, Clock::now() + interval});
+    return id ? id : 1;
+}
+
+BOOL KillTimer(HWND hwnd, UINT id) {
+    return std::erase_if(state().timers, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; }) ? TRUE : FALSE;
+}
+
+}  // namespace win

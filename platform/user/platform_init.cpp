@@ -1,0 +1,55 @@
+// Starting and ending the layer on a backend.
+#include "controls/controls.h"
+#include "user/user.h"
+#include "user/window_store.h"
+
+namespace win {
+
+using namespace user;
+
+BOOL InitPlatform(const char* backend_name) {
+    State& s = state();
+    if (s.started) return TRUE;
+    std::string name = backend_name ? backend_name : "";
+    s.backend = backend::create_backend(name);
+    if (!s.backend) return FALSE;
+    if (!s.backend->start()) {
+        delete s.backend;
+        s.backend = nullptr;
+        return FALSE;
+    }
+    s.headless = name == "headless";
+    s.started = true;
+
+    // The desktop: the screen as a window, parent of nothing, for mapping and GetDC.
+    auto desktop = std::make_unique<HWND__>();
+    desktop->handle = reinterpret_cast<HWND>(s.next_handle++);
+    desktop->proc = DefWindowProc;
+    desktop->style = WS_VISIBLE;
+    int width = 0, height = 0;
+    s.backend->screen_size(&width, &height);
+    desktop->rect = RECT{0, 0, width, height};
+    s.desktop = desktop->handle;
+    s.windows.emplace(reinterpret_cast<uintptr_t>(s.desktop), std::move(desktop));
+
+    register_internal_classes();
+    controls::RegisterStandardControls();
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    return TRUE;
+}
+
+void ShutdownPlatform() {
+    State& s = state();
+    if (!s.started) return;
+    menu_cancel();
+    std::vector<HWND> tops = s.top_levels;
+    for (HWND top : tops) DestroyWindow(top);
+    s.backend->stop();
+    s.queue.clear();
+    s.timers.clear();
+    s.started = false;
+}
+
+HINSTANCE GetProgramInstance() { return reinterpret_cast<HINSTANCE>(uintptr_t(1)); }
+
+}  // namespace win

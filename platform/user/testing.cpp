@@ -1,0 +1,155 @@
+// Driving the layer from tests: synthetic input through the headless backend, pumping, pixels.
+#include <cctype>
+#include <cstdio>
+
+#include "user/testing.h"
+#include "user/user.h"
+#include "user/window_store.h"
+
+namespace win::testing {
+
+using backend::Event;
+using backend::EventKind;
+using namespace user;
+
+void StartHeadless(int screen_width, int screen_height) {
+    if (state().started) return;
+    backend::headless::set_screen_size(screen_width, screen_height);
+    if (!InitPlatform("headless")) std::fprintf(stderr, "the headless backend did not start\n");
+}
+
+static backend::NativeId native_of(HWND hwnd) {
+    HWND__* top = find(top_level_of(hwnd));
+    return top ? top->native : 0;
+}
+
+static void push_mouse(HWND hwnd, int x, int y, EventKind kind, int clicks) {
+    HWND__* top = find(top_level_of(hwnd));
+    if (!top) return;
+    POINT origin = client_origin_in_surface(hwnd);
+    Event e;
+    e.kind = kind;
+    e.window = top->native;
+    e.x = origin.x + x;
+    e.y = origin.y + y;
+    e.button = 1;
+    e.clicks = clicks;
+    backend::headless::push_event(e);
+}
+
+void MouseDown(HWND hwnd, int x, int y) {
+    push_mouse(hwnd, x, y, EventKind::MouseMove, 1);
+    push_mouse(hwnd, x, y, EventKind::MouseDown, 1);
+    PumpPendingMessages();
+}
+
+void MouseUp(HWND hwnd, int x, int y) {
+    push_mouse(hwnd, x, y, EventKind::MouseUp, 1);
+    PumpPendingMessages();
+}
+
+void Click(HWND hwnd, int x, int y) {
+    push_mouse(hwnd, x, y, EventKind::MouseMove, 1);
+    push_mouse(hwnd, x, y, EventKind::MouseDown, 1);
+    push_mouse(hwnd, x, y, EventKind::MouseUp, 1);
+    PumpPendingMessages();
+}
+
+void DoubleClick(HWND hwnd, int x, int y) {
+    push_mouse(hwnd, x, y, EventKind::MouseMove, 1);
+    push_mouse(hwnd, x, y, EventKind::MouseDown, 1);
+    push_mouse(hwnd, x, y, EventKind::MouseUp, 1);
+    push_mouse(hwnd, x, y, EventKind::MouseDown, 2);
+    push_mouse(hwnd, x, y, EventKind::MouseUp, 2);
+    PumpPendingMessages();
+}
+
+static Event key_event(EventKind kind, int key, bool shift, bool control, bool alt) {
+    Event e;
+    e.kind = kind;
+    e.window = native_of(state().active);
+    e.key = key;
+    e.shift = shift, e.control = control, e.alt = alt;
+    return e;
+}
+
+// The character a key types without Ctrl or Alt, as the keyboard would send it.
+static char typed_character(int key, bool shift) {
+    if (key >= 'A' && key <= 'Z') return char(shift ? key : std::tolower(key));
+    if ((key >= '0' && key <= '9') || key == VK_SPACE) return char(key);
+    return 0;
+}
+
+static void push_key(int key, char typed, bool shift, bool control, bool alt) {
+    backend::headless::push_event(key_event(EventKind::KeyDown, key, shift, control, alt));
+    if (typed && !control && !alt) {
+        Event text = key_event(EventKind::Text, 0, shift, control, alt);
+        text.text[0] = typed;
+        backend::headless::push_event(text);
+    }
+    bool alt_after = alt && key != VK_MENU;
+    backend::headless::push_event(key_event(EventKind::KeyUp, key, shift, control, alt_after));
+}
+
+void KeyPress(int virtual_key, bool shift, bool control, bool alt) {
+    push_key(virtual_key, typed_character(virtual_key, shift), shift, control,
+             alt || virtual_key == VK_MENU);
+    PumpPendingMessages();
+}
+
+void TypeText(const std::string& text) {
+    for (char c : text) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (c == '\t') push_key(VK_TAB, 0, false, false, false);
+        else if (c == '\n') push_key(VK_RETURN, 0, false, false, false);
+        else if (std::isalpha(u)) push_key(std::toupper(u), c, std::isupper(u) != 0, false, false);
+        else if (std::isdigit(u) || c == ' ') push_key(u, c, false, false, false);
+        else push_key(0, c, false, false, false);
+    }
+    PumpPendingMessages();
+}
+
+void Activate(HWND top_level) {
+    Event e;
+    e.kind = EventKind::FocusGained;
+    e.window = native_of(top_level);
+    backend::headless::push_event(e);
+    PumpPendingMessages();
+}
+
+void Deactivate(HWND top_level) {
+    Event e;
+    e.kind = EventKind::FocusLost;
+    e.window = native_of(top_level);
+    backend::headless::push_event(e);
+    PumpPendingMessages();
+}
+
+void SetIdleHook(std::function<void()> hook) { state().idle_hook = std::move(hook); }
+
+const gdi::Surface& Screen(HWND top_level) {
+    static const gdi::Surface empty;
+    const gdi::Surface* s = backend::headless::screen_of(native_of(top_level));
+    return s ? *s : empty;
+}
+
+COLORREF PixelAt(HWND hwnd, int x, int y) {
+    const gdi::Surface& s = Screen(top_level_of(hwnd));
+    POINT origin = client_origin_in_surface(hwnd);
+    int sx = origin.x + x, sy = origin.y + y;
+    if (sx < 0 || sy < 0 || sx >= s.width || sy >= s.height) return 0xFFFFFFFF;
+    return gdi::to_colorref(s.at(sx, sy));
+}
+
+bool SaveScreenshot(HWND top_level, const std::string& png_path) {
+    const gdi::Surface& s = Screen(top_level);
+    return s.width > 0 && backend::write_png(s, png_path);
+}
+
+std::string TakeMessageBoxLog() {
+    std::string log;
+    log.swap(state().message_box_log);
+    return log;
+}
+
+}  // namespace win::testing

@@ -1,0 +1,246 @@
+// Where windows are: rectangles, coordinate mapping, showing, minimising, moving and sizing.
+#include <algorithm>
+
+#include "user/user.h"
+#include "user/window_store.h"
+
+namespace win {
+namespace user {
+
+// [SECTION] Rectangle helpers
+RECT intersect(const RECT& a, const RECT& b) {
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    if (r.right < r.left) r.right = r.left;
+    if (r.bottom < r.top) r.bottom = r.top;
+    return r;
+}
+bool is_empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool contains(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
+RECT offset(RECT r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+
+// [SECTION] Client areas
+int menu_bar_height(const HWND__* w) { return (w && !w->parent && w->menu) ? kMenuBarHeight : 0; }
+
+SIZE client_size(const HWND__* w) {
+    if (!w) return SIZE{};
+    int width = w->rect.right - w->rect.left;
+    int height = w->rect.bottom - w->rect.top - menu_bar_height(w);
+    return SIZE{std::max(width, 0), std::max(height, 0)};
+}
+
+POINT client_origin_in_surface(HWND hwnd) {
+    HWND__* w = find(hwnd);
+    if (!w) return POINT{};
+    if (!w->parent) return POINT{0, menu_bar_height(w)};
+    POINT p = client_origin_in_surface(w->parent);
+    return POINT{p.x + w->rect.left, p.y + w->rect.top};
+}
+
+RECT visible_client_in_surface(HWND hwnd) {
+    HWND__* w = find(hwnd);
+    if (!w) return RECT{};
+    POINT origin = client_origin_in_surface(hwnd);
+    SIZE size = client_size(w);
+    RECT r{origin.x, origin.y, origin.x + size.cx, origin.y + size.cy};
+    return w->parent ? intersect(r, visible_client_in_surface(w->parent)) : r;
+}
+
+POINT client_origin_on_screen(HWND hwnd) {
+    HWND__* w = find(hwnd);
+    if (!w || hwnd == state().desktop) return POINT{};
+    HWND top = top_level_of(hwnd);
+    HWND__* t = find(top);
+    POINT in_surface = client_origin_in_surface(hwnd);
+    return POINT{t->rect.left + in_surface.x, t->rect.top + in_surface.y};
+}
+
+}  // namespace user
+
+using namespace user;
+
+// [SECTION] Showing
+static void show_child(HWND hwnd, bool show) {
+    HWND__* w = find(hwnd);
+    w->style = show ? (w->style | WS_VISIBLE) : (w->style & ~WS_VISIBLE);
+    send(hwnd, WM_SHOWWINDOW, show ? 1 : 0, 0);
+    if (!(w = find(hwnd))) return;
+    if (show)
+        invalidate_client(hwnd, nullptr, true);
+    else
+        invalidate_client(w->parent, &w->rect, true);
+}
+
+static void set_minimized(HWND hwnd, bool minimized) {
+    HWND__* w = find(hwnd);
+    if (w->minimized == minimized) return;
+    w->minimized = minimized;
+    if (minimized) {
+        w->style |= WS_MINIMIZE;
+        state().backend->minimize(w->native);
+        send(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
+    } else {
+        w->style &= ~WS_MINIMIZE;
+        state().backend->restore(w->native);
+        SIZE c = client_size(w);
+        send(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(WORD(c.cx), WORD(c.cy)));
+        invalidate_client(hwnd, nullptr, true);
+        draw_menu_bar(hwnd);
+    }
+}
+
+BOOL ShowWindow(HWND hwnd, int command) {
+    HWND__* w = find(hwnd);
+    if (!w) return FALSE;
+    BOOL was_visible = (w->style & WS_VISIBLE) ? TRUE : FALSE;
+    if (w->parent) {
+        bool show = command != SW_HIDE;
+        if (show != bool(was_visible)) show_child(hwnd, show);
+        return was_visible;
+    }
+    State& s = state();
+    if (command == SW_HIDE) {
+        if (!was_visible) return FALSE;
+        w->style &= ~WS_VISIBLE;
+        send(hwnd, WM_SHOWWINDOW, 0, 0);
+        if ((w = find(hwnd))) s.backend->show(w->native, false);
+        if (s.active == hwnd) activate(nullptr, WA_ACTIVE);
+        return TRUE;
+    }
+    if (!was_visible) {
+        w->style |= WS_VISIBLE;
+        send(hwnd, WM_SHOWWINDOW, 1, 0);
+        if (!(w = find(hwnd))) return FALSE;
+        s.backend->show(w->native, true);
+        invalidate_client(hwnd, nullptr, true);
+        draw_menu_bar(hwnd);
+        present_all(hwnd);
+    }
+    bool minimize = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED ||
+                    command == SW_SHOWMINNOACTIVE;
+    if (minimize) {
+        set_minimized(hwnd, true);
+        if (command == SW_MINIMIZE && s.active == hwnd) activate(nullptr, WA_ACTIVE);
+        return was_visible;
+    }
+    if (command == SW_RESTORE || command == SW_SHOWNORMAL || command == SW_SHOWMAXIMIZED)
+        set_minimized(hwnd, false);
+    bool activates = command == SW_SHOW || command == SW_SHOWNORMAL || command == SW_RESTORE ||
+                     command == SW_SHOWMAXIMIZED;
+    if ((w = find(hwnd)) && activates && !w->popup_menu && IsWindowEnabled(hwnd))
+        activate(hwnd, WA_ACTIVE);
+    return was_visible;
+}
+
+BOOL IsWindowVisible(HWND hwnd) {
+    HWND__* w = find(hwnd);
+    for (; w; w = find(w->parent))
+        if (!(w->style & WS_VISIBLE)) return FALSE;
+    return hwnd && find(hwnd) ? TRUE : FALSE;
+}
+
+BOOL IsIconic(HWND hwnd) {
+    HWND__* w = find(hwnd);
+    return (w && !w->parent && w->minimized) ? TRUE : FALSE;
+}
+
+BOOL BringWindowToTop(HWND hwnd) {
+    HWND top = top_level_of(hwnd);
+    HWND__* w = find(top);
+    if (!w) return FALSE;
+    state().backend->raise(w->native);
+    if (!w->popup_menu && IsWindowEnabled(top) && (w->style & WS_VISIBLE)) activate(top, WA_ACTIVE);
+    return TRUE;
+}
+
+// [SECTION] Moving and sizing
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
+    return SetWindowPos(hwnd, nullptr, x, y, width, height,
+                        SWP_NOZORDER | SWP_NOACTIVATE | (repaint ? 0 : SWP_NOREDRAW));
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int width, int height, UINT flags) {
+    HWND__* w = find(hwnd);
+    if (!w) return FALSE;
+    RECT old = w->rect;
+    if (flags & SWP_NOMOVE) x = old.left, y = old.top;
+    if (flags & SWP_NOSIZE) width = old.right - old.left, height = old.bottom - old.top;
+    width = std::clamp(width, 0, kMaxWindowSide);
+    height = std::clamp(height, 0, kMaxWindowSide);
+    bool moved = x != old.left || y != old.top;
+    bool sized = width != old.right - old.left || height != old.bottom - old.top;
+    w->rect = RECT{x, y, x + width, y + height};
+    bool redraw = !(flags & SWP_NOREDRAW);
+    if (!w->parent) {
+        if (sized) w->surface->resize(std::max(width, 1), std::max(height, 1),
+                                      gdi::to_pixel(GetSysColor(COLOR_WINDOW)));
+        if (moved || sized)
+            state().backend->move_resize(w->native, x, y, std::max(width, 1), std::max(height, 1));
+        if (sized) {
+            invalidate_client(hwnd, nullptr, true);
+            draw_menu_bar(hwnd);
+        }
+    } else if ((moved || sized) && redraw && effectively_visible(hwnd)) {
+        invalidate_client(w->parent, &old, true);
+        invalidate_client(hwnd, nullptr, true);
+    }
+    if (moved) {
+        POINT origin = w->parent ? POINT{x, y} : client_origin_on_screen(hwnd);
+        send(hwnd, WM_MOVE, 0, MAKELPARAM(WORD(origin.x), WORD(origin.y)));
+    }
+    if (sized && (w = find(hwnd))) {
+        SIZE c = client_size(w);
+        send(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(WORD(c.cx), WORD(c.cy)));
+    }
+    if (flags & SWP_SHOWWINDOW) ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+    if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
+    if ((w = find(hwnd)) && !w->parent && !(flags & SWP_NOZORDER)) {
+        state().backend->raise(w->native);
+        if (!(flags & SWP_NOACTIVATE) && (w->style & WS_VISIBLE)) activate(hwnd, WA_ACTIVE);
+    }
+    return TRUE;
+}
+
+BOOL GetWindowRect(HWND hwnd, RECT* rect) {
+    HWND__* w = find(hwnd);
+    if (!w || !rect) return FALSE;
+    if (!w->parent) {
+        *rect = w->rect;
+        return TRUE;
+    }
+    POINT o = client_origin_on_screen(hwnd);
+    *rect = RECT{o.x, o.y, o.x + (w->rect.right - w->rect.left), o.y + (w->rect.bottom - w->rect.top)};
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND hwnd, RECT* rect) {
+    HWND__* w = find(hwnd);
+    if (!w || !rect) return FALSE;
+    SIZE s = client_size(w);
+    *rect = RECT{0, 0, s.cx, s.cy};
+    return TRUE;
+}
+
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count) {
+    POINT a = (from && find(from)) ? client_origin_on_screen(from) : POINT{};
+    POINT b = (to && find(to)) ? client_origin_on_screen(to) : POINT{};
+    int dx = a.x - b.x, dy = a.y - b.y;
+    for (UINT i = 0; points && i < count; ++i) points[i].x += dx, points[i].y += dy;
+    return int(MAKELPARAM(WORD(dx), WORD(dy)));
+}
+
+BOOL ClientToScreen(HWND hwnd, POINT* point) {
+    if (!find(hwnd) || !point) return FALSE;
+    MapWindowPoints(hwnd, nullptr, point, 1);
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND hwnd, POINT* point) {
+    if (!find(hwnd) || !point) return FALSE;
+    MapWindowPoints(nullptr, hwnd, point, 1);
+    return TRUE;
+}
+
+}  // namespace win

@@ -1,0 +1,217 @@
+// The window manager's own records: classes, windows, the message queue, focus and the backend.
+// Internal to platform/user; programs use user.h.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "backend/backend.h"
+#include "gdi/surface.h"
+#include "win/types.h"
+
+namespace win::user {
+
+// [SECTION] Limits and layout constants
+inline constexpr int kMenuBarHeight = 20;     // SM_CYMENU
+inline constexpr int kDefaultX = 40, kDefaultY = 40;
+inline constexpr int kDefaultWidth = 640, kDefaultHeight = 480;
+inline constexpr int kMaxWindowSide = 8192;   // larger sizes are clamped (surface memory)
+inline constexpr int kIdleHookLimit = 3;      // idle hook calls without progress before Escape
+
+// Messages the layer uses between its own parts (not seen by programs' switch statements).
+inline constexpr UINT WM_NCMOUSEMOVE_BAR = 0x00A0;    // mouse over the menu bar, lParam = screen
+inline constexpr UINT WM_NCLBUTTONDOWN_BAR = 0x00A1;  // click on the menu bar, lParam = screen
+
+// Mouse key flags in the wParam of mouse messages.
+inline constexpr WPARAM MK_LBUTTON = 0x0001, MK_RBUTTON = 0x0002, MK_SHIFT = 0x0004,
+    MK_CONTROL = 0x0008;
+
+// Key message lParam: bits 16-23 carry the character the key typed (Latin-1), bit 24 marks an
+// Alt key released with no other key in between (opens the menu), bit 29 the Alt key held.
+inline constexpr LPARAM kKeyCharShift = 16;
+inline constexpr LPARAM kAltTapFlag = LPARAM(1) << 24;
+inline constexpr LPARAM kAltDownFlag = LPARAM(1) << 29;
+
+// Modifier bits stored with input messages; GetKeyState reflects those of the last one taken.
+inline constexpr uint8_t kModShift = 1, kModControl = 2, kModAlt = 4, kModLButton = 8;
+
+struct ClassRecord {
+    std::string name;  // as registered
+    WNDCLASS wc;
+    std::string menu_name;
+};
+
+struct DialogState {
+    DLGPROC proc = nullptr;
+    HWND owner = nullptr;
+    HGDIOBJ font = nullptr;
+    int base_x = 4, base_y = 8;  // dialog base units in pixels
+    HWND saved_focus = nullptr;
+    bool modal = false;
+    bool ended = false;
+    int result = 0;
+    bool message_box = false;
+};
+
+}  // namespace win::user
+
+namespace win {
+
+// A window. The HWND a program sees is a serial number; records are found through the store,
+// so a handle of a destroyed window never reaches a new one.
+struct HWND__ {
+    HWND handle = nullptr;
+    const user::ClassRecord* cls = nullptr;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    std::string text;
+    HWND parent = nullptr;  // children only
+    HWND owner = nullptr;   // top-level windows only
+    std::vector<HWND> children;  // creation order
+    int id = 0;
+    RECT rect;  // children: in the parent's client area; top-level: on the screen
+    HMENU menu = nullptr;
+    std::vector<uint8_t> extra;
+    intptr_t user_data = 0;
+
+    // Top-level windows only.
+    backend::NativeId native = 0;
+    std::shared_ptr<gdi::Surface> surface;  // shared with open DCs
+    bool minimized = false;
+    bool popup_menu = false;  // a menu's pop-up: never activated, no focus
+    int open_dcs = 0;
+
+    // Painting: the invalid area in client coordinates (a rectangle).
+    bool invalid = false;
+    RECT invalid_rect;
+    bool erase = false;
+
+    std::unique_ptr<user::DialogState> dialog;
+    bool destroying = false;
+};
+
+}  // namespace win
+
+namespace win::user {
+
+struct QueuedMessage {
+    MSG msg;
+    uint8_t mods = 0;
+    bool input = false;
+};
+
+struct Timer {
+    HWND hwnd = nullptr;
+    UINT id = 0;
+    std::chrono::milliseconds interval{0};
+    std::chrono::steady_clock::time_point due;
+};
+
+struct Caret {
+    HWND owner = nullptr;
+    int width = 1, height = 1;
+    POINT pos;
+    int hide_count = 1;
+    bool drawn = false;
+    RECT drawn_rect;  // surface coordinates of the drawn caret
+};
+
+struct State {
+    backend::Backend* backend = nullptr;
+    bool headless = false;
+    bool started = false;
+    std::unordered_map<std::string, std::unique_ptr<ClassRecord>> classes;  // lower-case keys
+    std::unordered_map<uintptr_t, std::unique_ptr<HWND__>> windows;
+    uintptr_t next_handle = 0x100;
+    std::vector<HWND> top_levels;  // creation order
+    HWND desktop = nullptr;
+
+    std::deque<QueuedMessage> queue;
+    bool quit_posted = false;
+    int quit_code = 0;
+    std::vector<Timer> timers;
+
+    HWND focus = nullptr;
+    HWND active = nullptr;
+    HWND capture = nullptr;
+    uint8_t key_down[256] = {};
+    uint8_t mods = 0;
+    HCURSOR cursor = nullptr;
+    POINT cursor_pos;
+    Caret caret;
+    bool alt_pending = false;  // Alt is down and no other key was pressed since
+
+    std::vector<HWND> modal_stack;  // open modal dialogs and message boxes, innermost last
+    std::function<void()> idle_hook;
+    uint64_t dispatch_count = 0;
+    std::string message_box_log;
+};
+
+State& state();
+
+// [SECTION] Window records (window_tree.cpp)
+HWND__* find(HWND hwnd);  // nullptr for a handle that is no live window
+HWND top_level_of(HWND hwnd);
+bool is_descendant(HWND ancestor, HWND hwnd);  // true also when equal
+bool effectively_visible(HWND hwnd);           // it and its ancestors shown, not minimised
+const ClassRecord* find_class(const char* name);
+LRESULT send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+void update_native_icon(HWND top);  // the class icon as the backend window's icon
+
+// [SECTION] Geometry (window_geometry.cpp)
+int menu_bar_height(const HWND__* w);  // 0 for children and windows without a menu
+SIZE client_size(const HWND__* w);
+POINT client_origin_in_surface(HWND hwnd);   // where client (0, 0) lies in the top-level surface
+RECT visible_client_in_surface(HWND hwnd);   // client area clipped by the ancestors
+POINT client_origin_on_screen(HWND hwnd);
+RECT intersect(const RECT& a, const RECT& b);
+bool is_empty(const RECT& r);
+bool contains(const RECT& r, POINT p);
+RECT offset(RECT r, int dx, int dy);
+
+// [SECTION] Painting (painting.cpp)
+void invalidate_client(HWND hwnd, const RECT* rect, bool erase);
+HWND next_window_to_paint();
+void present(HWND top, RECT surface_area);
+void present_all(HWND top);
+void paint_now(HWND hwnd);  // WM_PAINT now if the window has an invalid area
+
+// [SECTION] Focus and activation (focus.cpp)
+void activate(HWND top, WPARAM how);  // WA_ACTIVE / WA_CLICKACTIVE; nullptr deactivates
+void deactivate_all();
+void on_window_destroyed_focus(HWND hwnd);
+
+// [SECTION] Caret (caret.cpp): erased while someone draws into the caret's surface.
+void caret_before_drawing(HWND top);
+void caret_after_drawing(HWND top);
+void on_window_destroyed_caret(HWND hwnd);
+
+// [SECTION] Queue and input (message_queue.cpp, input_events.cpp)
+void post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, uint8_t mods, bool input);
+void take_backend_events(int timeout_ms);
+// Runs one message through the dialog manager of the innermost modal dialog or dispatches it.
+void process_message(MSG* msg);
+// A modal loop: runs until *done; on the headless backend calls the idle hook when out of
+// input and, without progress, calls `give_up` (the Escape of the loop).
+void run_modal_loop(const bool* done, const std::function<void()>& give_up);
+
+// [SECTION] Menus (menu_*.cpp)
+void draw_menu_bar(HWND top);
+bool menu_is_tracking();
+// Takes an input message while a menu is open; true when it was consumed.
+bool menu_take_input(const QueuedMessage& qm);
+void menu_start_from_keyboard(HWND top, int character);  // 0: Alt or F10 alone
+void menu_start_from_mouse(HWND top, POINT screen);
+void menu_cancel();
+void on_window_destroyed_menu(HWND hwnd);
+
+// [SECTION] Dialogs (dialog_*.cpp)
+LRESULT dialog_window_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+void register_internal_classes();
+
+}  // namespace win::user
