@@ -134,13 +134,24 @@ bool translate(const SDL_Event& in, Event* out, std::deque<Event>* extra) {
     return true;
 }
 
+// Without a display SDL falls back to its off-screen driver; that counts as no display
+// unless it was asked for by name (SDL_VIDEODRIVER).
+bool has_display() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    bool virtual_driver =
+        std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+    return !virtual_driver || SDL_getenv("SDL_VIDEODRIVER") != nullptr;
+}
+
 // [SECTION] Beep and cursors
 
 constexpr int kBeepRate = 22050, kBeepHz = 880, kBeepMs = 120;
 
 // A short square-wave tone; the terminal bell when there is no audio device.
-void play_beep(SDL_AudioDeviceID* device) {
-    if (*device == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+void play_beep(SDL_AudioDeviceID* device, bool* no_audio) {
+    if (*device == 0 && !*no_audio && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+        SDL_GetNumAudioDevices(0) > 0) {
         SDL_AudioSpec want{};
         want.freq = kBeepRate;
         want.format = AUDIO_S16SYS;
@@ -149,6 +160,7 @@ void play_beep(SDL_AudioDeviceID* device) {
         *device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     }
     if (*device == 0) {
+        *no_audio = true;  // tried once
         if (isatty(STDERR_FILENO)) (void)!write(STDERR_FILENO, "\a", 1);
         return;
     }
@@ -170,6 +182,7 @@ struct SdlBackend final : Backend {
     Uint32 wake_event = 0;
     std::deque<Event> pending;  // the rest of a multi-character text input
     SDL_AudioDeviceID audio = 0;
+    bool no_audio = false;
     std::array<SDL_Cursor*, 3> cursors{};
 
     ~SdlBackend() override { stop(); }
@@ -179,6 +192,10 @@ struct SdlBackend final : Backend {
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+        if (!has_display()) {
+            SDL_Quit();
+            return false;
+        }
         wake_event = SDL_RegisterEvents(1);
         SDL_StartTextInput();
         return true;
@@ -306,7 +323,7 @@ struct SdlBackend final : Backend {
         e.type = wake_event;
         SDL_PushEvent(&e);
     }
-    void beep() override { play_beep(&audio); }
+    void beep() override { play_beep(&audio, &no_audio); }
     void set_cursor(Cursor cursor) override {
         size_t index = size_t(cursor);
         if (index >= cursors.size()) return;
