@@ -243,6 +243,8 @@ LRESULT OnChildCommand(HWND hwnd, ComboState& st, WPARAM wParam, LPARAM lParam) 
         if (code == LBN_PRIVATE_CHOSEN) {
             CloseDropDown(hwnd, st, true);
             if (GetFocus() != hwnd) SetFocus(hwnd);
+        } else if (code == LBN_KILLFOCUS && st.dropped) {
+            PostMessage(hwnd, CBX_CHECKFOCUS, 0, 0);
         }
     }
     return 0;
@@ -379,6 +381,13 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         // The edit's and the list's colours are the parent's business.
         if (HWND target = NotifyTarget(hwnd)) return SendMessage(target, msg, wParam, lParam);
         return 0;
+    case CBX_CHECKFOCUS: {
+        ComboState& st = *GetState<ComboState>(hwnd);
+        const HWND focus = GetFocus();
+        if (st.dropped && focus != hwnd && (focus != st.popup || st.popup == nullptr))
+            CloseDropDown(hwnd, st, false);
+        return 0;
+    }
     case CBX_EDITKEY: {
         ComboState& st = *GetState<ComboState>(hwnd);
         SendMessage(st.list, WM_KEYDOWN, wParam, 0);
@@ -400,7 +409,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         ComboState& st = *GetState<ComboState>(hwnd);
         if (st.edit != nullptr) return 0;
         if (reinterpret_cast<HWND>(wParam) == st.popup && st.popup != nullptr) return 0;
-        CloseDropDown(hwnd, st, false);
+        if (st.dropped) PostMessage(hwnd, CBX_CHECKFOCUS, 0, 0);
         st.focused = false;
         InvalidateRect(hwnd, nullptr, FALSE);
         Notify(hwnd, CBN_KILLFOCUS);

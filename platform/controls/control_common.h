@@ -22,6 +22,9 @@ inline constexpr UINT LBX_SETNOTIFYWINDOW = WM_USER + 200;
 inline constexpr WORD LBN_PRIVATE_CHOSEN = 0x7F01;
 // Sent by a combo box's edit to its combo box for Up, Down, PgUp, PgDn (wParam = key).
 inline constexpr UINT CBX_EDITKEY = WM_USER + 201;
+// Posted by a drop-down combo box to itself when the focus left it: closes the drop-down
+// unless the focus went to the drop-down (a click on it activates it).
+inline constexpr UINT CBX_CHECKFOCUS = WM_USER + 202;
 // The combo box sets its edit's text (all selected) without EN_CHANGE.
 void SetEditTextQuietly(HWND edit, const char* text);
 

@@ -330,6 +330,7 @@ void OnSetFocus(HWND hwnd, EditState& st) {
         CreateCaret(hwnd, nullptr, 1, layout.line_height);
     });
     Refresh(hwnd, st);
+    ShowCaret(hwnd);  // a new caret starts hidden
     Notify(hwnd, EN_SETFOCUS);
 }
 
@@ -439,6 +440,7 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             WithMeasuringDC(hwnd, st, [&](HDC, const Layout& layout) {
                 CreateCaret(hwnd, nullptr, 1, layout.line_height);
             });
+            PlaceCaret(hwnd, st);
             ShowCaret(hwnd);
         }
         if (lParam) Refresh(hwnd, st);

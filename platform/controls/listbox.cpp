@@ -294,6 +294,12 @@ void OnMouse(HWND hwnd, ListState& st, UINT msg, LPARAM lParam) {
 }
 
 void OnKeyDown(HWND hwnd, ListState& st, int key) {
+    // A drop-down that has the focus leaves choosing and closing to its combo box.
+    const bool drop_down = st.notify_window != nullptr && st.notify_window != GetParent(hwnd);
+    if (drop_down && (key == VK_RETURN || key == VK_ESCAPE || key == VK_F4)) {
+        SendMessage(st.notify_window, WM_KEYDOWN, WPARAM(key), 0);
+        return;
+    }
     const Geometry g = ComputeGeometry(hwnd, st);
     const int n = int(st.items.size());
     if (n == 0) return;
