@@ -48,8 +48,12 @@ int virtual_key(SDL_Keycode key) {
     }
 }
 
+// The modifier state as of the event being translated: SDL's own state is already that of the
+// last event pumped, so it is followed through the key events in order.
+Uint16 g_modifiers = 0;
+
 void set_modifiers(Event* event) {
-    SDL_Keymod mod = SDL_GetModState();
+    Uint16 mod = g_modifiers;
     event->shift = (mod & KMOD_SHIFT) != 0;
     event->control = (mod & KMOD_CTRL) != 0;
     event->alt = (mod & KMOD_ALT) != 0;
@@ -98,6 +102,7 @@ bool translate(const SDL_Event& in, Event* out, std::deque<Event>* extra) {
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+        g_modifiers = in.key.keysym.mod;
         out->key = virtual_key(in.key.keysym.sym);
         if (out->key == 0) return false;
         out->kind = in.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
