@@ -24,7 +24,8 @@ void report_read_failure(const ConversionFiles& files, const char* what) {
 bool names_the_input(const char* output_name, std::FILE* input) {
     struct stat input_status, output_status;
     return fstat(fileno(input), &input_status) == 0 && stat(output_name, &output_status) == 0 &&
-           input_status.st_dev == output_status.st_dev && input_status.st_ino == output_status.st_ino;
+           input_status.st_dev == output_status.st_dev &&
+           input_status.st_ino == output_status.st_ino;
 }
 
 void report_write_failure(const ConversionFiles& files) {
@@ -43,7 +44,8 @@ bool open_conversion_files(const char* input_name, const char* output_name,
         return false;
     }
     if (names_the_input(output_name, files.input.get())) {
-        std::fprintf(stderr, "\nCannot open output file '%s' (it is the input file)\n", output_name);
+        std::fprintf(stderr, "\nCannot open output file '%s' (it is the input file)\n",
+                     output_name);
         return false;
     }
     files.output.reset(std::fopen(output_name, "wb"));
