@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/bmp_checks.h"
+#include "engine/image_checks.h"
 
 namespace engine {
 
@@ -18,6 +18,14 @@ std::string format_number_message(const char* text, int number) {
     char buffer[128];
     std::snprintf(buffer, sizeof buffer, text, number);
     return buffer;
+}
+
+// A Targa colour with 8-bit components: 5-bit components of 16-bit values are widened.
+TargaColor decode_8_bit_color(std::span<const uint8_t> bytes) {
+    const TargaColor color = decode_targa_color(bytes);
+    if (bytes.size() != 2) return color;
+    return {expand_5_to_8_bits(color.red), expand_5_to_8_bits(color.green),
+            expand_5_to_8_bits(color.blue)};
 }
 
 bool check_width(Host& host, int64_t width) {
@@ -114,7 +122,7 @@ bool read_background_color_map(Host& host, FileHandle& file, std::span<uint8_t> 
         return false;
     }
     const uint8_t bits = header.color_map_entry_size;
-    if (bits != 16 && bits != 24 && bits != 32) {
+    if (!is_supported_targa_color_map_entry_size(bits)) {
         show_background_error(host, format_number_message(
                                         "Targa background color map entries of %d bits are not "
                                         "supported",
@@ -129,15 +137,8 @@ bool read_background_color_map(Host& host, FileHandle& file, std::span<uint8_t> 
     }
     background.palette_entries = header.color_map_length;
     for (std::size_t k = 0; k < header.color_map_length; ++k) {
-        const uint8_t* entry = map.data() + k * entry_bytes;
-        RGBQUAD& quad = background.palette[k];
-        if (entry_bytes == 2) {
-            const Targa16Color color = decode_targa16(entry[0], entry[1]);
-            quad = {expand_5_to_8_bits(color.blue), expand_5_to_8_bits(color.green),
-                    expand_5_to_8_bits(color.red), 0};
-        } else {
-            quad = {entry[0], entry[1], entry[2], 0};
-        }
+        const TargaColor color = decode_8_bit_color(map.subspan(k * entry_bytes, entry_bytes));
+        background.palette[k] = {color.blue, color.green, color.red, 0};
     }
     return true;
 }
@@ -172,10 +173,7 @@ bool read_targa_background_header(Host& host, FileHandle& file, std::span<uint8_
         return false;
     }
     const int depth = header.pixel_depth;
-    const bool depth_ok = header.image_type == kTargaTrueColor
-                              ? depth == 16 || depth == 24 || depth == 32
-                              : depth == 8;
-    if (!depth_ok) {
+    if (!is_supported_targa_pixel_depth(header)) {
         show_background_error(host, format_number_message(
                                         "Targa background pixel depth of %d bits is not supported "
                                         "(8 for Types 1 and 3; 16, 24 or 32 for Type 2)",
@@ -210,24 +208,14 @@ void decode_bmp_row(std::span<const uint8_t> in, BackgroundImage& background) {
 void decode_targa_row(std::span<const uint8_t> in, BackgroundImage& background) {
     const std::size_t width = std::size_t(background.width);
     auto& row = background.row;
-    switch (background.bits_per_pixel) {
-    case 8:
+    if (background.bits_per_pixel == 8) {
         for (std::size_t x = 0; x < width; ++x) row[x] = in[x];
-        break;
-    case 16:
-        for (std::size_t x = 0; x < width; ++x) {
-            const Targa16Color c = decode_targa16(in[2 * x], in[2 * x + 1]);
-            row[x] = uint32_t(expand_5_to_8_bits(c.red)) << 16 |
-                     uint32_t(expand_5_to_8_bits(c.green)) << 8 | expand_5_to_8_bits(c.blue);
-        }
-        break;
-    default: {  // 24 or 32 bits: blue, green, red (, attribute)
-        const std::size_t step = std::size_t(background.bits_per_pixel / 8);
-        for (std::size_t x = 0; x < width; ++x) {
-            const uint8_t* p = in.data() + x * step;
-            row[x] = uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
-        }
+        return;
     }
+    const std::size_t step = std::size_t(background.bits_per_pixel / 8);
+    for (std::size_t x = 0; x < width; ++x) {
+        const TargaColor c = decode_8_bit_color(in.subspan(x * step, step));
+        row[x] = uint32_t(c.red) << 16 | uint32_t(c.green) << 8 | c.blue;
     }
 }
 

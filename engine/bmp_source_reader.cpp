@@ -1,5 +1,5 @@
 // The 16-colour BMP source: header checks, palette to depth table, rows to depth lines.
-#include "engine/bmp_checks.h"
+#include "engine/image_checks.h"
 #include "engine/source_reader_internal.h"
 
 namespace engine {

@@ -1,4 +1,4 @@
-// Checks shared by the engine's BMP readers (source and background).
+// Checks shared by the engine's image readers (source and background): what they can read.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,17 @@ constexpr uint64_t bmp_palette_offset(const BITMAPINFOHEADER& info) {
 }
 constexpr uint64_t bmp_palette_end(const BITMAPINFOHEADER& info, uint32_t palette_entries) {
     return bmp_palette_offset(info) + uint64_t(palette_entries) * kRgbQuadSize;
+}
+
+// Pixel depths the readers take: 8 bits for Types 1 and 3; 16, 24 or 32 for Type 2.
+constexpr bool is_supported_targa_pixel_depth(const TARGAFILEHEADER& header) {
+    if (header.image_type == kTargaTrueColor)
+        return header.pixel_depth == 16 || header.pixel_depth == 24 || header.pixel_depth == 32;
+    return header.pixel_depth == 8;
+}
+
+constexpr bool is_supported_targa_color_map_entry_size(uint8_t bits) {
+    return bits == 16 || bits == 24 || bits == 32;
 }
 
 }  // namespace engine

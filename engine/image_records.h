@@ -104,13 +104,19 @@ bool encode_bitmap_file_header(const BITMAPFILEHEADER& header, std::span<uint8_t
 bool encode_bitmap_info_header(const BITMAPINFOHEADER& header, std::span<uint8_t> bytes);
 bool encode_rgb_quad(const RGBQUAD& quad, std::span<uint8_t> bytes);
 
-// A 16-bit Targa pixel or colour-map entry (low byte first): 5 bits per component, 0-31.
-struct Targa16Color {
+struct TargaColor {
     uint8_t red, green, blue;
 };
-constexpr Targa16Color decode_targa16(uint8_t low, uint8_t high) {
+// A 16-bit Targa pixel or colour-map entry (low byte first): 5 bits per component, 0-31.
+constexpr TargaColor decode_targa16(uint8_t low, uint8_t high) {
     return {uint8_t((high >> 2) & 0x1F), uint8_t(((high & 0x03) << 3) | (low >> 5)),
             uint8_t(low & 0x1F)};
+}
+// A Targa pixel or colour-map entry of `bytes.size()` bytes: 2 (5-bit components), 3 (blue,
+// green, red) or 4 (blue, green, red, attribute; the attribute is not a colour).
+constexpr TargaColor decode_targa_color(std::span<const uint8_t> bytes) {
+    if (bytes.size() == 2) return decode_targa16(bytes[0], bytes[1]);
+    return {bytes[2], bytes[1], bytes[0]};
 }
 // Widens a 5-bit component to 8 bits so that 0 stays 0 and 31 becomes 255.
 constexpr uint8_t expand_5_to_8_bits(uint8_t value) { return uint8_t((value << 3) | (value >> 2)); }

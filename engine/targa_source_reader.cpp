@@ -1,21 +1,12 @@
 // The Targa source (Types 1, 2, 3): header checks, colour map, rows to depth lines.
 #include <algorithm>
 
+#include "engine/image_checks.h"
 #include "engine/source_reader_internal.h"
 
 namespace engine {
 
 namespace {
-
-bool is_supported_pixel_depth(const TARGAFILEHEADER& header) {
-    if (header.image_type == kTargaTrueColor)
-        return header.pixel_depth == 16 || header.pixel_depth == 24 || header.pixel_depth == 32;
-    return header.pixel_depth == 8;
-}
-
-bool is_supported_color_map_entry_size(uint8_t bits) {
-    return bits == 16 || bits == 24 || bits == 32;
-}
 
 std::string format_bits_message(const char* text, int bits) {
     char buffer[96];
@@ -36,7 +27,7 @@ bool read_source_color_map(Host& host, FileHandle& file, std::span<uint8_t> imag
         show_source_error(host, "Targa Type 1 source has no color map");
         return false;
     }
-    if (!is_supported_color_map_entry_size(header.color_map_entry_size)) {
+    if (!is_supported_targa_color_map_entry_size(header.color_map_entry_size)) {
         show_source_error(host, format_bits_message(
                                     "Targa source color map entries of %d bits are not supported",
                                     header.color_map_entry_size));
@@ -49,13 +40,8 @@ bool read_source_color_map(Host& host, FileHandle& file, std::span<uint8_t> imag
         return false;
     }
     for (std::size_t k = 0; k < header.color_map_length; ++k) {
-        const uint8_t* entry = map.data() + k * entry_bytes;
-        if (entry_bytes == 2) {
-            const Targa16Color color = decode_targa16(entry[0], entry[1]);
-            source.color_map[k] = {color.red, color.green, color.blue};
-        } else {
-            source.color_map[k] = {entry[2], entry[1], entry[0]};  // stored blue, green, red
-        }
+        const TargaColor color = decode_targa_color(map.subspan(k * entry_bytes, entry_bytes));
+        source.color_map[k] = {color.red, color.green, color.blue};
     }
     return true;
 }
@@ -97,7 +83,7 @@ bool read_targa_source_header(Host& host, FileHandle& file, std::span<uint8_t> i
     } else if (!read_source_color_map(host, file, image_line, source)) {
         return false;
     }
-    if (!is_supported_pixel_depth(header)) {
+    if (!is_supported_targa_pixel_depth(header)) {
         show_source_error(host, format_bits_message(
                                     "Targa source pixel depth of %d bits is not supported "
                                     "(8 for Types 1 and 3; 16, 24 or 32 for Type 2)",
@@ -130,7 +116,7 @@ bool read_targa_source_line(Host& host, FileHandle& file, const SourceImage& sou
         for (std::size_t x = 0; x < width; ++x) out[x] = in[x];
     } else if (header.pixel_depth == 16) {
         for (std::size_t x = 0; x < width; ++x) {
-            const Targa16Color color = decode_targa16(in[2 * x], in[2 * x + 1]);
+            const TargaColor color = decode_targa16(in[2 * x], in[2 * x + 1]);
             out[x] = channel == kChannelRed ? color.red
                      : channel == kChannelGreen ? color.green : color.blue;
         }

@@ -10,21 +10,7 @@ namespace {
 
 constexpr const char* kBmpTooLarge = "Image to large...\nMax Width = 8191\nMax Height = 32767";
 
-struct OpenSource {
-    RecordingHost host;
-    FileHandle file;
-    SourceImage source;
-    std::vector<uint8_t> image_line = std::vector<uint8_t>(kImageLineBytes);
-    std::vector<int16_t> overlay = std::vector<int16_t>(kOverlayEntries, -1);
-
-    bool header(const std::string& path) {
-        return open_source(host, file, path) &&
-               read_source_header(host, file, image_line, source);
-    }
-    bool line(const Settings& settings) {
-        return read_source_line(host, file, source, settings, image_line, overlay);
-    }
-};
+using OpenSource = OpenedSource;
 
 // A 16-colour drawing whose pixel x has palette index x % 16.
 BmpFixture ramp_bmp(int width, int height) {

@@ -86,20 +86,28 @@ TEST(ImageRecords, ShortBuffersAreRefusedNotOverrun) {
     EXPECT_EQ(reader.remaining(), 0u);
 }
 
-TEST(ImageRecords, SixteenBitTargaComponents) {
-    const Targa16Color attribute_only = decode_targa16(0x00, 0x80);
+TEST(ImageRecords, TargaColours) {
+    const TargaColor attribute_only = decode_targa16(0x00, 0x80);
     EXPECT_EQ(attribute_only.red + attribute_only.green + attribute_only.blue, 0);
-    const Targa16Color all = decode_targa16(0xFF, 0x7F);
+    const TargaColor all = decode_targa16(0xFF, 0x7F);
     EXPECT_EQ(all.red, 31);
     EXPECT_EQ(all.green, 31);
     EXPECT_EQ(all.blue, 31);
-    const Targa16Color red = decode_targa16(0x00, 0x7C);
+    const TargaColor red = decode_targa16(0x00, 0x7C);
     EXPECT_EQ(red.red, 31);
     EXPECT_EQ(red.green, 0);
-    const Targa16Color green = decode_targa16(0xE0, 0x03);
+    const TargaColor green = decode_targa16(0xE0, 0x03);
     EXPECT_EQ(green.green, 31);
     EXPECT_EQ(green.red, 0);
     EXPECT_EQ(green.blue, 0);
+    const Bytes bgr_attribute{1, 2, 3, 4};
+    for (const std::size_t size : {std::size_t(3), std::size_t(4)}) {
+        const TargaColor c = decode_targa_color(std::span(bgr_attribute).first(size));
+        EXPECT_EQ(c.red, 3);
+        EXPECT_EQ(c.green, 2);
+        EXPECT_EQ(c.blue, 1);
+    }
+    EXPECT_EQ(decode_targa_color(Bytes{0x00, 0x7C}).red, 31);
     EXPECT_EQ(expand_5_to_8_bits(0), 0);
     EXPECT_EQ(expand_5_to_8_bits(31), 255);
 }

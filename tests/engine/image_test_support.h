@@ -9,6 +9,7 @@
 
 #include "engine/host.h"
 #include "engine/image_records.h"
+#include "engine/source_reader.h"
 
 namespace engine_test {
 
@@ -36,6 +37,23 @@ struct RecordingHost final : engine::Host {
 std::string scratch_path(const std::string& name);
 std::string write_file(const std::string& name, const Bytes& bytes);
 Bytes read_file(const std::string& path);
+
+// A source file opened and read as the job does it, with working blocks of the job's sizes.
+struct OpenedSource {
+    RecordingHost host;
+    engine::FileHandle file;
+    engine::SourceImage source;
+    std::vector<uint8_t> image_line = std::vector<uint8_t>(engine::kImageLineBytes);
+    std::vector<int16_t> overlay = std::vector<int16_t>(engine::kOverlayEntries, -1);
+
+    bool header(const std::string& path) {
+        return engine::open_source(host, file, path) &&
+               engine::read_source_header(host, file, image_line, source);
+    }
+    bool line(const engine::Settings& settings) {
+        return engine::read_source_line(host, file, source, settings, image_line, overlay);
+    }
+};
 
 // A BMP built from pixel values, rows in file order. Fields that a test wants wrong can be set.
 struct BmpFixture {

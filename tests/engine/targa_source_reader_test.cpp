@@ -10,23 +10,15 @@ namespace {
 
 constexpr const char* kTargaTooLarge = "Image too large...\nMax Width = 8191\nMax Height = 32767";
 
-struct OpenSource {
-    RecordingHost host;
-    FileHandle file;
-    SourceImage source;
-    std::vector<uint8_t> image_line = std::vector<uint8_t>(kImageLineBytes);
-    std::vector<int16_t> overlay = std::vector<int16_t>(kOverlayEntries, -1);
-
-    bool header(const Bytes& bytes) {
-        return open_source(host, file, write_file("s.tga", bytes)) &&
-               read_source_header(host, file, image_line, source);
-    }
+struct OpenSource : OpenedSource {
+    bool header(const Bytes& bytes) { return OpenedSource::header(write_file("s.tga", bytes)); }
+    using OpenedSource::line;
     // The depth line without lead-in (Dual-Image) for the given channel.
     std::vector<int16_t> line(int16_t channel) {
         Settings settings;
         settings.output_style = kDualImage;
         settings.depth_channel = channel;
-        if (!read_source_line(host, file, source, settings, image_line, overlay)) return {};
+        if (!line(settings)) return {};
         return std::vector<int16_t>(overlay.begin(), overlay.begin() + source.width);
     }
 };
@@ -70,7 +62,7 @@ TEST(TargaSourceReader, GreyscaleIgnoresTheChannelAndLeadInRepeatsPixelZero) {
     ASSERT_TRUE(s.header(make_targa({targa_header(3, 3, 1, 8), {}, {}, {7, 200, 255}})));
     Settings settings;
     settings.pattern_width = 11;  // lead-in of 5
-    ASSERT_TRUE(read_source_line(s.host, s.file, s.source, settings, s.image_line, s.overlay));
+    ASSERT_TRUE(s.line(settings));
     EXPECT_EQ(std::vector<int16_t>(s.overlay.begin(), s.overlay.begin() + 8),
               (std::vector<int16_t>{7, 7, 7, 7, 7, 7, 200, 255}));
 }
@@ -167,8 +159,8 @@ TEST(TargaSourceReader, WidestThirtyTwoBitRowFitsAndATruncatedRowFails) {
     ASSERT_TRUE(s.header(make_targa({targa_header(2, 8191, 2, 32), {}, {}, pixels})));
     Settings settings;
     settings.pattern_width = kMaxPatternWidth;
-    ASSERT_TRUE(read_source_line(s.host, s.file, s.source, settings, s.image_line, s.overlay));
+    ASSERT_TRUE(s.line(settings));
     EXPECT_EQ(s.overlay[1500 + 8190], 77);
-    EXPECT_FALSE(read_source_line(s.host, s.file, s.source, settings, s.image_line, s.overlay));
+    EXPECT_FALSE(s.line(settings));
     EXPECT_EQ(s.host.only_message(), "Unable to read source image line");
 }
