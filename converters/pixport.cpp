@@ -35,7 +35,7 @@ struct BmpLayout {
     uint16_t height = 0;
     bool top_to_bottom = false;  // negative height
     uint32_t palette_entries = 0;
-    uint32_t rows_offset = 0;
+    uint32_t gap_bytes = 0;  // between the palette and the first row
 };
 
 // The information header's requirements, in the order of its fields.
@@ -75,14 +75,15 @@ HeaderCheck check_headers(const engine::BITMAPFILEHEADER& file_header,
     layout.height = uint16_t(height);
     layout.top_to_bottom = info.biHeight < 0;
     layout.palette_entries = info.biClrUsed != 0 ? info.biClrUsed : full_palette;
-    layout.rows_offset = file_header.bfOffBits;
-    const uint64_t palette_end = engine::kBitmapFileHeaderSize + engine::kBitmapInfoHeaderSize +
-                                 uint64_t(layout.palette_entries) * engine::kRgbQuadSize;
-    if (layout.rows_offset < palette_end) {
+    const uint32_t palette_end = uint32_t(engine::kBitmapFileHeaderSize +
+                                          engine::kBitmapInfoHeaderSize +
+                                          layout.palette_entries * engine::kRgbQuadSize);
+    if (file_header.bfOffBits < palette_end) {
         std::printf("\nERROR: BMP pixel data offset %lu lies inside the headers or palette!\n",
-                    static_cast<unsigned long>(layout.rows_offset));
+                    static_cast<unsigned long>(file_header.bfOffBits));
         return HeaderCheck::Refused;
     }
+    layout.gap_bytes = file_header.bfOffBits - palette_end;
     return HeaderCheck::Accepted;
 }
 
@@ -92,9 +93,7 @@ bool read_palette(ConversionFiles& files, const BmpLayout& layout, std::span<uin
                   DepthTable& depths) {
     std::array<engine::RGBQUAD, kPixportColors256> palette{};  // entries not in the file are 0
     if (!read_bmp_palette(files, std::span(palette).first(layout.palette_entries))) return false;
-    const uint64_t palette_end = engine::kBitmapFileHeaderSize + engine::kBitmapInfoHeaderSize +
-                                 uint64_t(layout.palette_entries) * engine::kRgbQuadSize;
-    if (!skip_input(files, layout.rows_offset - palette_end, "the first pixel row")) return false;
+    if (!skip_input(files, layout.gap_bytes, "the first pixel row")) return false;
     for (size_t i = 0; i < kPixportMapEntries; ++i) {
         uint8_t* entry = &color_map[i * kMapEntryBytes];
         if (layout.bits_per_pixel == 4) {
