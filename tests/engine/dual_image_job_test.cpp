@@ -85,6 +85,103 @@ TEST_F(DualJob, TrueColourBackgroundGivesTheHiddenBlock) {
     }
 }
 
+namespace {
+
+constexpr int kKindWidth = 23, kKindHeight = 4;
+
+// A background of every accepted kind, kKindWidth × kKindHeight, of varied pixels.
+std::vector<std::pair<std::string, Bytes>> every_background_kind() {
+    std::vector<std::pair<std::string, Bytes>> kinds;
+    auto value = [](int c, int r, int colours) { return uint8_t((c * 5 + r) % colours); };
+    for (const int bits : {1, 4, 8}) {
+        BmpFixture f;
+        f.width = kKindWidth;
+        f.height = kKindHeight;
+        f.bits = uint16_t(bits);
+        for (int i = 0; i < (1 << bits); ++i) f.palette.push_back({uint8_t(i), uint8_t(3 * i), 9, 0});
+        for (int r = 0; r < kKindHeight; ++r) {
+            std::vector<uint8_t> row;
+            for (int c = 0; c < kKindWidth; ++c) row.push_back(value(c, r, 1 << bits));
+            f.rows.push_back(row);
+        }
+        kinds.emplace_back("BMP " + std::to_string(bits), make_bmp(f));
+    }
+    for (const uint8_t entry_bits : {uint8_t(16), uint8_t(24), uint8_t(32)}) {
+        TargaFixture f{targa_header(kTargaColorMapped, kKindWidth, kKindHeight, 8), {}, {}, {}};
+        f.header.color_map_type = 1;
+        f.header.color_map_length = 40;
+        f.header.color_map_entry_size = entry_bits;
+        f.color_map.resize(40u * entry_bits / 8, 0x5A);
+        for (int r = 0; r < kKindHeight; ++r)
+            for (int c = 0; c < kKindWidth; ++c) f.pixels.push_back(value(c, r, 40));
+        kinds.emplace_back("Targa 1, map of " + std::to_string(entry_bits), make_targa(f));
+    }
+    for (const uint8_t depth : {uint8_t(16), uint8_t(24), uint8_t(32)}) {
+        TargaFixture f{targa_header(kTargaTrueColor, kKindWidth, kKindHeight, depth), {}, {}, {}};
+        for (int r = 0; r < kKindHeight; ++r)
+            for (int c = 0; c < kKindWidth; ++c)
+                for (int b = 0; b < depth / 8; ++b) f.pixels.push_back(uint8_t(c * 11 + r * 3 + b));
+        kinds.emplace_back("Targa 2, " + std::to_string(depth) + " bits", make_targa(f));
+    }
+    TargaFixture grey{targa_header(kTargaGreyscale, kKindWidth, kKindHeight, 8), {}, {}, {}};
+    for (int r = 0; r < kKindHeight; ++r)
+        for (int c = 0; c < kKindWidth; ++c) grey.pixels.push_back(uint8_t(c * 9 + r));
+    kinds.emplace_back("Targa 3", make_targa(grey));
+    return kinds;
+}
+
+// Pixel (x, y) of a destination, as the bytes (or the nibble) that hold it.
+uint32_t destination_pixel(const Bytes& file, bool targa, int width, int x, int y) {
+    if (targa) {
+        const std::size_t bytes_per_pixel = file[16] / 8;
+        const std::size_t start = 18 + file[0] + std::size_t(u16_at(file, 5)) * (file[7] / 8);
+        const std::size_t at = start + (std::size_t(y) * width + x) * bytes_per_pixel;
+        uint32_t value = 0;
+        for (std::size_t b = 0; b < bytes_per_pixel; ++b) value |= uint32_t(file.at(at + b)) << (8 * b);
+        return value;
+    }
+    const uint16_t bits = u16_at(file, 28);
+    const std::size_t at = u32_at(file, 10) + std::size_t(y) * bmp_row_bytes(uint32_t(width), bits);
+    if (bits == 4) {
+        const uint8_t byte = file.at(at + std::size_t(x) / 2);
+        return x % 2 ? byte & 15 : byte >> 4;
+    }
+    return file.at(at + std::size_t(x));
+}
+
+}  // namespace
+
+TEST_F(DualJob, EveryBackgroundKindRepeatsEachPixelOneSeparationLeftWhereTheDepthIsLevel) {
+    Settings shifts_settings = settings;
+    shifts_settings.pattern_width = kKindWidth;
+    const ShiftTable shifts = build_shift_table(shifts_settings);
+    const std::string source = block_source();
+    for (const auto& [name, background] : every_background_kind()) {
+        const bool targa = name.starts_with("Targa");
+        const std::string destination = scratch_path(targa ? "kind.tga" : "kind.bmp");
+        host.messages.clear();
+        ASSERT_EQ(run(source, write_file(targa ? "kind_bg.tga" : "kind_bg.bmp", background), destination), 1)
+            << name << ": " << host.only_message();
+        const Bytes file = read_file(destination);
+        int repeats = 0, differences = 0;
+        for (int y = 0; y < kSourceHeight; ++y) {
+            for (int x = 0; x < kSourceWidth; ++x) {
+                const uint32_t pixel = destination_pixel(file, targa, kSourceWidth, x, y);
+                differences += pixel != destination_pixel(file, targa, kSourceWidth, std::max(x - 1, 0), y);
+                const int left = x - (kKindWidth - shifts[depth_at(x, y)]);
+                bool level = left >= 0;
+                for (int i = std::max(left, 0); level && i <= x; ++i) level = depth_at(i, y) == depth_at(x, y);
+                if (!level) continue;
+                ASSERT_EQ(pixel, destination_pixel(file, targa, kSourceWidth, left, y))
+                    << name << ": x " << x << " y " << y;
+                ++repeats;
+            }
+        }
+        EXPECT_GT(repeats, kSourceWidth * kSourceHeight / 2) << name;
+        EXPECT_GT(differences, kSourceWidth * kSourceHeight / 4) << name;  // not a plain picture
+    }
+}
+
 TEST_F(DualJob, BmpSourceAndSixteenColourBackgroundGiveAFourBitBmp) {
     BmpFixture source;
     source.width = 50;
