@@ -37,13 +37,16 @@ bool check_width(Host& host, int64_t width) {
     return false;
 }
 
+constexpr std::string_view kTooShortMessage =
+    "Background file is shorter than its width and height require";
+
 // Every row must be in the file: rows are read out of order, so a short file is refused now.
 bool check_file_holds_rows(Host& host, FileHandle& file, const BackgroundImage& background) {
     const std::optional<uint64_t> size = file.size();
     const uint64_t needed =
         background.first_row_offset + background.file_row_bytes * uint64_t(background.height);
     if (size && *size >= needed) return true;
-    show_background_error(host, "Background file is shorter than its width and height require");
+    show_background_error(host, kTooShortMessage);
     return false;
 }
 
@@ -65,8 +68,12 @@ bool read_bmp_background_header(Host& host, FileHandle& file,
     if (!check_width(host, info.biWidth)) return false;
     // A negative height marks rows stored top to bottom; rows are still taken in file order.
     const int64_t height = info.biHeight < 0 ? -int64_t(info.biHeight) : int64_t(info.biHeight);
-    if (height == 0 || height > INT32_MAX) {
+    if (height == 0) {
         show_background_error(host, "Background image has no pixels (height 0)");
+        return false;
+    }
+    if (height > INT32_MAX) {  // 2^31 rows: no file holds them
+        show_background_error(host, kTooShortMessage);
         return false;
     }
     const int bits = info.biBitCount;
