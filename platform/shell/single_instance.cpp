@@ -34,6 +34,7 @@ constexpr std::string_view ANSWER = "ok\n";
 constexpr const char* LISTENER_CLASS = "TervixInstanceListener";
 
 struct Instance {
+    pid_t owner = 0;  // the process that claimed: a forked child inherits the state, not the claim
     int lock_fd = -1;
     int listen_fd = -1;
     std::string socket_path;
@@ -158,7 +159,8 @@ void StartListenerWindow() {
 
 BOOL ClaimSingleInstance(const char* program_name) {
     Instance& state = State();
-    if (state.lock_fd >= 0) return TRUE;
+    if (state.lock_fd >= 0 && state.owner == ::getpid()) return TRUE;
+    ReleaseSingleInstance();
     const std::string base = InstanceBase(program_name);
     if (base.empty()) return TRUE;  // nowhere to keep a lock: run unguarded rather than not at all
     const int fd = ::open((base + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -169,6 +171,7 @@ BOOL ClaimSingleInstance(const char* program_name) {
         return taken ? FALSE : TRUE;
     }
     state.lock_fd = fd;
+    state.owner = ::getpid();
 
     // Holding the lock, any socket left there is a dead copy's.
     state.socket_path = base + ".sock";
@@ -206,14 +209,15 @@ void SetComeForwardHandler(void (*handler)()) {
 
 void ReleaseSingleInstance() {
     Instance& state = State();
-    if (state.listener != nullptr && IsWindow(state.listener)) {
+    const bool ours = state.owner == ::getpid();
+    if (ours && state.listener != nullptr && IsWindow(state.listener)) {
         KillTimer(state.listener, POLL_TIMER_ID);
         DestroyWindow(state.listener);
     }
     state.listener = nullptr;
     if (state.listen_fd >= 0) {
         ::close(state.listen_fd);
-        ::unlink(state.socket_path.c_str());
+        if (ours) ::unlink(state.socket_path.c_str());
     }
     if (state.lock_fd >= 0) ::close(state.lock_fd);  // the lock file stays: removing it races
     state = Instance{};
