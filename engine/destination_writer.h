@@ -23,6 +23,7 @@ namespace engine {
 
 inline constexpr std::string_view kDestinationErrorCaption = "Destination File Error";
 inline constexpr std::string_view kTargaImageId = "Created by TERVIX";
+
 // "Unable to open destination file"; creates the file or empties an existing one.
 bool create_destination(Host& host, FileHandle& file, std::string_view path);
 

@@ -1,8 +1,6 @@
 // Opening the source, telling its format from its first bytes, and the accepted colours table.
 #include "engine/source_reader.h"
 
-#include <cstring>
-
 #include "engine/source_reader_internal.h"
 
 namespace engine {
