@@ -66,7 +66,7 @@ TEST_F(ListTest, MouseAndKeyboardSelectAndNotify) {
     wt::Click(list, 10, 1 + 2 * h + h / 2);
     EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 2);
     EXPECT_EQ(GetFocus(), list);
-    EXPECT_EQ(recorder().CodesFrom(1280), std::vector<WORD>{LBN_SELCHANGE});
+    EXPECT_EQ(recorder().CodesFrom(1280), (std::vector<WORD>{LBN_SETFOCUS, LBN_SELCHANGE}));
     recorder().Clear();
     wt::DoubleClick(list, 10, 1 + 3 * h + h / 2);
     EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 3);
@@ -205,7 +205,7 @@ TEST_F(ListTest, DropDownListChoosesByKeysAndFromItsPopup) {
     SetFocus(combo);
     wt::KeyPress(VK_DOWN);
     EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), 1);
-    EXPECT_EQ(recorder().CodesFrom(1136), std::vector<WORD>{CBN_SELCHANGE});
+    EXPECT_EQ(recorder().CodesFrom(1136), (std::vector<WORD>{CBN_SETFOCUS, CBN_SELCHANGE}));
 
     recorder().Clear();
     wt::Click(combo, 10, 5);
