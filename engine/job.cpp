@@ -12,6 +12,7 @@
 #include "engine/destination_writer.h"
 #include "engine/dual_line_generator.h"
 #include "engine/file_handle.h"
+#include "engine/line_batches.h"
 #include "engine/line_generator.h"
 #include "engine/shift_table.h"
 #include "engine/source_reader.h"
@@ -36,7 +37,8 @@ struct Job {
     std::unique_ptr<int16_t[]> overlay;     // the depth line
     SourceImage source;
     ShiftTable shifts{};
-    LineWorkspace workspace;
+    LineWorkspace workspace;  // Dual-Image Stereogram
+    LineBatches batches;      // the other styles
 
     std::span<uint8_t> image_line_span() { return {image_line.get(), kImageLineBytes}; }
     std::span<int16_t> line_span() { return {line_array.get(), kLineArrayEntries}; }
@@ -119,47 +121,64 @@ bool prepare_job(Host& host, Settings& settings, EngineState& engine, const JobP
     }
     job.shifts = build_shift_table(settings);
     prepare_line_workspace(job.workspace, job.source.width, settings.pattern_width);
+    if (settings.output_style != kDualImage &&
+        !prepare_line_batches(job.batches, job.source.width, job.source.height, settings.pattern_width,
+                              worker_thread_count(engine.worker_threads))) {
+        show_job_error(host, "Error trying to allocate memory for Line array");
+        return false;
+    }
     return true;
 }
 
-// Step 11 for one line; false ends the loop (the messages have been shown).
-bool make_line(Host& host, const Settings& settings, EngineState& engine, const LineParams& params,
-               int guide_lines, int y, Job& job) {
-    if (!read_source_line(host, job.source_file, job.source, settings, job.image_line_span(),
-                          job.overlay_span()))
-        return false;
+bool read_depth_line(Host& host, const Settings& settings, Job& job, std::span<int16_t> depth) {
+    return read_source_line(host, job.source_file, job.source, settings, job.image_line_span(), depth);
+}
+
+bool write_line(Host& host, const Settings& settings, Job& job, std::span<const int16_t> line) {
+    if (write_destination_line(host, job.destination_file, settings, job.source, job.background.get(),
+                               line, job.image_line_span()))
+        return true;
+    show_job_error(host, "Error in writing Destination Line");
+    return false;
+}
+
+// Step 11 for the random-dot styles: the lines go through the batches.
+bool run_random_dot_lines(Host& host, const Settings& settings, EngineState& engine, Job& job) {
+    const LineParams params = make_line_params(settings, job.shifts, job.source.width, job.source.height);
+    LineLoop loop;
+    loop.settings = &settings;
+    loop.params = &params;
+    loop.guide_lines = guide_dot_count(job.source.height);
+    loop.filter = job.source.format == SourceFormat::Targa && settings.filter;
+    loop.read_line = [&](Host& reader_host, int, std::span<int16_t> depth) {
+        return read_depth_line(reader_host, settings, job, depth);
+    };
+    loop.write_line = [&](int, std::span<const int16_t> line) { return write_line(host, settings, job, line); };
+    return run_line_batches(host, loop, job.source.height, engine.random, job.batches);
+}
+
+// Step 11 for the Dual-Image Stereogram, one line after the other; false ends the loop (the
+// messages have been shown).
+bool make_dual_line(Host& host, const Settings& settings, int y, Job& job) {
+    if (!read_depth_line(host, settings, job, job.overlay_span())) return false;
     const int depth_count = job.source.width + settings.pattern_width;
     if (job.source.format == SourceFormat::Targa && settings.filter)
         filter_depth_line(job.overlay_span(), depth_count);
     if (settings.converging) invert_depth_line(job.overlay_span(), depth_count);
-
-    switch (settings.output_style) {
-        case kBlackWhite:
-        case kRandomColor:
-        case kCustomColor:
-            generate_line(params, job.overlay_span(), y, engine.random, job.workspace, job.line_span());
-            if (settings.guide_dots && y < guide_lines)
-                draw_guide_dots(job.line_span(), job.source.width, settings.pattern_width, guide_lines);
-            break;
-        case kDualImage:
-            // The line holds background columns; the writer takes their pixels from row y.
-            if (!read_background_row(host, job.background_file, y, job.image_line_span(),
-                                     *job.background)) {
-                show_job_error(host, "Error trying to read Background File");
-                return false;
-            }
-            generate_dual_line(job.shifts, settings.pattern_width, job.overlay_span(),
-                               job.source.width, job.workspace.queue, job.line_span());
-            break;
-        default:
-            show_job_error(host, "Error in generating image");
-            return false;
-    }
-
-    if (!write_destination_line(host, job.destination_file, settings, job.source, job.background.get(),
-                                job.line_span(), job.image_line_span())) {
-        show_job_error(host, "Error in writing Destination Line");
+    // The line holds background columns; the writer takes their pixels from row y.
+    if (!read_background_row(host, job.background_file, y, job.image_line_span(), *job.background)) {
+        show_job_error(host, "Error trying to read Background File");
         return false;
+    }
+    generate_dual_line(job.shifts, settings.pattern_width, job.overlay_span(), job.source.width,
+                       job.workspace.queue, job.line_span());
+    return write_line(host, settings, job, job.line_span());
+}
+
+bool run_dual_lines(Host& host, const Settings& settings, Job& job) {
+    for (int y = 0; y < job.source.height; ++y) {
+        if (!make_dual_line(host, settings, y, job)) return false;
+        host.show_progress(y, job.source.height);
     }
     return true;
 }
@@ -180,15 +199,10 @@ int16_t run_job(Host& host, const Settings& requested, EngineState& engine, cons
     Job job;
     if (!prepare_job(host, settings, engine, paths, job)) return 0;
 
-    const LineParams params =
-        make_line_params(settings, job.shifts, job.source.width, job.source.height);
-    const int guide_lines = guide_dot_count(job.source.height);
-    bool all_lines = true;
     host.clear_status_area();
-    for (int y = 0; y < job.source.height && all_lines; ++y) {
-        all_lines = make_line(host, settings, engine, params, guide_lines, y, job);
-        if (all_lines) host.show_progress(y, job.source.height);
-    }
+    const bool all_lines = settings.output_style == kDualImage
+                               ? run_dual_lines(host, settings, job)
+                               : run_random_dot_lines(host, settings, engine, job);
     host.clear_status_area();
 
     // Closing reports what the system could not write; a destination that may be incomplete is

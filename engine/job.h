@@ -21,6 +21,9 @@ inline constexpr std::string_view kJobErrorCaption = "Error Message";
 struct EngineState {
     ColorArrays colors;
     RandomGenerator random;
+    // Threads that generate lines: 0 one per processor (at most 8), 1 none besides the caller.
+    // The picture is the same whatever the number.
+    unsigned worker_threads = 0;
 };
 
 struct JobPaths {

@@ -48,10 +48,10 @@ DotColoring coloring_of_line(const LineParams& params, int line_index) {
 
 // Few dots: draw them all in order, then look each pixel's dot up.
 void color_from_table(const DotColoring& coloring, int32_t dot_count, RandomGenerator& random,
-                      LineWorkspace& workspace, int width, std::span<int16_t> line) {
+                      LineWorkspace& workspace, const int32_t* dots, int width,
+                      std::span<int16_t> line) {
     uint8_t* table = workspace.dot_table.data();
     for (int32_t k = 0; k < dot_count; ++k) table[k] = coloring.palette_index(draw_random(random));
-    const int32_t* dots = workspace.dot_of_pixel.data();
     int16_t* out = line.data();
     for (int x = 0; x < width; ++x) out[x] = table[dots[x]];
 }
@@ -59,7 +59,8 @@ void color_from_table(const DotColoring& coloring, int32_t dot_count, RandomGene
 // Many dots (most of them never seen): dot k's draw is computed from the state before its block
 // of 4096 dots and a jump within the block, and the generator skips over the whole line.
 void color_by_jumps(const DotColoring& coloring, int32_t dot_count, RandomGenerator& random,
-                    LineWorkspace& workspace, int width, std::span<int16_t> line) {
+                    LineWorkspace& workspace, const int32_t* dots, int width,
+                    std::span<int16_t> line) {
     const RandomJump* jumps = small_random_jumps();
     const RandomJump block_jump = random_jump(kSmallJumpCount);
     const std::size_t blocks = (static_cast<std::size_t>(dot_count) >> kSmallJumpBits) + 1;
@@ -69,7 +70,6 @@ void color_by_jumps(const DotColoring& coloring, int32_t dot_count, RandomGenera
     for (std::size_t b = 0; b < blocks; ++b, state = apply_jump(block_jump, state))
         block_states[b] = state;
 
-    const int32_t* dots = workspace.dot_of_pixel.data();
     for (int x = 0; x < width; ++x) {
         const uint32_t draw_number = static_cast<uint32_t>(dots[x]) + 1;  // dot k: draw k + 1
         const uint32_t drawn_state = apply_jump(jumps[draw_number & (kSmallJumpCount - 1)],
@@ -107,29 +107,30 @@ void prepare_line_workspace(LineWorkspace& workspace, int width, int pattern_wid
     clear_dot_queue(workspace.queue);
 }
 
-int32_t link_line(const LineParams& params, std::span<const int16_t> depth,
-                  LineWorkspace& workspace) {
+int32_t link_line(const LineParams& params, std::span<const int16_t> depth, DotQueue& queue,
+                  std::span<int32_t> dot_of_pixel) {
     if (params.width <= 0) return 0;
     int16_t shift = 0;
-    const int32_t start_count = start_ring(params, depth.data(), workspace.queue, shift);
+    const int32_t start_count = start_ring(params, depth.data(), queue, shift);
     return link_pixels(depth.data(), params.width, *params.shifts, shift, start_count, start_count,
-                       workspace.queue, workspace.dot_of_pixel.data(), [](int, int32_t, int32_t) {});
+                       queue, dot_of_pixel.data(), [](int, int32_t, int32_t) {});
 }
 
 void color_line(const LineParams& params, int32_t dot_count, int line_index,
-                RandomGenerator& random, LineWorkspace& workspace, std::span<int16_t> line) {
+                RandomGenerator& random, LineWorkspace& workspace,
+                std::span<const int32_t> dot_of_pixel, std::span<int16_t> line) {
     if (params.width <= 0) return;
     const DotColoring coloring = coloring_of_line(params, line_index);
     if (static_cast<std::size_t>(dot_count) <= workspace.dot_table.size())
-        color_from_table(coloring, dot_count, random, workspace, params.width, line);
+        color_from_table(coloring, dot_count, random, workspace, dot_of_pixel.data(), params.width, line);
     else
-        color_by_jumps(coloring, dot_count, random, workspace, params.width, line);
+        color_by_jumps(coloring, dot_count, random, workspace, dot_of_pixel.data(), params.width, line);
 }
 
 int64_t generate_line(const LineParams& params, std::span<const int16_t> depth, int line_index,
                       RandomGenerator& random, LineWorkspace& workspace, std::span<int16_t> line) {
-    const int32_t dot_count = link_line(params, depth, workspace);
-    color_line(params, dot_count, line_index, random, workspace, line);
+    const int32_t dot_count = link_line(params, depth, workspace.queue, workspace.dot_of_pixel);
+    color_line(params, dot_count, line_index, random, workspace, workspace.dot_of_pixel, line);
     return dot_count;
 }
 

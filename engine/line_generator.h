@@ -48,9 +48,12 @@ void prepare_line_workspace(LineWorkspace& workspace, int width, int pattern_wid
 // The two halves of a line: linking every pixel to a dot (this needs only the depth line, so
 // lines can be linked in any order), then colouring the dots, which takes the line's dot count
 // of draws from the random sequence (so lines are coloured from the state their turn gives).
-int32_t link_line(const LineParams& params, std::span<const int16_t> depth, LineWorkspace& workspace);
+// `dot_of_pixel` receives (and then gives) the dot index of every pixel.
+int32_t link_line(const LineParams& params, std::span<const int16_t> depth, DotQueue& queue,
+                  std::span<int32_t> dot_of_pixel);
 void color_line(const LineParams& params, int32_t dot_count, int line_index,
-                RandomGenerator& random, LineWorkspace& workspace, std::span<int16_t> line);
+                RandomGenerator& random, LineWorkspace& workspace,
+                std::span<const int32_t> dot_of_pixel, std::span<int16_t> line);
 
 // Both halves: fills line[0..width-1] with the palette indices of line `line_index` (0-based, file order)
 // from depth[0..width-1], and moves the random generator on by the line's dot count.
