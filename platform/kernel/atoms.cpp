@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/ascii_text.h"
 #include "kernel/kernel.h"
 
 namespace win {
@@ -25,14 +26,6 @@ std::vector<AtomEntry>& Table() {
     return table;
 }
 
-bool SameName(const std::string& a, const char* b) {
-    size_t n = std::strlen(b);
-    return a.size() == n && std::equal(a.begin(), a.end(), b, [](char x, char y) {
-               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
-               return lower(x) == lower(y);
-           });
-}
-
 AtomEntry* Entry(ATOM atom) {
     if (atom < FIRST_ATOM || size_t(atom - FIRST_ATOM) >= Table().size()) return nullptr;
     AtomEntry& entry = Table()[atom - FIRST_ATOM];
@@ -49,7 +42,7 @@ ATOM GlobalFindAtom(const char* name) {
     if (!ValidName(name)) return 0;
     auto& table = Table();
     for (size_t i = 0; i < table.size(); ++i)
-        if (table[i].uses > 0 && SameName(table[i].name, name)) return ATOM(FIRST_ATOM + i);
+        if (table[i].uses > 0 && detail::SameTextCaseBlind(table[i].name, name)) return ATOM(FIRST_ATOM + i);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "kernel/ascii_text.h"
 #include "kernel/file_io.h"
 #include "kernel/kernel.h"
 
@@ -19,14 +20,12 @@ struct FindHandle {
 
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
-
 // Linear-time matching: on a mismatch, the last '*' takes one more character.
 bool MatchPlain(std::string_view pattern, std::string_view name) {
     size_t p = 0, n = 0;
     size_t star = std::string_view::npos, star_n = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || Lower(pattern[p]) == Lower(name[n]))) {
+        if (p < pattern.size() && (pattern[p] == '?' || detail::AsciiLower(pattern[p]) == detail::AsciiLower(name[n]))) {
             ++p;
             ++n;
         } else if (p < pattern.size() && pattern[p] == '*') {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kernel/ascii_text.h"
 #include "kernel/file_io.h"
 #include "kernel/kernel.h"
 
@@ -40,13 +41,6 @@ std::string_view Trim(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
     return text;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
-               return lower(x) == lower(y);
-           });
 }
 
 // "[name]" gives the name.
@@ -83,7 +77,7 @@ SectionRange FindSection(const ProfileText& profile, std::string_view section) {
             range.end = i;
             return range;
         }
-        if (SameName(name, section)) range.begin = i;
+        if (detail::SameTextCaseBlind(name, section)) range.begin = i;
     }
     range.end = profile.lines.size();
     return range;
@@ -93,7 +87,7 @@ size_t FindKey(const ProfileText& profile, SectionRange range, std::string_view 
                std::string_view* value) {
     for (size_t i = range.begin + 1; i < range.end; ++i) {
         std::string_view name;
-        if (KeyLine(profile.lines[i], &name, value) && SameName(name, key)) return i;
+        if (KeyLine(profile.lines[i], &name, value) && detail::SameTextCaseBlind(name, key)) return i;
     }
     return std::string_view::npos;
 }

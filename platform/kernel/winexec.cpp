@@ -2,6 +2,7 @@
 // for services of this platform: the original image viewer and the Program Manager.
 #include <string_view>
 
+#include "kernel/ascii_text.h"
 #include "kernel/kernel.h"
 #include "kernel/program_start.h"
 #include "shell/shell.h"
@@ -9,15 +10,6 @@
 namespace win {
 
 namespace {
-
-bool SameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
 
 std::string_view FileName(std::string_view path) {
     size_t slash = path.find_last_of("/\\");
@@ -32,10 +24,10 @@ UINT WinExec(const char* command_line, int) {
     if (command.program.empty()) return detail::EXEC_FILE_NOT_FOUND;
 
     // The Program Manager answers DDE in this process: our windows live here.
-    if (SameText(command.program, "progman") || SameText(command.program, "progman.exe"))
+    if (detail::SameTextCaseBlind(command.program, "progman") || detail::SameTextCaseBlind(command.program, "progman.exe"))
         return StartProgramManagerService() ? detail::EXEC_STARTED : detail::EXEC_OUT_OF_MEMORY;
     // The original default viewer stands for the desktop's image viewer.
-    if (SameText(FileName(command.program), "pbrush.exe")) command.program = "xdg-open";
+    if (detail::SameTextCaseBlind(FileName(command.program), "pbrush.exe")) command.program = "xdg-open";
 
     std::vector<std::string> arguments;
     if (!command.argument.empty()) arguments.push_back(command.argument);

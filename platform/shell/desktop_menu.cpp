@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "kernel/ascii_text.h"
 #include "kernel/file_io.h"
 #include "kernel/program_start.h"
 #include "shell/progman_groups.h"
@@ -13,14 +14,6 @@ namespace win::detail {
 namespace {
 
 // [SECTION] Names
-
-char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
-
-std::string Lower(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) c = LowerChar(c);
-    return result;
-}
 
 uint32_t Fnv1a(std::string_view text) {
     uint32_t hash = 2166136261u;
@@ -131,7 +124,7 @@ bool ReadManifest(const MenuPlaces& places, const std::string& name, Manifest* m
         else if (line.substr(0, 5) == "file=") manifest->files.emplace_back(line.substr(5));
         start = end + 1;
     }
-    return Lower(manifest->group) == Lower(name);
+    return SameTextCaseBlind(manifest->group, name);
 }
 
 bool WriteManifest(const MenuPlaces& places, const Manifest& manifest) {
@@ -199,7 +192,7 @@ std::string DesktopEntry(const std::string& command_line, const std::string& tit
 
 std::string GroupFileStem(std::string_view group_name) {
     std::string slug;
-    for (char c : Lower(group_name)) {
+    for (char c : AsciiLower(group_name)) {
         bool keep = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
         if (keep) slug += c;
         else if (!slug.empty() && slug.back() != '-') slug += '-';
@@ -207,7 +200,7 @@ std::string GroupFileStem(std::string_view group_name) {
     }
     while (!slug.empty() && slug.back() == '-') slug.pop_back();
     char hash[9];
-    std::snprintf(hash, sizeof hash, "%08x", Fnv1a(Lower(group_name)));
+    std::snprintf(hash, sizeof hash, "%08x", Fnv1a(AsciiLower(group_name)));
     return "tervix-" + (slug.empty() ? std::string("group") : slug) + "-" + hash;
 }
 

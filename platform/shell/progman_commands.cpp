@@ -6,6 +6,7 @@
 // followed by "]".
 #include <algorithm>
 
+#include "kernel/ascii_text.h"
 #include "kernel/file_io.h"
 #include "shell/progman_groups.h"
 
@@ -19,12 +20,6 @@ std::string Trimmed(std::string_view text) {
     while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
     return std::string(text);
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = char(c + 32);
-    return text;
 }
 
 size_t SkipSpaces(std::string_view text, size_t i) {
@@ -81,7 +76,7 @@ bool RunCommand(const ProgmanCommand& command, ProgmanSession* session) {
     }
     if (command.name == "deletegroup") {
         if (!Argument(command, 0, &name) || !DeleteMenuGroup(session->places, name)) return false;
-        if (Lower(session->active_group) == Lower(name)) session->active_group.clear();
+        if (SameTextCaseBlind(session->active_group, name)) session->active_group.clear();
         return true;
     }
     if (command.name == "additem") {
@@ -110,7 +105,7 @@ bool ParseProgmanCommands(std::string_view text, std::vector<ProgmanCommand>* co
         ProgmanCommand command;
         size_t name_end = text.find_first_of("(]", i + 1);
         if (name_end == std::string_view::npos) break;
-        command.name = Lower(Trimmed(text.substr(i + 1, name_end - i - 1)));
+        command.name = AsciiLower(Trimmed(text.substr(i + 1, name_end - i - 1)));
         if (command.name.empty()) break;
         if (text[name_end] == '(') {
             name_end = ParseArguments(text, name_end, &command.arguments);

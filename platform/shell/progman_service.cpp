@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/ascii_text.h"
 #include "kernel/kernel.h"
 #include "shell/progman_groups.h"
 #include "shell/shell.h"
@@ -47,11 +48,7 @@ bool AtomNames(ATOM atom, const char* name) {
     if (atom == 0) return true;
     char text[256];
     UINT length = GlobalGetAtomName(atom, text, sizeof text);
-    if (length != std::strlen(name)) return false;
-    for (UINT i = 0; i < length; ++i)
-        if (text[i] != name[i] && !(text[i] >= 'a' && text[i] <= 'z' && text[i] - 32 == name[i]))
-            return false;
-    return true;
+    return detail::SameTextCaseBlind(std::string_view(text, length), name);
 }
 
 bool IsPartner(HWND client) {
