@@ -11,10 +11,6 @@ void menu_start_from_keyboard(HWND, int) {}
 void menu_start_from_mouse(HWND, POINT) {}
 void menu_cancel() {}
 void on_window_destroyed_menu(HWND) {}
-LRESULT dialog_window_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProc(hwnd, msg, wParam, lParam);
-}
-void register_internal_classes() {}
+void register_menu_popup_class() {}
 }  // namespace user
-BOOL IsDialogMessage(HWND, MSG*) { return FALSE; }
 }  // namespace win

@@ -149,6 +149,9 @@ BOOL CheckDlgButton(HWND dialog, int id, UINT check);
 BOOL CheckRadioButton(HWND dialog, int first_id, int last_id, int check_id);
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
 LRESULT DefDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// A dialog procedure answers WM_CTLCOLOR with a brush, which does not fit its BOOL result:
+// `return DialogBrushResult(brush);` hands the brush to the dialog (FALSE for nullptr).
+BOOL DialogBrushResult(HBRUSH brush);
 // Dialog base units from the dialog font (x in LOWORD, y in HIWORD) and the conversion.
 BOOL MapDialogRect(HWND dialog, RECT* rect);
 

@@ -53,6 +53,7 @@ struct DialogState {
     int base_x = 4, base_y = 8;  // dialog base units in pixels
     HWND saved_focus = nullptr;
     bool modal = false;
+    bool initialized = false;  // WM_INITDIALOG has been handled
     bool ended = false;
     int result = 0;
     bool message_box = false;
@@ -91,7 +92,7 @@ struct HWND__ {
     RECT invalid_rect;
     bool erase = false;
 
-    std::unique_ptr<user::DialogState> dialog;
+    std::shared_ptr<user::DialogState> dialog;  // dialogs only; shared with their modal loop
     bool destroying = false;
 };
 
@@ -211,7 +212,15 @@ void menu_cancel();
 void on_window_destroyed_menu(HWND hwnd);
 
 // [SECTION] Dialogs (dialog_*.cpp)
-LRESULT dialog_window_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void register_internal_classes();
+void register_menu_popup_class();
+std::shared_ptr<DialogState> dialog_state(HWND hwnd);  // nullptr for other windows
+void set_dialog_focus(HWND control);  // an edit control gets its whole text selected
+// A dialog window (hidden) with its state; children are added by the caller.
+HWND create_dialog_frame(const char* caption, DWORD style, RECT screen_rect, HWND owner,
+                         std::shared_ptr<DialogState> dialog_state);
+// Disables the owner, runs the modal loop until EndDialog, re-enables the owner and destroys
+// the dialog; `first` gets the focus when the procedure's WM_INITDIALOG returns TRUE.
+int run_modal_dialog(HWND dialog, LPARAM init_param, const std::function<void()>& give_up);
 
 }  // namespace win::user

@@ -1,0 +1,201 @@
+// Message boxes: a modal window with the icon, the text lines and the buttons, centred on the
+// screen; the window that had the focus gets it back.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "gdi/gdi.h"
+#include "user/user.h"
+#include "user/window_store.h"
+
+namespace win {
+namespace user {
+
+namespace {
+
+constexpr int kMargin = 16, kIconSide = 32, kIconGap = 16;
+constexpr int kButtonWidth = 75, kButtonHeight = 23, kButtonGap = 8, kTextToButtons = 16;
+constexpr int kMinWidth = 180;
+constexpr UINT kButtonsMask = 0x000F, kIconMask = 0x00F0, kDefaultMask = 0x0F00;
+
+struct Button {
+    int id;
+    const char* label;
+};
+
+struct BoxData {
+    std::vector<Button> buttons;
+    HICON icon = nullptr;
+    int default_id = IDOK;
+    bool has_cancel = false;
+    bool ok_only = false;
+};
+
+std::vector<Button> buttons_of(UINT type) {
+    switch (type & kButtonsMask) {
+        case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+        case MB_ABORTRETRYIGNORE: return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
+        case MB_YESNOCANCEL: return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
+        case MB_YESNO: return {{IDYES, "&Yes"}, {IDNO, "&No"}};
+        case MB_RETRYCANCEL: return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
+        default: return {{IDOK, "OK"}};
+    }
+}
+
+HICON icon_of(UINT type) {
+    switch (type & kIconMask) {
+        case MB_ICONHAND: return LoadIcon(nullptr, IDI_HAND);
+        case MB_ICONEXCLAMATION: return LoadIcon(nullptr, IDI_EXCLAMATION);
+        default: return nullptr;
+    }
+}
+
+std::vector<std::string> lines_of(const char* text) {
+    std::vector<std::string> lines(1);
+    for (const char* p = text ? text : ""; *p; ++p) {
+        if (*p == '\n') lines.emplace_back();
+        else if (*p != '\r') lines.back() += *p;
+    }
+    return lines;
+}
+
+BoxData* data_of(HWND box) { return reinterpret_cast<BoxData*>(GetWindowUserData(box)); }
+
+BOOL message_box_proc(HWND box, UINT msg, WPARAM wParam, LPARAM) {
+    BoxData* data = data_of(box);
+    if (!data) return FALSE;
+    switch (msg) {
+        case WM_INITDIALOG:
+            SetFocus(GetDlgItem(box, data->default_id));
+            return FALSE;
+        case WM_COMMAND: {
+            int id = LOWORD(wParam);
+            if (id == IDCANCEL && !data->has_cancel) {
+                if (data->ok_only) EndDialog(box, IDOK);  // Escape closes a box with only OK
+                return TRUE;
+            }
+            for (const Button& b : data->buttons)
+                if (b.id == id) EndDialog(box, id);
+            return TRUE;
+        }
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            HDC hdc = BeginPaint(box, &ps);
+            if (data->icon) DrawIcon(hdc, kMargin, kMargin, data->icon);
+            EndPaint(box, &ps);
+            return TRUE;
+        }
+        default: return FALSE;
+    }
+}
+
+struct Measured {
+    int text_width = 0, line_height = 0;
+};
+
+Measured measure(const std::vector<std::string>& lines, HFONT font) {
+    Measured m;
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, font);
+    TEXTMETRIC tm;
+    GetTextMetrics(dc, &tm);
+    m.line_height = std::max(tm.tmHeight, 1);
+    for (const std::string& line : lines) {
+        SIZE size;
+        GetTextExtentPoint(dc, line.c_str(), int(line.size()), &size);
+        m.text_width = std::max(m.text_width, size.cx);
+    }
+    SelectObject(dc, previous);
+    ReleaseDC(nullptr, dc);
+    return m;
+}
+
+void add_child(HWND box, const char* cls, const char* text, DWORD style, RECT r, int id, HFONT font) {
+    HWND c = CreateWindow(cls, text, style | WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left,
+                          r.bottom - r.top, box, reinterpret_cast<HMENU>(intptr_t(id)),
+                          GetProgramInstance(), nullptr);
+    if (c) send(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+}
+
+void log_message_box(const char* text, const char* caption) {
+    std::string& log = state().message_box_log;
+    if (!log.empty()) log += '\n';
+    log += caption ? caption : "";
+    log += '\n';
+    log += text ? text : "";
+}
+
+}  // namespace
+}  // namespace user
+
+using namespace user;
+
+int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
+    log_message_box(text, caption);
+    BoxData data;
+    data.buttons = buttons_of(type);
+    size_t default_index = std::min<size_t>((type & kDefaultMask) >> 8, data.buttons.size() - 1);
+    if (!state().started) {  // no display: the text goes to the terminal, the default is taken
+        std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+        return data.buttons[default_index].id;
+    }
+    data.icon = icon_of(type);
+    data.ok_only = (type & kButtonsMask) == MB_OK;
+    data.has_cancel = std::any_of(data.buttons.begin(), data.buttons.end(),
+                                  [](const Button& b) { return b.id == IDCANCEL; });
+    HWND had_focus = GetFocus();
+
+    HFONT font = GetStockObject(DEFAULT_GUI_FONT);
+    std::vector<std::string> lines = lines_of(text);
+    Measured m = measure(lines, font);
+    int text_left = kMargin + (data.icon ? kIconSide + kIconGap : 0);
+    int text_height = int(lines.size()) * m.line_height;
+    int content_height = std::max(data.icon ? kIconSide : 0, text_height);
+    int n = int(data.buttons.size());
+    int buttons_width = n * kButtonWidth + (n - 1) * kButtonGap;
+    int width = std::max({text_left + m.text_width + kMargin, buttons_width + 2 * kMargin, kMinWidth});
+    int height = kMargin + content_height + kTextToButtons + kButtonHeight + kMargin;
+    int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
+    int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
+
+    auto st = std::make_shared<DialogState>();
+    st->proc = message_box_proc;
+    st->message_box = true;
+    HWND box = create_dialog_frame(caption ? caption : "", WS_POPUP | WS_CAPTION | DS_MODALFRAME,
+                                   RECT{x, y, x + width, y + height}, owner, st);
+    if (!box) return data.buttons[default_index].id;
+    SetWindowUserData(box, reinterpret_cast<intptr_t>(&data));
+    send(box, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+    int text_top = kMargin + (content_height - text_height) / 2;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        int top = text_top + int(i) * m.line_height;
+        add_child(box, "static", lines[i].c_str(), SS_LEFT | SS_NOPREFIX,
+                  RECT{text_left, top, text_left + m.text_width, top + m.line_height}, -1, font);
+    }
+    int button_x = (width - buttons_width) / 2, button_y = height - kMargin - kButtonHeight;
+    for (int i = 0; i < n; ++i) {
+        DWORD style = WS_TABSTOP | (i == 0 ? WS_GROUP : 0) |
+                      (size_t(i) == default_index ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        int left = button_x + i * (kButtonWidth + kButtonGap);
+        add_child(box, "button", data.buttons[size_t(i)].label, style,
+                  RECT{left, button_y, left + kButtonWidth, button_y + kButtonHeight},
+                  data.buttons[size_t(i)].id, font);
+    }
+    data.default_id = data.buttons[default_index].id;
+
+    int result = run_modal_dialog(box, 0, [box, &data] {
+        // Without a script: Escape, and where Escape does nothing (Yes/No), the safe answer.
+        send(box, WM_COMMAND, MAKEWPARAM(WORD(IDCANCEL), BN_CLICKED), 0);
+        std::shared_ptr<DialogState> s = dialog_state(box);
+        if (s && !s->ended) {
+            bool has_no = std::any_of(data.buttons.begin(), data.buttons.end(),
+                                      [](const Button& b) { return b.id == IDNO; });
+            EndDialog(box, has_no ? IDNO : data.buttons.back().id);
+        }
+    });
+    if (had_focus && IsWindow(had_focus)) SetFocus(had_focus);
+    return result;
+}
+
+}  // namespace win

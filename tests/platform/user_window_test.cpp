@@ -1,0 +1,337 @@
+// The window manager: message order on create and destroy, the queue, focus and activation,
+// subclassing, input routing, invalidation and painting.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/windows.h"
+#include "user/testing.h"
+
+namespace {
+
+using namespace win;
+namespace wt = win::testing;
+
+struct Record {
+    HWND hwnd;
+    UINT msg;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+std::vector<Record>& log() {
+    static std::vector<Record> records;
+    return records;
+}
+
+bool log_paint = false;
+
+bool logged(UINT msg) {
+    if (msg == WM_PAINT) return log_paint;
+    return msg == WM_CREATE || msg == WM_DESTROY || msg == WM_NCDESTROY || msg == WM_SIZE ||
+           msg == WM_MOVE || msg == WM_SHOWWINDOW || msg == WM_ACTIVATE || msg == WM_SETFOCUS ||
+           msg == WM_KILLFOCUS || msg == WM_KEYDOWN || msg == WM_KEYUP ||
+           msg == WM_CHAR || msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_USER ||
+           msg == WM_USER + 1 || msg == WM_COMMAND || msg == WM_LBUTTONDBLCLK;
+}
+
+int16_t shift_state_at_char = 0;
+
+LRESULT RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (logged(msg)) log().push_back({hwnd, msg, wParam, lParam});
+    if (msg == WM_CHAR) shift_state_at_char = GetKeyState(VK_SHIFT);
+    if (msg == WM_USER + 1) return 42;
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC hdc = BeginPaint(hwnd, &ps);
+        RECT r{0, 0, 10, 10};
+        HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+        FillRect(hdc, &r, brush);
+        DeleteObject(brush);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+std::vector<UINT> messages_of(HWND hwnd) {
+    std::vector<UINT> out;
+    for (const Record& r : log())
+        if (r.hwnd == hwnd) out.push_back(r.msg);
+    return out;
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wt::StartHeadless();
+        static bool registered = false;
+        if (!registered) {
+            WNDCLASS wc;
+            wc.style = CS_DBLCLKS;
+            wc.lpfnWndProc = RecordingProc;
+            wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_BTNFACE + 1));
+            wc.lpszClassName = "RecordingWindow";
+            ASSERT_NE(RegisterClass(&wc), 0);
+            registered = true;
+        }
+        PumpPendingMessages();
+        log().clear();
+        log_paint = false;
+    }
+    void TearDown() override {
+        for (HWND w : made_) DestroyWindow(w);
+        PumpPendingMessages();
+        wt::SetIdleHook(nullptr);
+    }
+    HWND Top(const char* title = "top", DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE) {
+        HWND w = CreateWindow("RecordingWindow", title, style, 10, 10, 200, 150, nullptr, nullptr,
+                              nullptr, nullptr);
+        made_.push_back(w);
+        return w;
+    }
+    HWND Child(HWND parent, int id, int x, int y, int w = 50, int h = 20) {
+        return CreateWindow("RecordingWindow", "", WS_CHILD | WS_VISIBLE, x, y, w, h, parent,
+                            reinterpret_cast<HMENU>(intptr_t(id)), nullptr, nullptr);
+    }
+    std::vector<HWND> made_;
+};
+
+TEST_F(WindowTest, CreateAndDestroySendMessagesInOrder) {
+    HWND top = Top();
+    EXPECT_EQ(messages_of(top), (std::vector<UINT>{WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW,
+                                                   WM_ACTIVATE, WM_SETFOCUS}));
+    EXPECT_EQ(GetActiveWindow(), top);
+    EXPECT_EQ(GetFocus(), top);
+    HWND child = Child(top, 7, 5, 5);
+    EXPECT_EQ(GetDlgCtrlID(child), 7);
+    EXPECT_EQ(GetParent(child), top);
+    EXPECT_EQ(GetWindow(top, GW_CHILD), child);
+    SetFocus(child);
+    log().clear();
+    DestroyWindow(top);
+    std::vector<UINT> order;
+    for (const Record& r : log()) order.push_back(r.msg);
+    // The activation and the focus leave first; WM_DESTROY goes parent first, WM_NCDESTROY
+    // child first.
+    EXPECT_EQ(order, (std::vector<UINT>{WM_ACTIVATE, WM_KILLFOCUS, WM_DESTROY, WM_DESTROY,
+                                        WM_NCDESTROY, WM_NCDESTROY}));
+    EXPECT_EQ(log()[2].hwnd, top);
+    EXPECT_EQ(log()[4].hwnd, child);
+    EXPECT_FALSE(IsWindow(top));
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_EQ(SendMessage(child, WM_USER + 1, 0, 0), 0) << "a dead handle answers nothing";
+}
+
+TEST_F(WindowTest, PostedMessagesComeInOrderBeforePaintAndSendIsDirect) {
+    HWND top = Top();
+    PumpPendingMessages();
+    log().clear();
+    log_paint = true;
+    InvalidateRect(top, nullptr, TRUE);
+    PostMessage(top, WM_USER, 1, 0);
+    PostMessage(top, WM_USER, 2, 0);
+    EXPECT_EQ(SendMessage(top, WM_USER + 1, 0, 0), 42);
+    PumpPendingMessages();
+    std::vector<std::pair<UINT, WPARAM>> seen;
+    for (const Record& r : log()) seen.push_back({r.msg, r.wParam});
+    EXPECT_EQ(seen, (std::vector<std::pair<UINT, WPARAM>>{
+                        {WM_USER + 1, 0}, {WM_USER, 1}, {WM_USER, 2}, {WM_PAINT, 0}}));
+    MSG msg;
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) << "the paint validated the window";
+
+    PostMessage(top, WM_USER, 3, 0);
+    PostQuitMessage(5);
+    ASSERT_TRUE(GetMessage(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.message, WM_USER);
+    EXPECT_FALSE(GetMessage(&msg, nullptr, 0, 0));
+    EXPECT_EQ(msg.message, WM_QUIT);
+    EXPECT_EQ(msg.wParam, 5u);
+}
+
+TEST_F(WindowTest, ActivationAndFocusFollowTheBackend) {
+    HWND a = Top("a");
+    HWND child = Child(a, 1, 0, 0);
+    SetFocus(child);
+    HWND b = Top("b");
+    EXPECT_EQ(GetActiveWindow(), b);
+    PumpPendingMessages();
+    log().clear();
+    wt::Activate(a);
+    ASSERT_EQ(log().size(), 4u);
+    EXPECT_EQ(log()[0].hwnd, b);
+    EXPECT_EQ(log()[0].msg, UINT(WM_ACTIVATE));
+    EXPECT_EQ(LOWORD(log()[0].wParam), WA_INACTIVE);
+    EXPECT_EQ(log()[1].msg, UINT(WM_KILLFOCUS));
+    EXPECT_EQ(log()[2].hwnd, a);
+    EXPECT_EQ(LOWORD(log()[2].wParam), WA_ACTIVE);
+    EXPECT_EQ(log()[3].msg, UINT(WM_SETFOCUS));  // DefWindowProc focuses the window itself
+    EXPECT_EQ(log()[3].hwnd, a);
+    log().clear();
+    wt::Deactivate(a);
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_EQ(messages_of(a), (std::vector<UINT>{WM_ACTIVATE, WM_KILLFOCUS}));
+    log().clear();
+    wt::Click(b, 100, 100);
+    ASSERT_FALSE(log().empty());
+    EXPECT_EQ(log()[0].msg, UINT(WM_ACTIVATE));
+    EXPECT_EQ(LOWORD(log()[0].wParam), WA_CLICKACTIVE);
+}
+
+TEST_F(WindowTest, SetFocusSendsKillThenSetWithTheOtherWindow) {
+    HWND top = Top();
+    HWND one = Child(top, 1, 0, 0), two = Child(top, 2, 60, 0);
+    SetFocus(one);
+    log().clear();
+    EXPECT_EQ(SetFocus(two), one);
+    ASSERT_EQ(log().size(), 2u);
+    EXPECT_EQ(log()[0].hwnd, one);
+    EXPECT_EQ(log()[0].msg, UINT(WM_KILLFOCUS));
+    EXPECT_EQ(reinterpret_cast<HWND>(log()[0].wParam), two);
+    EXPECT_EQ(log()[1].hwnd, two);
+    EXPECT_EQ(log()[1].msg, UINT(WM_SETFOCUS));
+    EXPECT_EQ(reinterpret_cast<HWND>(log()[1].wParam), one);
+}
+
+WNDPROC previous_proc = nullptr;
+int swallowed_chars = 0;
+LRESULT SwallowingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_CHAR && wParam == 'x') {
+        ++swallowed_chars;
+        return 0;
+    }
+    return CallWindowProc(previous_proc, hwnd, msg, wParam, lParam);
+}
+
+TEST_F(WindowTest, KeysGoToTheFocusThroughASubclassedProcedure) {
+    HWND top = Top();
+    HWND child = Child(top, 1, 0, 0);
+    previous_proc = SetWindowProc(child, SwallowingProc);
+    EXPECT_EQ(previous_proc, RecordingProc);
+    EXPECT_EQ(GetWindowProc(child), SwallowingProc);
+    SetFocus(child);
+    log().clear();
+    swallowed_chars = 0;
+    wt::TypeText("xA");
+    EXPECT_EQ(swallowed_chars, 1);
+    std::vector<std::pair<UINT, WPARAM>> seen;
+    for (const Record& r : log())
+        if (r.hwnd == child) seen.push_back({r.msg, r.wParam});
+    EXPECT_EQ(seen, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, 'X'}, {WM_KEYUP, 'X'},
+                                                          {WM_KEYDOWN, 'A'}, {WM_CHAR, 'A'},
+                                                          {WM_KEYUP, 'A'}}));
+    EXPECT_LT(shift_state_at_char, 0) << "Shift was down when the 'A' was typed";
+    wt::KeyPress(VK_TAB);
+    EXPECT_EQ(log().back().msg, UINT(WM_KEYUP));
+    EXPECT_EQ(log()[log().size() - 2].wParam, WPARAM('\t')) << "Tab types a tab character";
+    EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
+}
+
+TEST_F(WindowTest, MouseGoesToTheDeepestEnabledChildInClientCoordinates) {
+    HWND top = Top();
+    HWND child = Child(top, 1, 20, 30, 50, 40);
+    HWND grandchild = Child(child, 2, 10, 10, 10, 10);
+    PumpPendingMessages();
+    log().clear();
+    wt::Click(top, 25, 35);
+    EXPECT_EQ(messages_of(child), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    EXPECT_EQ(GET_X_LPARAM(log()[0].lParam), 5);
+    EXPECT_EQ(GET_Y_LPARAM(log()[0].lParam), 5);
+    log().clear();
+    wt::DoubleClick(top, 32, 42);
+    EXPECT_EQ(messages_of(grandchild),
+              (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
+    log().clear();
+    EnableWindow(child, FALSE);
+    wt::Click(top, 25, 35);
+    wt::Click(top, 32, 42);
+    EXPECT_TRUE(log().empty()) << "a click on a disabled window goes nowhere";
+    EnableWindow(child, TRUE);
+    SetCapture(grandchild);
+    wt::Click(top, 0, 0);
+    EXPECT_EQ(messages_of(grandchild), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    EXPECT_EQ(GET_X_LPARAM(log()[0].lParam), -30);
+    ReleaseCapture();
+}
+
+TEST_F(WindowTest, MinimiseAndRestoreSendSizeMessages) {
+    HWND top = Top();
+    log().clear();
+    ShowWindow(top, SW_MINIMIZE);
+    EXPECT_TRUE(IsIconic(top));
+    ShowWindow(top, SW_RESTORE);
+    EXPECT_FALSE(IsIconic(top));
+    std::vector<std::pair<UINT, WPARAM>> sizes;
+    for (const Record& r : log())
+        if (r.msg == WM_SIZE) sizes.push_back({r.msg, r.wParam});
+    EXPECT_EQ(sizes, (std::vector<std::pair<UINT, WPARAM>>{{WM_SIZE, SIZE_MINIMIZED},
+                                                           {WM_SIZE, SIZE_RESTORED}}));
+    EXPECT_EQ(GetActiveWindow(), top);
+}
+
+TEST_F(WindowTest, PaintingErasesWithTheClassBrushAndClipsChildren) {
+    HWND top = Top();
+    HWND child = Child(top, 1, 50, 50, 30, 30);
+    PumpPendingMessages();
+    EXPECT_EQ(wt::PixelAt(top, 0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(wt::PixelAt(top, 20, 20), RGB(192, 192, 192)) << "class brush COLOR_BTNFACE + 1";
+    EXPECT_EQ(wt::PixelAt(child, 0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(wt::PixelAt(child, 15, 15), RGB(192, 192, 192));
+
+    // GetDC draws at once and stays inside the child.
+    HDC hdc = GetDC(child);
+    RECT big{-100, -100, 200, 200};
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    FillRect(hdc, &big, blue);
+    ReleaseDC(child, hdc);
+    DeleteObject(blue);
+    EXPECT_EQ(wt::PixelAt(child, 29, 29), RGB(0, 0, 255));
+    EXPECT_EQ(wt::PixelAt(top, 49, 49), RGB(192, 192, 192));
+    EXPECT_EQ(wt::PixelAt(top, 80, 80), RGB(192, 192, 192));
+
+    // Invalidating the parent repaints the child above it; validating leaves nothing to paint.
+    InvalidateRect(top, nullptr, TRUE);
+    log().clear();
+    log_paint = true;
+    PumpPendingMessages();
+    EXPECT_EQ(messages_of(top), std::vector<UINT>{WM_PAINT});
+    EXPECT_EQ(messages_of(child), std::vector<UINT>{WM_PAINT});
+    EXPECT_EQ(wt::PixelAt(child, 29, 29), RGB(192, 192, 192));
+    InvalidateRect(child, nullptr, TRUE);
+    ValidateRect(child, nullptr);
+    log().clear();
+    PumpPendingMessages();
+    EXPECT_TRUE(log().empty());
+}
+
+TEST_F(WindowTest, TextStylesAndLookUp) {
+    HWND top = Top("Finder");
+    EXPECT_EQ(FindWindow("recordingwindow", "Finder"), top) << "class names are case-blind";
+    EXPECT_EQ(FindWindow("RecordingWindow", "nobody"), nullptr);
+    SetWindowText(top, "Renamed");
+    char text[8];
+    EXPECT_EQ(GetWindowText(top, text, sizeof text), 7);
+    EXPECT_STREQ(text, "Renamed");
+    EXPECT_EQ(GetWindowText(top, text, 4), 3) << "cut to the buffer";
+    EXPECT_STREQ(text, "Ren");
+    EXPECT_FALSE(EnableWindow(top, FALSE));
+    EXPECT_FALSE(IsWindowEnabled(top));
+    EXPECT_TRUE(EnableWindow(top, TRUE));
+    RECT r;
+    GetWindowRect(top, &r);
+    EXPECT_EQ(r.left, 10);
+    EXPECT_EQ(r.right, 210);
+    HWND child = Child(top, 3, 5, 6);
+    POINT p{1, 2};
+    ClientToScreen(child, &p);
+    EXPECT_EQ(p.x, 16);
+    EXPECT_EQ(p.y, 18);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+    EXPECT_EQ(GetSystemMetrics(SM_CYMENU), 20);
+    EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 0);
+}
+
+}  // namespace
