@@ -45,8 +45,10 @@ int64_t FreeSpace(const char* absolute_path) {
             if (fs.f_frsize != 0 && bytes / fs.f_frsize != uint64_t(fs.f_bavail)) return INT64_MAX;
             return bytes > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(bytes);
         }
-        if ((errno != ENOENT && errno != ENOTDIR) || path == "/") return -1;
-        path = detail::ParentDirectory(path);  // the nearest existing ancestor decides
+        // A part that is missing (or that we may not look into) is made later: its parent's
+        // file system is the one that counts.
+        if ((errno != ENOENT && errno != ENOTDIR && errno != EACCES) || path == "/") return -1;
+        path = detail::ParentDirectory(path);
     }
 }
 

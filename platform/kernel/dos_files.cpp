@@ -102,13 +102,14 @@ int _lcreat(const char* path, int) {
     return OpenFile(path, nullptr, OF_CREATE | OF_WRITE);
 }
 
+// Fills the buffer unless the file ends first; (UINT)-1 when reading fails.
 UINT _lread(int file, void* buffer, UINT count) {
     UINT done = 0;
     while (done < count) {
         ssize_t n = ::read(file, static_cast<char*>(buffer) + done, count - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return UINT(-1);
+            return done > 0 ? done : UINT(-1);  // the failure shows at the next read
         }
         if (n == 0) break;
         done += UINT(n);

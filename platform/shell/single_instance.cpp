@@ -67,9 +67,9 @@ std::string RuntimeDirectory() {
         return runtime;
     const std::string fallback = "/tmp/tervix-" + std::to_string(uid);
     ::mkdir(fallback.c_str(), 0700);
-    if (::lstat(fallback.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != uid ||
-        (st.st_mode & 077) != 0)
-        return {};
+    if (::lstat(fallback.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != uid)
+        return {};  // missing, a link, or someone else's
+    if ((st.st_mode & 077) != 0 && ::chmod(fallback.c_str(), 0700) != 0) return {};
     return fallback;
 }
 
