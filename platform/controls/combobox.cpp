@@ -93,7 +93,6 @@ void ShowSelection(HWND hwnd, ComboState& st) {
         if (index >= 0) SetEditTextQuietly(st.edit, text.c_str());
     } else {
         InvalidateRect(hwnd, nullptr, FALSE);
-        UpdateWindow(hwnd);
     }
     StoreText(hwnd, st.edit != nullptr ? WindowText(st.edit) : text);
 }
