@@ -22,12 +22,8 @@ void release_state(const DcState& state) {
     for (HGDIOBJ object : {state.pen, state.brush, state.font, state.bitmap}) release(object);
 }
 
-HDC new_dc(Surface* surface, POINT origin, RECT clip) {
+HDC new_dc() {
     HDC dc = new HDC__;
-    dc->surface = surface;
-    dc->origin = origin;
-    dc->base_clip = rect_intersect(clip, RECT{0, 0, surface->width, surface->height});
-    dc->clip = dc->base_clip;
     dc->state.pen = stock_object(BLACK_PEN);
     dc->state.brush = stock_object(WHITE_BRUSH);
     dc->state.font = stock_object(SYSTEM_FONT);
@@ -47,7 +43,13 @@ void attach_memory_surface(HDC__& dc) {
 }
 
 HDC create_dc(Surface* surface, POINT origin, RECT clip) {
-    return surface ? new_dc(surface, origin, clip) : nullptr;
+    if (!surface) return nullptr;
+    HDC dc = new_dc();
+    dc->surface = surface;
+    dc->origin = origin;
+    dc->base_clip = rect_intersect(clip, RECT{0, 0, surface->width, surface->height});
+    dc->clip = dc->base_clip;
+    return dc;
 }
 
 void destroy_dc(HDC hdc) {
@@ -129,8 +131,7 @@ BOOL RestoreDC(HDC hdc, int saved) {
 }
 
 HDC CreateCompatibleDC(HDC) {
-    static gdi::Surface unused;
-    HDC dc = gdi::new_dc(&unused, POINT{}, RECT{});
+    HDC dc = gdi::new_dc();
     dc->memory = true;
     dc->placeholder.resize(1, 1, 0);
     gdi::attach_memory_surface(*dc);

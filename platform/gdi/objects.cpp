@@ -20,36 +20,27 @@ constexpr int kStockCount = DEFAULT_GUI_FONT + 1;
 constexpr int kLastSysColor = COLOR_BTNHIGHLIGHT;
 
 std::array<HGDIOBJ__, kStockCount>& stock_table() {
+    // Slots without a stock object keep the stock flag off and are refused as handles.
     static std::array<HGDIOBJ__, kStockCount> table = [] {
         std::array<HGDIOBJ__, kStockCount> t{};
-        auto brush = [&](int index, COLORREF color, bool null_brush = false) {
-            t[index].kind = ObjectKind::Brush;
-            t[index].color = color;
-            t[index].null_brush = null_brush;
+        auto stock = [&](int index, ObjectKind kind, COLORREF color) -> HGDIOBJ__& {
+            HGDIOBJ__& object = t[size_t(index)];
+            object.kind = kind;
+            object.color = color;
+            object.stock = true;
+            return object;
         };
-        auto pen = [&](int index, COLORREF color, int style = PS_SOLID) {
-            t[index].kind = ObjectKind::Pen;
-            t[index].color = color;
-            t[index].pen_style = style;
-        };
-        brush(WHITE_BRUSH, RGB(255, 255, 255));
-        brush(LTGRAY_BRUSH, RGB(192, 192, 192));
-        brush(GRAY_BRUSH, RGB(128, 128, 128));
-        brush(DKGRAY_BRUSH, RGB(64, 64, 64));
-        brush(BLACK_BRUSH, RGB(0, 0, 0));
-        brush(NULL_BRUSH, 0, true);
-        pen(WHITE_PEN, RGB(255, 255, 255));
-        pen(BLACK_PEN, RGB(0, 0, 0));
-        pen(NULL_PEN, 0, PS_NULL);
-        for (int index : {SYSTEM_FONT, DEFAULT_GUI_FONT}) {
-            t[index].kind = ObjectKind::Font;
-            t[index].font = default_font();
-        }
-        // Unused slots stay out of the live set (stock flag off).
-        for (int index : {WHITE_BRUSH, LTGRAY_BRUSH, GRAY_BRUSH, DKGRAY_BRUSH, BLACK_BRUSH,
-                          NULL_BRUSH, WHITE_PEN, BLACK_PEN, NULL_PEN, SYSTEM_FONT,
-                          DEFAULT_GUI_FONT})
-            t[index].stock = true;
+        stock(WHITE_BRUSH, ObjectKind::Brush, RGB(255, 255, 255));
+        stock(LTGRAY_BRUSH, ObjectKind::Brush, RGB(192, 192, 192));
+        stock(GRAY_BRUSH, ObjectKind::Brush, RGB(128, 128, 128));
+        stock(DKGRAY_BRUSH, ObjectKind::Brush, RGB(64, 64, 64));
+        stock(BLACK_BRUSH, ObjectKind::Brush, RGB(0, 0, 0));
+        stock(NULL_BRUSH, ObjectKind::Brush, 0).null_brush = true;
+        stock(WHITE_PEN, ObjectKind::Pen, RGB(255, 255, 255));
+        stock(BLACK_PEN, ObjectKind::Pen, RGB(0, 0, 0));
+        stock(NULL_PEN, ObjectKind::Pen, 0).pen_style = PS_NULL;
+        stock(SYSTEM_FONT, ObjectKind::Font, 0).font = default_font();
+        stock(DEFAULT_GUI_FONT, ObjectKind::Font, 0).font = default_font();
         return t;
     }();
     return table;
@@ -89,7 +80,7 @@ HGDIOBJ live_object(HGDIOBJ object, ObjectKind kind) {
 }
 
 void hold(HGDIOBJ object) {
-    if (object) ++object->holders;
+    if (object && !object->stock) ++object->holders;
 }
 
 void release(HGDIOBJ object) {
