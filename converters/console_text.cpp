@@ -1,5 +1,7 @@
 #include "converters/console_text.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 namespace converters {
@@ -25,8 +27,10 @@ bool open_program_files(const ConverterProgram& program, int argc, char** argv,
 }
 
 void print_line_progress(const char* verb, long line) {
+    // On a terminal the carriage return ends no line, so nothing else would show the count.
+    static const bool on_terminal = isatty(fileno(stdout)) != 0;
     std::printf("%s Line %ld   \r", verb, line);
-    std::fflush(stdout);  // the carriage return ends no line, so nothing else would show it
+    if (on_terminal) std::fflush(stdout);
 }
 
 void print_progress_done() { std::printf("                        \n"); }
