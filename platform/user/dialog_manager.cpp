@@ -27,8 +27,9 @@ static HWND direct_child(HWND dlg, HWND hwnd) {
     return nullptr;
 }
 
+// Shown (its own style: the dialog itself may still be hidden) and enabled.
 static bool usable(HWND control) {
-    return IsWindowVisible(control) && IsWindowEnabled(control);
+    return (GetWindowStyle(control) & WS_VISIBLE) && IsWindowEnabled(control);
 }
 
 // Steps cyclically from `from` (exclusive) through `items` to the first that `ok` accepts.
@@ -97,7 +98,7 @@ static bool press_mnemonic(HWND dlg, int ch) {
     std::vector<HWND> children = find(dlg)->children;
     HWND from = direct_child(dlg, state().focus);
     HWND hit = step(children, from, false, [&](HWND c) {
-        if (!IsWindowVisible(c)) return false;
+        if (!(GetWindowStyle(c) & WS_VISIBLE)) return false;
         LRESULT code = dlg_code(c);
         if (!(code & (DLGC_BUTTON | DLGC_STATIC | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON |
                       DLGC_RADIOBUTTON)))

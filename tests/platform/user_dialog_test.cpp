@@ -1,0 +1,226 @@
+// Dialogs and message boxes: the modal loop over a disabled owner, WM_INITDIALOG, the dialog
+// manager's keys, the system close command, message box buttons, keys, focus and the log.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/windows.h"
+#include "user/testing.h"
+
+namespace {
+
+using namespace win;
+namespace wt = win::testing;
+
+constexpr int kEdit = 10, kApply = 11;
+constexpr std::array<DialogItemTemplate, 5> kItems = {{
+    {"static", "&Name:", -1, 4, 4, 30, 8, SS_LEFT},
+    {"edit", "", kEdit, 36, 4, 60, 12, WS_TABSTOP | WS_BORDER},
+    {"button", "&Apply", kApply, 4, 30, 40, 14, WS_TABSTOP},
+    {"button", "OK", IDOK, 50, 30, 40, 14, WS_TABSTOP | BS_DEFPUSHBUTTON},
+    {"button", "Cancel", IDCANCEL, 96, 30, 40, 14, WS_TABSTOP},
+}};
+constexpr DialogTemplate kTemplate{WS_POPUP | WS_CAPTION | DS_MODALFRAME, 10, 10, 150, 60,
+                                   "Test", "MS Sans Serif", 8, kItems};
+
+struct DialogLog {
+    std::vector<int> commands;
+    UINT number = 0;
+    bool end_on_cancel = true;
+    bool owner_enabled_inside = true;
+    HWND owner = nullptr;
+} dlog;
+
+BOOL TestDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
+    switch (msg) {
+        case WM_INITDIALOG:
+            dlog.owner_enabled_inside = IsWindowEnabled(dlog.owner) != FALSE;
+            return TRUE;
+        case WM_COMMAND: {
+            int id = LOWORD(wParam);
+            if (id == kEdit) return TRUE;  // the edit's notifications
+            dlog.commands.push_back(id);
+            if (id == IDOK) {
+                dlog.number = GetDlgItemInt(dlg, kEdit, nullptr, FALSE);
+                EndDialog(dlg, IDOK);
+            }
+            if (id == IDCANCEL && dlog.end_on_cancel) EndDialog(dlg, IDCANCEL);
+            return TRUE;
+        }
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == SC_CLOSE) {
+                EndDialog(dlg, 99);
+                return TRUE;
+            }
+            return FALSE;
+        default: return FALSE;
+    }
+}
+
+class DialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wt::StartHeadless();
+        static bool registered = false;
+        if (!registered) {
+            RegisterDialogResource("TestDialog", &kTemplate);
+            WNDCLASS wc;
+            wc.lpfnWndProc = DefWindowProc;
+            wc.lpszClassName = "DialogOwner";
+            RegisterClass(&wc);
+            registered = true;
+        }
+        owner_ = CreateWindow("DialogOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                              300, 200, nullptr, nullptr, nullptr, nullptr);
+        holder_ = CreateWindow("button", "Hold", WS_CHILD | WS_VISIBLE, 5, 5, 60, 20, owner_,
+                               reinterpret_cast<HMENU>(intptr_t(5)), nullptr, nullptr);
+        SetFocus(holder_);
+        dlog = DialogLog{};
+        dlog.owner = owner_;
+        wt::TakeMessageBoxLog();
+    }
+    void TearDown() override {
+        wt::SetIdleHook(nullptr);
+        DestroyWindow(owner_);
+        PumpPendingMessages();
+    }
+    // Runs the steps one per idle call of the modal loop.
+    void Script(std::vector<std::function<void()>> steps) {
+        auto shared = std::make_shared<std::vector<std::function<void()>>>(std::move(steps));
+        auto next = std::make_shared<size_t>(0);
+        wt::SetIdleHook([shared, next] {
+            if (*next < shared->size()) (*shared)[(*next)++]();
+        });
+    }
+    HWND owner_ = nullptr, holder_ = nullptr;
+};
+
+TEST_F(DialogTest, TabEnterAndMnemonicsWorkOverADisabledOwner) {
+    int seen_focus[4] = {};
+    bool owner_disabled = false;
+    Script({[&] {
+                owner_disabled = !IsWindowEnabled(owner_);
+                seen_focus[0] = GetDlgCtrlID(GetFocus());  // first tab stop: WM_INITDIALOG gave TRUE
+                wt::TypeText("42");
+                wt::KeyPress(VK_TAB);
+                seen_focus[1] = GetDlgCtrlID(GetFocus());
+                wt::KeyPress(VK_TAB);
+                wt::KeyPress(VK_TAB, true);  // Shift+Tab back to Apply
+                seen_focus[2] = GetDlgCtrlID(GetFocus());
+                wt::KeyPress(VK_RETURN);     // a focused push button is the one Enter presses
+                wt::KeyPress('N', false, false, true);  // Alt+N: the label sends the focus on
+                seen_focus[3] = GetDlgCtrlID(GetFocus());
+            },
+            [] { wt::KeyPress(VK_RETURN); }});
+    EXPECT_EQ(DialogBox(nullptr, "TestDialog", owner_, TestDialogProc), IDOK);
+    EXPECT_FALSE(dlog.owner_enabled_inside);
+    EXPECT_TRUE(owner_disabled);
+    EXPECT_EQ(seen_focus[0], kEdit);
+    EXPECT_EQ(seen_focus[1], kApply);
+    EXPECT_EQ(seen_focus[2], kApply);
+    EXPECT_EQ(seen_focus[3], kEdit);
+    EXPECT_EQ(dlog.commands, (std::vector<int>{kApply, IDOK}));
+    EXPECT_EQ(dlog.number, 42u);
+    EXPECT_TRUE(IsWindowEnabled(owner_));
+    EXPECT_EQ(GetActiveWindow(), owner_);
+}
+
+TEST_F(DialogTest, EscapeSendsCancelAndAPlainMnemonicClicksAButton) {
+    Script({[] {
+        wt::KeyPress(VK_TAB);  // from the edit to Apply: a button does not want characters
+        wt::KeyPress('A');
+        wt::KeyPress(VK_ESCAPE);
+    }});
+    EXPECT_EQ(DialogBox(nullptr, "TestDialog", owner_, TestDialogProc), IDCANCEL);
+    EXPECT_EQ(dlog.commands, (std::vector<int>{kApply, IDCANCEL}));
+}
+
+TEST_F(DialogTest, WithoutAScriptTheDialogEndsAsEscapeThenAsCloseWould) {
+    EXPECT_EQ(DialogBox(nullptr, "TestDialog", owner_, TestDialogProc), IDCANCEL);
+    dlog.commands.clear();
+    dlog.end_on_cancel = false;  // like a dialog that ignores Escape: the close command ends it
+    EXPECT_EQ(DialogBox(nullptr, "TestDialog", owner_, TestDialogProc), 99);
+    EXPECT_EQ(DialogBox(nullptr, "NoSuchDialog", owner_, TestDialogProc), -1);
+}
+
+TEST_F(DialogTest, DialogItemsAndUnits) {
+    int result = 0;
+    Script({[&] {
+        HWND dlg = GetActiveWindow();
+        SetDlgItemInt(dlg, kEdit, 65535, FALSE);
+        BOOL ok = FALSE;
+        EXPECT_EQ(GetDlgItemInt(dlg, kEdit, &ok, FALSE), 65535u);
+        EXPECT_TRUE(ok);
+        for (const char* bad : {"65536", "12x", "", "-3"}) {
+            SetDlgItemText(dlg, kEdit, bad);
+            EXPECT_EQ(GetDlgItemInt(dlg, kEdit, &ok, FALSE), 0u) << bad;
+            EXPECT_FALSE(ok) << bad;
+        }
+        SetDlgItemText(dlg, kEdit, " 0060 ");
+        EXPECT_EQ(GetDlgItemInt(dlg, kEdit, &ok, FALSE), 60u);
+        char text[8];
+        EXPECT_EQ(GetDlgItemText(dlg, kEdit, text, sizeof text), 6u);
+        RECT units{0, 0, 4, 8};
+        MapDialogRect(dlg, &units);
+        EXPECT_GT(units.right, 2);
+        EXPECT_GT(units.bottom, 8);
+        EXPECT_EQ(GetNextDlgTabItem(dlg, GetDlgItem(dlg, IDCANCEL), FALSE), GetDlgItem(dlg, kEdit));
+        EXPECT_EQ(GetNextDlgTabItem(dlg, GetDlgItem(dlg, kEdit), TRUE), GetDlgItem(dlg, IDCANCEL));
+        result = 1;
+        EndDialog(dlg, 7);
+    }});
+    EXPECT_EQ(DialogBox(nullptr, "TestDialog", owner_, TestDialogProc), 7);
+    EXPECT_EQ(result, 1);
+}
+
+TEST_F(DialogTest, MessageBoxKeysResultsFocusAndLog) {
+    struct Case {
+        UINT type;
+        int key;
+        int expected;
+    };
+    const Case cases[] = {
+        {MB_YESNO | MB_ICONEXCLAMATION, 'N', IDNO},
+        {MB_YESNO, 'Y', IDYES},
+        {MB_YESNO, VK_RETURN, IDYES},
+        {MB_YESNO | MB_DEFBUTTON2, VK_RETURN, IDNO},
+        {MB_OK | MB_ICONSTOP, VK_ESCAPE, IDOK},
+        {MB_OKCANCEL, VK_ESCAPE, IDCANCEL},
+        {MB_YESNOCANCEL, VK_ESCAPE, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        bool owner_disabled = false;
+        Script({[&] {
+            owner_disabled = !IsWindowEnabled(owner_);
+            wt::KeyPress(c.key);
+        }});
+        EXPECT_EQ(MessageBox(owner_, "Line one\nLine two", "Caption", c.type), c.expected)
+            << "type " << c.type << " key " << c.key;
+        EXPECT_TRUE(owner_disabled);
+        EXPECT_EQ(GetFocus(), holder_) << "the focus comes back";
+    }
+    wt::SetIdleHook(nullptr);
+    EXPECT_EQ(MessageBox(owner_, "Go on?", "Ask", MB_YESNO), IDNO) << "no script: the safe answer";
+    std::string log = wt::TakeMessageBoxLog();
+    EXPECT_EQ(log.substr(0, 27), "Caption\nLine one\nLine two\nC");
+    EXPECT_EQ(log.substr(log.size() - 11), "\nAsk\nGo on?");
+    EXPECT_EQ(wt::TakeMessageBoxLog(), "");
+}
+
+TEST_F(DialogTest, MessageBoxTabMovesBetweenButtonsAndShowsTheIcon) {
+    COLORREF icon_pixel = 0, face = 0;
+    Script({[&] {
+        HWND box = GetActiveWindow();
+        icon_pixel = wt::PixelAt(box, 16 + 16, 16 + 16);
+        face = wt::PixelAt(box, 2, 2);
+        wt::KeyPress(VK_TAB);
+        wt::KeyPress(VK_SPACE);  // the focused No button
+    }});
+    EXPECT_EQ(MessageBox(owner_, "Stop here?", "Icon", MB_YESNO | MB_ICONSTOP), IDNO);
+    EXPECT_EQ(face, RGB(192, 192, 192));
+    EXPECT_NE(icon_pixel, face) << "the stop icon is drawn at the top left";
+}
+
+}  // namespace
