@@ -60,7 +60,8 @@ bool prepare_line_batches(LineBatches& batches, int width, int height, int patte
     batches.slots.resize(static_cast<std::size_t>(std::min(lines, std::max(height, 1))));
     for (LineBatches::Slot& slot : batches.slots) {
         slot.depth = allocate_zeroed<int16_t>(kOverlayEntries);
-        slot.dots = allocate_zeroed<int32_t>(static_cast<std::size_t>(std::max(width, 1)));
+        // Every dot index is written before it is read.
+        slot.dots.reset(new (std::nothrow) int32_t[static_cast<std::size_t>(std::max(width, 1))]);
         slot.line = allocate_zeroed<int16_t>(kLineArrayEntries);
         if (!slot.depth || !slot.dots || !slot.line) return false;
     }
