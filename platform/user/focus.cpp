@@ -11,7 +11,7 @@ static bool in_activation = false;
 
 static bool can_be_active(HWND hwnd) {
     HWND__* w = find(hwnd);
-    return w && !w->parent && !w->popup_menu && !w->destroying && (w->style & WS_VISIBLE) &&
+    return takes_activation(w) && !w->destroying && (w->style & WS_VISIBLE) &&
            !(w->style & WS_DISABLED);
 }
 
@@ -20,10 +20,7 @@ static bool can_be_active(HWND hwnd) {
 void activate(HWND top, WPARAM how) {
     State& s = state();
     if (top == s.active) return;
-    if (top) {
-        HWND__* w = find(top);
-        if (!w || w->parent || w->popup_menu) return;
-    }
+    if (top && !takes_activation(find(top))) return;
     HWND old = s.active;
     // While the old window hears WA_INACTIVE, its SetFocus calls must not activate it again.
     bool outer = !in_activation;
@@ -83,7 +80,7 @@ HWND SetFocus(HWND hwnd) {
         if (!w) return nullptr;
         HWND top = top_level_of(hwnd);
         if (find(top)->popup_menu) return original;
-        if (top != s.active && !in_activation) activate(top, WA_ACTIVE);
+        if (top != s.active && !in_activation && takes_activation(find(top))) activate(top, WA_ACTIVE);
         if (!find(hwnd)) return original;
     }
     HWND previous = s.focus;

@@ -52,6 +52,7 @@ static bool left_button_down = false;
 static void route_mouse(HWND top, const Event& e) {
     State& s = state();
     HWND__* t = find(top);
+    sync_origin(t);
     POINT screen{t->rect.left + e.x, t->rect.top + e.y};
     s.cursor_pos = screen;
     if (e.button == 1 && e.kind == EventKind::MouseDown) left_button_down = true;
@@ -76,7 +77,7 @@ static void route_mouse(HWND top, const Event& e) {
     if (e.kind == EventKind::MouseDown) {
         bool dbl = e.clicks >= 2 && (find(target)->cls->wc.style & CS_DBLCLKS);
         msg = e.button == 3 ? WM_RBUTTONDOWN : (dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN);
-        if (top != s.active && !t->popup_menu && !menu_is_tracking()) activate(top, WA_CLICKACTIVE);
+        if (top != s.active && takes_activation(t) && !menu_is_tracking()) activate(top, WA_CLICKACTIVE);
     } else if (e.kind == EventKind::MouseUp) {
         msg = e.button == 3 ? WM_RBUTTONUP : WM_LBUTTONUP;
     }
@@ -155,7 +156,7 @@ static HWND modal_window_of(HWND top) {
     State& s = state();
     for (auto it = s.top_levels.rbegin(); it != s.top_levels.rend(); ++it) {
         HWND__* w = find(*it);
-        if (w && w->owner == top && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && !w->popup_menu)
+        if (w && w->owner == top && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && takes_activation(w))
             return *it;
     }
     return nullptr;
@@ -163,7 +164,7 @@ static HWND modal_window_of(HWND top) {
 
 static void native_focus_gained(HWND top, bool by_click) {
     HWND__* t = find(top);
-    if (t->popup_menu) return;
+    if (!takes_activation(t)) return;
     if (t->style & WS_DISABLED) {  // the modal window it owns comes forward instead
         if (HWND modal = modal_window_of(top)) {
             state().backend->raise(find(modal)->native);

@@ -48,11 +48,18 @@ RECT visible_client_in_surface(HWND hwnd) {
     return w->parent ? intersect(r, visible_client_in_surface(w->parent)) : r;
 }
 
+void sync_origin(HWND__* top) {
+    if (!top || top->parent || !top->native || !(top->style & WS_VISIBLE) || top->minimized) return;
+    POINT at = state().backend->window_origin(top->native);  // the user may have moved it
+    top->rect = offset(top->rect, at.x - top->rect.left, at.y - top->rect.top);
+}
+
 POINT client_origin_on_screen(HWND hwnd) {
     HWND__* w = find(hwnd);
     if (!w || hwnd == state().desktop) return POINT{};
     HWND top = top_level_of(hwnd);
     HWND__* t = find(top);
+    sync_origin(t);
     POINT in_surface = client_origin_in_surface(hwnd);
     return POINT{t->rect.left + in_surface.x, t->rect.top + in_surface.y};
 }
@@ -129,7 +136,7 @@ BOOL ShowWindow(HWND hwnd, int command) {
         set_minimized(hwnd, false);
     bool activates = command == SW_SHOW || command == SW_SHOWNORMAL || command == SW_RESTORE ||
                      command == SW_SHOWMAXIMIZED;
-    if ((w = find(hwnd)) && activates && !w->popup_menu && IsWindowEnabled(hwnd))
+    if ((w = find(hwnd)) && activates && takes_activation(w) && IsWindowEnabled(hwnd))
         activate(hwnd, WA_ACTIVE);
     return was_visible;
 }
@@ -151,7 +158,7 @@ BOOL BringWindowToTop(HWND hwnd) {
     HWND__* w = find(top);
     if (!w) return FALSE;
     state().backend->raise(w->native);
-    if (!w->popup_menu && IsWindowEnabled(top) && (w->style & WS_VISIBLE)) activate(top, WA_ACTIVE);
+    if (takes_activation(w) && IsWindowEnabled(top) && (w->style & WS_VISIBLE)) activate(top, WA_ACTIVE);
     return TRUE;
 }
 
@@ -198,7 +205,7 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int width, int height, UINT fla
     if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
     if ((w = find(hwnd)) && !w->parent && !(flags & SWP_NOZORDER)) {
         state().backend->raise(w->native);
-        if (!(flags & SWP_NOACTIVATE) && (w->style & WS_VISIBLE)) activate(hwnd, WA_ACTIVE);
+        if (!(flags & SWP_NOACTIVATE) && (w->style & WS_VISIBLE) && takes_activation(w)) activate(hwnd, WA_ACTIVE);
     }
     return TRUE;
 }
@@ -207,6 +214,7 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
     HWND__* w = find(hwnd);
     if (!w || !rect) return FALSE;
     if (!w->parent) {
+        sync_origin(w);
         *rect = w->rect;
         return TRUE;
     }

@@ -163,6 +163,9 @@ bool effectively_visible(HWND hwnd);           // it and its ancestors shown, no
 const ClassRecord* find_class(const char* name);
 LRESULT send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void update_native_icon(HWND top);  // the class icon as the backend window's icon
+// A top-level window that can be the active one: not a menu, not a caption-less pop-up
+// (drop-down lists), which work beside the active window without taking its place.
+bool takes_activation(const HWND__* w);
 
 // [SECTION] Geometry (window_geometry.cpp)
 int menu_bar_height(const HWND__* w);  // 0 for children and windows without a menu
@@ -170,6 +173,7 @@ SIZE client_size(const HWND__* w);
 POINT client_origin_in_surface(HWND hwnd);   // where client (0, 0) lies in the top-level surface
 RECT visible_client_in_surface(HWND hwnd);   // client area clipped by the ancestors
 POINT client_origin_on_screen(HWND hwnd);
+void sync_origin(HWND__* top);  // takes the top-level window's place on the screen from the backend
 RECT intersect(const RECT& a, const RECT& b);
 bool is_empty(const RECT& r);
 bool contains(const RECT& r, POINT p);

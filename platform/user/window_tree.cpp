@@ -49,6 +49,14 @@ LRESULT send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return w->proc(hwnd, msg, wParam, lParam);
 }
 
+static bool is_borderless_popup(DWORD style, const ClassRecord* cls) {
+    return (style & WS_POPUP) && !(style & WS_CAPTION) && cls->name != "#32770";
+}
+
+bool takes_activation(const HWND__* w) {
+    return w && !w->parent && !w->popup_menu && !is_borderless_popup(w->style, w->cls);
+}
+
 void update_native_icon(HWND top) {
     HWND__* w = find(top);
     if (!w || !w->native || !w->cls || !w->cls->wc.hIcon || !state().backend) return;
@@ -138,7 +146,7 @@ HWND CreateWindow(const char* class_name, const char* window_name, DWORD style, 
         w->surface->resize(std::max(width, 1), std::max(height, 1),
                            gdi::to_pixel(GetSysColor(COLOR_WINDOW)));
         w->native = s.backend->create_window(w->text, x, y, std::max(width, 1),
-                                             std::max(height, 1));
+                                             std::max(height, 1), is_borderless_popup(style, cls));
     }
     s.windows.emplace(reinterpret_cast<uintptr_t>(hwnd), std::move(record));
     if (child)
