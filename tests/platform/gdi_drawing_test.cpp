@@ -1,32 +1,17 @@
 // Drawing into a small surface and checking pixels: lines, rectangles, frames, inversion.
 #include <gtest/gtest.h>
 
-#include "gdi/gdi.h"
-#include "gdi/surface.h"
+#include "gdi_test_canvas.h"
 
 namespace win {
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF, kBlack = 0x000000, kRed = 0xFF0000;
 
-struct Canvas {
-    gdi::Surface surface;
-    HDC dc = nullptr;
-    explicit Canvas(int w = 40, int h = 30, POINT origin = {}, RECT clip = {0, 0, 1000, 1000}) {
-        surface.resize(w, h, kWhite);
-        dc = gdi::create_dc(&surface, origin, clip);
-    }
-    ~Canvas() { gdi::destroy_dc(dc); }
-    uint32_t at(int x, int y) const { return surface.at(x, y); }
-    int count(uint32_t pixel) const {
-        int n = 0;
-        for (uint32_t p : surface.pixels) n += p == pixel;
-        return n;
-    }
-};
+using gdi_test::Canvas;
 
 TEST(GdiLines, LineLeavesOutItsEndPoint) {
-    Canvas c;
+    Canvas c(40, 30);
     MoveTo(c.dc, 2, 5);
     LineTo(c.dc, 10, 5);  // horizontal
     LineTo(c.dc, 10, 12);  // on from the old end point, downwards
@@ -36,7 +21,7 @@ TEST(GdiLines, LineLeavesOutItsEndPoint) {
     EXPECT_EQ(c.at(10, 12), kWhite);
     EXPECT_EQ(c.count(kBlack), 8 + 7);
 
-    Canvas d;  // a diagonal has one pixel per step
+    Canvas d(40, 30);  // a diagonal has one pixel per step
     MoveTo(d.dc, 0, 0);
     LineTo(d.dc, 5, 5);
     EXPECT_EQ(d.count(kBlack), 5);
@@ -45,7 +30,7 @@ TEST(GdiLines, LineLeavesOutItsEndPoint) {
 }
 
 TEST(GdiLines, PenColourSelectionAndPosition) {
-    Canvas c;
+    Canvas c(40, 30);
     HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
     HGDIOBJ old = SelectObject(c.dc, red);
     EXPECT_EQ(old, GetStockObject(BLACK_PEN));
@@ -62,7 +47,7 @@ TEST(GdiLines, PenColourSelectionAndPosition) {
 }
 
 TEST(GdiShapes, RectangleCoversLeftTopAndStopsShortOfRightBottom) {
-    Canvas c;
+    Canvas c(40, 30);
     HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
     HGDIOBJ old = SelectObject(c.dc, brush);
     Rectangle(c.dc, 2, 3, 8, 9);
@@ -79,7 +64,7 @@ TEST(GdiShapes, RectangleCoversLeftTopAndStopsShortOfRightBottom) {
 }
 
 TEST(GdiShapes, FillFrameAndRegionFrame) {
-    Canvas c;
+    Canvas c(40, 30);
     RECT r{1, 1, 6, 4};
     FillRect(c.dc, &r, GetStockObject(BLACK_BRUSH));
     EXPECT_EQ(c.count(kBlack), 15);
@@ -105,7 +90,7 @@ TEST(GdiShapes, FillFrameAndRegionFrame) {
 
 TEST(GdiShapes, OriginAndClipKeepDrawingInside) {
     // A child window at (10, 5), 8 x 6 pixels.
-    Canvas c(40, 30, POINT{10, 5}, RECT{10, 5, 18, 11});
+    Canvas c(40, 30, kWhite, POINT{10, 5}, RECT{10, 5, 18, 11});
     RECT all{-100, -100, 100, 100};
     FillRect(c.dc, &all, GetStockObject(BLACK_BRUSH));
     EXPECT_EQ(c.count(kBlack), 48);
@@ -119,7 +104,7 @@ TEST(GdiShapes, OriginAndClipKeepDrawingInside) {
 }
 
 TEST(GdiShapes, InvertAndFocusRectUndoThemselves) {
-    Canvas c;
+    Canvas c(40, 30);
     RECT r{2, 2, 12, 9};
     DrawFocusRect(c.dc, &r);
     int dots = c.count(kBlack);
@@ -133,7 +118,7 @@ TEST(GdiShapes, InvertAndFocusRectUndoThemselves) {
 }
 
 TEST(GdiState, SaveAndRestoreBringBackObjectsAndColours) {
-    Canvas c;
+    Canvas c(40, 30);
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     int level = SaveDC(c.dc);
     EXPECT_EQ(level, 1);

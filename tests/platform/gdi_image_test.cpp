@@ -3,24 +3,13 @@
 
 #include <array>
 
-#include "gdi/gdi.h"
-#include "gdi/surface.h"
+#include "gdi_test_canvas.h"
 #include "user/resources.h"
 
 namespace win {
 namespace {
 
 constexpr uint32_t kGrey = 0xC0C0C0;
-
-struct Canvas {
-    gdi::Surface surface;
-    HDC dc = nullptr;
-    Canvas(int w, int h) {
-        surface.resize(w, h, kGrey);
-        dc = gdi::create_dc(&surface, POINT{}, RECT{0, 0, w, h});
-    }
-    ~Canvas() { gdi::destroy_dc(dc); }
-};
 
 // A 32 x 32 icon: a transparent left half, an opaque red right half.
 const std::array<uint32_t, 32 * 32>& half_icon() {
@@ -39,7 +28,7 @@ TEST(GdiImages, IconsKeepTheirTransparentPixels) {
     HICON icon = LoadIcon(nullptr, "GdiTestIcon");
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(gdi::icon_pixels(icon)[31], 0xFFFF0000u);
-    Canvas c(50, 40);
+    gdi_test::Canvas c(50, 40, kGrey);
     ASSERT_TRUE(DrawIcon(c.dc, 4, 3, icon));
     EXPECT_EQ(c.surface.at(4, 3), kGrey);      // transparent
     EXPECT_EQ(c.surface.at(19, 20), kGrey);
@@ -81,7 +70,7 @@ TEST(GdiImages, BitmapsCopyThroughMemoryDcs) {
     EXPECT_EQ(size.cx, 3);
     EXPECT_EQ(size.cy, 2);
 
-    Canvas c(10, 10);
+    gdi_test::Canvas c(10, 10, kGrey);
     HDC memory = CreateCompatibleDC(c.dc);
     HGDIOBJ old = SelectObject(memory, bitmap);
     ASSERT_TRUE(BitBlt(c.dc, 8, 1, 3, 2, memory, 0, 0, SRCCOPY));  // cut at the right edge

@@ -3,29 +3,14 @@
 
 #include <cstring>
 
-#include "gdi/gdi.h"
-#include "gdi/surface.h"
+#include "gdi_test_canvas.h"
 
 namespace win {
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF, kGrey = 0xC0C0C0, kBlue = 0x0000FF;
 
-struct Canvas {
-    gdi::Surface surface;
-    HDC dc = nullptr;
-    Canvas(int w, int h) {
-        surface.resize(w, h, kWhite);
-        dc = gdi::create_dc(&surface, POINT{}, RECT{0, 0, w, h});
-    }
-    ~Canvas() { gdi::destroy_dc(dc); }
-    int count(RECT r, uint32_t pixel) const {
-        int n = 0;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) n += surface.at(x, y) == pixel;
-        return n;
-    }
-};
+using gdi_test::Canvas;
 
 HFONT sans(int height, int weight = FW_NORMAL) {
     LOGFONT lf;
