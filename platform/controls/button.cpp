@@ -370,10 +370,15 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case BM_SETSTATE:
         SetPressed(hwnd, *GetState<ButtonState>(hwnd), wParam != 0);
         return 0;
-    case BM_SETSTYLE:
-        SetWindowStyle(hwnd, (GetWindowStyle(hwnd) & ~BS_TYPEMASK) | (DWORD(wParam) & BS_TYPEMASK));
+    case BM_SETSTYLE: {
+        // The dialog manager moves the default look between push buttons; other kinds keep
+        // their kind.
+        const DWORD kind = DWORD(wParam) & BS_TYPEMASK;
+        if (IsPush(kind) && !IsPush(Kind(hwnd))) return 0;
+        SetWindowStyle(hwnd, (GetWindowStyle(hwnd) & ~BS_TYPEMASK) | kind);
         if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
+    }
     case WM_SETFONT:
         GetState<ButtonState>(hwnd)->font = reinterpret_cast<HFONT>(wParam);
         if (lParam) InvalidateRect(hwnd, nullptr, FALSE);

@@ -211,6 +211,16 @@ void Changed(HWND hwnd, EditState& st) {
     if (!st.quiet) Notify(hwnd, EN_CHANGE);
 }
 
+// Without ES_AUTOHSCROLL the text must fit the field: typing stops at its right edge.
+bool FitsWithoutScrolling(HWND hwnd, EditState& st, const std::string& text) {
+    if (GetWindowStyle(hwnd) & ES_AUTOHSCROLL) return true;
+    bool fits = true;
+    WithMeasuringDC(hwnd, st, [&](HDC hdc, const Layout& layout) {
+        fits = TextWidth(hdc, text) < layout.area.right - layout.area.left;
+    });
+    return fits;
+}
+
 // Replaces the selection by `insert` (cut to the limit); returns false when nothing fitted.
 bool ReplaceSelection(HWND hwnd, EditState& st, std::string insert) {
     const int s0 = SelStart(st), s1 = SelEnd(st);
@@ -221,12 +231,14 @@ bool ReplaceSelection(HWND hwnd, EditState& st, std::string insert) {
         truncated = true;
     }
     for (char& c : insert) c = ConvertCase(hwnd, c);
-    if (truncated && insert.empty()) {
+    std::string result = st.text;
+    result.replace(size_t(s0), size_t(s1 - s0), insert);
+    if ((truncated && insert.empty()) || !FitsWithoutScrolling(hwnd, st, result)) {
         MessageBeep(0);
         Notify(hwnd, EN_MAXTEXT);
         return false;
     }
-    st.text.replace(size_t(s0), size_t(s1 - s0), insert);
+    st.text = std::move(result);
     SetSelection(st, s0 + int(insert.size()), s0 + int(insert.size()));
     Changed(hwnd, st);
     if (truncated) Notify(hwnd, EN_MAXTEXT);

@@ -101,10 +101,17 @@ TEST_F(EditTest, LimitAndCaseConversion) {
     EXPECT_EQ(Text(lower), "abc");
 }
 
-TEST_F(EditTest, LongTextScrollsWithAutoHScrollAndShowsSelectionColours) {
+TEST_F(EditTest, LongTextScrollsOnlyWithAutoHScroll) {
+    const std::string text = "/home/somebody/pictures/stereograms/depth";
+    HWND fixed = Make("edit", "", ES_LEFT, 20, 60, 60, 17, 200);
+    SetFocus(fixed);
+    wt::TypeText(text);
+    const std::string kept = Text(fixed);
+    EXPECT_TRUE(kept.starts_with("/home")) << kept;
+    EXPECT_LT(kept.size(), text.size() / 2) << "without scrolling, typing stops at the right edge";
+
     HWND edit = Make("edit", "", ES_AUTOHSCROLL, 20, 20, 60, 17, 259);
     SetFocus(edit);
-    const std::string text = "/home/somebody/pictures/stereograms/depth";
     wt::TypeText(text);
     EXPECT_EQ(Text(edit), text) << "typing goes on past the visible width";
     SendMessage(edit, EM_SETSEL, 0, -1);
