@@ -76,13 +76,9 @@ void present_all(HWND top) {
         present(top, RECT{0, 0, w->surface->width, w->surface->height});
 }
 
-static HDC open_dc(HWND hwnd, RECT clip_in_client) {
-    HWND top = top_level_of(hwnd);
+HDC open_surface_dc(HWND top, POINT origin, RECT clip) {
     HWND__* t = find(top);
     if (!t || !t->surface) return nullptr;
-    POINT origin = client_origin_in_surface(hwnd);
-    RECT clip = intersect(visible_client_in_surface(hwnd),
-                          offset(clip_in_client, origin.x, origin.y));
     caret_before_drawing(top);
     ++t->open_dcs;
     HDC hdc = gdi::create_dc(t->surface.get(), origin, clip);
@@ -90,7 +86,14 @@ static HDC open_dc(HWND hwnd, RECT clip_in_client) {
     return hdc;
 }
 
-static void close_dc(HDC hdc) {
+static HDC open_dc(HWND hwnd, RECT clip_in_client) {
+    POINT origin = client_origin_in_surface(hwnd);
+    RECT clip = intersect(visible_client_in_surface(hwnd),
+                          offset(clip_in_client, origin.x, origin.y));
+    return open_surface_dc(top_level_of(hwnd), origin, clip);
+}
+
+void close_surface_dc(HDC hdc) {
     auto it = open_dcs().find(hdc);
     if (it == open_dcs().end()) return;
     DcRecord record = std::move(it->second);
@@ -185,7 +188,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
 }
 
 BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
-    if (ps && ps->hdc) close_dc(ps->hdc);
+    if (ps && ps->hdc) close_surface_dc(ps->hdc);
     return TRUE;
 }
 
@@ -208,7 +211,7 @@ HDC GetDC(HWND hwnd) {
 
 int ReleaseDC(HWND, HDC hdc) {
     if (!hdc || !open_dcs().count(hdc)) return 0;
-    close_dc(hdc);
+    close_surface_dc(hdc);
     return 1;
 }
 

@@ -185,6 +185,10 @@ HWND next_window_to_paint();
 void present(HWND top, RECT surface_area);
 void present_all(HWND top);
 void paint_now(HWND hwnd);  // WM_PAINT now if the window has an invalid area
+// A DC on a top-level window's surface in surface coordinates (the menu bar draws with it);
+// closing it presents what it drew.
+HDC open_surface_dc(HWND top, POINT origin, RECT clip);
+void close_surface_dc(HDC hdc);
 
 // [SECTION] Focus and activation (focus.cpp)
 void activate(HWND top, WPARAM how);  // WA_ACTIVE / WA_CLICKACTIVE; nullptr deactivates
