@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Writes a small seed corpus for every fuzz harness: python3 make_seeds.py <folder>.
+Each harness gets <folder>/<harness>/ with a few valid files of the kinds it reads."""
+import os
+import struct
+import sys
+
+PALETTE16 = [
+    (0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128),
+    (0, 128, 128), (128, 128, 128), (192, 192, 192), (255, 0, 0), (0, 255, 0),
+    (255, 255, 0), (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255),
+]
+
+
+def targa(image_type, width, height, bits, pixels, cmap=b"", cmap_len=0, cmap_bits=0,
+          descriptor=0, image_id=b""):
+    header = struct.pack("<BBBHHBHHHHBB", len(image_id), 1 if cmap_len else 0, image_type, 0,
+                         cmap_len, cmap_bits, 0, 0, width, height, bits, descriptor)
+    return header + image_id + cmap + pixels
+
+
+def bmp(width, height, bits, palette, row_bytes_fn):
+    row = ((width * bits + 31) // 32) * 4
+    rows = b"".join(row_bytes_fn(y).ljust(row, b"\0")[:row] for y in range(abs(height)))
+    pal = b"".join(struct.pack("<BBBB", b, g, r, 0) for (r, g, b) in palette)
+    offset = 14 + 40 + len(pal)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, len(rows), 2835, 2835,
+                       len(palette), 0)
+    return struct.pack("<2sIHHI", b"BM", offset + len(rows), 0, 0, offset) + info + pal + rows
+
+
+def seeds():
+    w, h = 24, 6
+    grey = bytes((x * 10 + y * 7) % 256 for y in range(h) for x in range(w))
+    rgb24 = bytes(v for y in range(h) for x in range(w) for v in (x * 9, y * 30, 200))
+    rgb32 = bytes(v for y in range(h) for x in range(w) for v in (x * 9, y * 30, 200, 255))
+    rgb16 = b"".join(struct.pack("<H", (x * 1000 + y) & 0x7FFF) for y in range(h) for x in range(w))
+    cmap24 = bytes(v for i in range(256) for v in (i, 255 - i, i // 2))
+    cmap16 = b"".join(struct.pack("<H", i * 128) for i in range(256))
+    cmap32 = bytes(v for i in range(256) for v in (i, 255 - i, i // 2, 255))
+    images = {
+        "grey.tga": targa(3, w, h, 8, grey),
+        "grey_top.tga": targa(3, w, h, 8, grey, descriptor=0x20, image_id=b"depth"),
+        "rgb24.tga": targa(2, w, h, 24, rgb24),
+        "rgb32.tga": targa(2, w, h, 32, rgb32, descriptor=0x28),
+        "rgb16.tga": targa(2, w, h, 16, rgb16),
+        "mapped24.tga": targa(1, w, h, 8, grey, cmap24, 256, 24),
+        "mapped16.tga": targa(1, w, h, 8, grey, cmap16, 256, 16),
+        "mapped32.tga": targa(1, w, h, 8, grey, cmap32, 256, 32),
+        "depth4.bmp": bmp(w, h, 4, PALETTE16, lambda y: bytes(((x + y) % 16) * 17 for x in range(w // 2))),
+        "depth4_topdown.bmp": bmp(w, -h, 4, PALETTE16, lambda y: bytes(y * 17 for _ in range(w // 2))),
+        "colors8.bmp": bmp(w, h, 8, [(i, i, 255 - i) for i in range(256)], lambda y: grey[y * w:(y + 1) * w]),
+        "mono1.bmp": bmp(w, h, 1, [(0, 0, 0), (255, 255, 255)], lambda y: b"\xAA\x55\xF0"),
+    }
+    background = {k: v for k, v in images.items() if k != "depth4.bmp"}
+    colors = {
+        "sunset.klr": b"RED 100 100 0 40\nGREEN 20 80 0 40\nBLUE 60 0 0 40\nBLACK 10 0 30\n",
+        "crlf.klr": b"red 0 100 0 100\r\nblack 1 2 3\r\n",
+        "short.klr": b"green 10 20\nblue\n",
+    }
+    profiles = {
+        "tervix.ini": b"[files]\nviewer=pbrush.exe\n\n[Settings]\npattern width=60\n; note\n",
+        "crlf.ini": b"[FILES]\r\n Viewer = /usr/bin/x\r\n[tervix]\r\nstyle=2\r\n",
+    }
+    return {
+        "source_job": {f"{s:02x}_{k}": bytes([s]) + v for k, v in images.items()
+                       for s in (0x00, 0x45, 0x8A, 0x13)},
+        "background_reader": background,
+        "color_file": colors,
+        "profile_file": profiles,
+        "zdepth": {k: images[k] for k in ("rgb24.tga", "rgb16.tga", "grey_top.tga")},
+        "quantix": {f"{s}_{k}": bytes([s]) + images[k] for k in ("grey.tga", "rgb24.tga", "mapped24.tga",
+                                                        "mapped16.tga") for s in (0, 1)},
+        "pixport": {k: images[k] for k in ("depth4.bmp", "depth4_topdown.bmp", "colors8.bmp")},
+    }
+
+
+def main():
+    root = sys.argv[1]
+    for harness, files in seeds().items():
+        folder = os.path.join(root, harness)
+        os.makedirs(folder, exist_ok=True)
+        for name, data in files.items():
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(data)
+
+
+if __name__ == "__main__":
+    main()
