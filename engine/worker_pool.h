@@ -27,22 +27,27 @@ struct WorkerPool {
 
     // Runs task(0, t) .. task(count - 1, t), spread over the workers and the caller, where t
     // (below threads()) names the thread that runs the task; returns when all have finished.
+    // A worker that is slow to wake (a busy machine) is not waited for: the others and the
+    // caller take its share.
     using Task = std::function<void(int index, unsigned thread)>;
     void run(int count, const Task& task);
 
 private:
     void work(unsigned thread);
-    void take_tasks(unsigned thread);
+    void take_tasks(uint32_t generation, const Task* task, int count, unsigned thread);
 
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable wake_, done_;
+    // The current run, under the mutex.
     const Task* task_ = nullptr;
     int count_ = 0;
-    std::atomic<int> next_{0};
-    unsigned generation_ = 0;
-    unsigned busy_ = 0;
+    uint32_t generation_ = 0;
     bool stopping_ = false;
+    // Run generation in the high half, next task index in the low half: a worker still holding
+    // an earlier run can take no task of a later one.
+    std::atomic<uint64_t> ticket_{0};
+    std::atomic<int> completed_{0};
 };
 
 }  // namespace engine
