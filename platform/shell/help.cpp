@@ -3,11 +3,12 @@
 #include "kernel/file_io.h"
 #include "kernel/kernel.h"
 #include "kernel/program_start.h"
+#include "shell/help_pages.h"
 #include "shell/shell.h"
 
 namespace win {
 
-BOOL WinHelp(HWND, const char*, UINT command, uintptr_t) {
+BOOL detail::OpenHelpPage(const std::string& program_dir, UINT command) {
     const char* page = nullptr;
     switch (command) {
         case HELP_QUIT: return TRUE;  // no help window of ours to close
@@ -16,9 +17,13 @@ BOOL WinHelp(HWND, const char*, UINT command, uintptr_t) {
         case HELP_PARTIALKEY: page = "help/search.html"; break;
         default: return FALSE;
     }
-    const std::string path = detail::JoinPath(GetProgramDirectory(), page);
-    if (!detail::IsRegularFile(path) || detail::FindProgram("xdg-open").empty()) return FALSE;
-    return detail::StartDetached("xdg-open", {path}) > 31 ? TRUE : FALSE;
+    const std::string path = JoinPath(program_dir, page);
+    if (!IsRegularFile(path) || FindProgram("xdg-open").empty()) return FALSE;
+    return StartDetached("xdg-open", {path}) > 31 ? TRUE : FALSE;
+}
+
+BOOL WinHelp(HWND, const char*, UINT command, uintptr_t) {
+    return detail::OpenHelpPage(GetProgramDirectory(), command);
 }
 
 }  // namespace win

@@ -1,4 +1,5 @@
-// Program start: the command line's split, no shell, detached start, errors reported.
+// Program start: the command line's split, no shell, detached start, errors reported; help
+// pages opened the same way.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +11,8 @@
 
 #include "kernel/kernel.h"
 #include "kernel/program_start.h"
+#include "shell/help_pages.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -108,6 +111,19 @@ TEST_F(WinExecTest, PaintbrushStandsForTheDesktopViewer) {
 TEST_F(WinExecTest, PaintbrushWithoutTheDesktopViewerFails) {
     ::setenv("PATH", dir_.c_str(), 1);
     EXPECT_EQ(win::WinExec("pbrush.exe /tmp/a.bmp", 1), 2u);
+}
+
+TEST_F(WinExecTest, HelpOpensItsPagesWithTheDesktopOpener) {
+    const std::string program_dir = fs::path(dir_).parent_path().string();
+    fs::create_directory(program_dir + "/help");
+    std::ofstream(program_dir + "/help/search.html") << "search";
+    ::setenv("PATH", dir_.c_str(), 1);
+    EXPECT_FALSE(win::detail::OpenHelpPage(program_dir, win::HELP_PARTIALKEY));  // no opener
+    MakeRecorder("xdg-open");
+    EXPECT_FALSE(win::detail::OpenHelpPage(program_dir, win::HELP_CONTENTS));  // no index page
+    EXPECT_TRUE(win::detail::OpenHelpPage(program_dir, win::HELP_QUIT));
+    ASSERT_TRUE(win::detail::OpenHelpPage(program_dir, win::HELP_PARTIALKEY));
+    EXPECT_EQ(RecordedArguments(), "1\n[" + program_dir + "/help/search.html]\n");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// One running copy: the lock, the come-forward request and its answer, help requests.
+// One running copy: the lock, the come-forward request and its answer.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -78,16 +78,6 @@ TEST_F(InstanceTest, AFirstCopyThatDoesNotAnswerIsReported) {
     come_forward_calls = 0;
     EXPECT_EQ(InChild(AskInChild, name_.c_str(), false), 0);  // busy: no message loop
     EXPECT_EQ(come_forward_calls, 0);
-}
-
-TEST(HelpTest, HelpNeedsItsPagesAndTheDesktopOpener) {
-    const char* path = std::getenv("PATH");
-    const std::string saved = path != nullptr ? path : "";
-    ::setenv("PATH", "/nonexistent", 1);
-    EXPECT_FALSE(win::WinHelp(nullptr, "TERVIX.HLP", win::HELP_CONTENTS, 0));
-    EXPECT_FALSE(win::WinHelp(nullptr, "TERVIX.HLP", win::HELP_PARTIALKEY, 0));
-    EXPECT_TRUE(win::WinHelp(nullptr, "TERVIX.HLP", win::HELP_QUIT, 0));
-    ::setenv("PATH", saved.c_str(), 1);
 }
 
 }  // namespace
