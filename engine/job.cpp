@@ -103,6 +103,13 @@ bool prepare_job(Host& host, Settings& settings, EngineState& engine, const JobP
     }
     if (settings.output_style == kDualImage && !prepare_background(host, settings, paths, job))
         return false;
+    // The line batches need the picture's size; they are had before any file is written.
+    if (settings.output_style != kDualImage &&
+        !prepare_line_batches(job.batches, job.source.width, job.source.height, settings.pattern_width,
+                              worker_thread_count(engine.worker_threads))) {
+        show_job_error(host, "Error trying to allocate memory for Line array");
+        return false;
+    }
     if (settings.output_style == kRandomColor || settings.output_style == kCustomColor) {
         if (!set_up_colors(host, settings, source_descriptor(job.source), paths.color_file.c_str(),
                            engine.colors, engine.random)) {
@@ -121,12 +128,6 @@ bool prepare_job(Host& host, Settings& settings, EngineState& engine, const JobP
     }
     job.shifts = build_shift_table(settings);
     prepare_line_workspace(job.workspace, job.source.width, settings.pattern_width);
-    if (settings.output_style != kDualImage &&
-        !prepare_line_batches(job.batches, job.source.width, job.source.height, settings.pattern_width,
-                              worker_thread_count(engine.worker_threads))) {
-        show_job_error(host, "Error trying to allocate memory for Line array");
-        return false;
-    }
     return true;
 }
 
