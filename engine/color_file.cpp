@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
 
 namespace engine {
 namespace {
@@ -61,6 +61,22 @@ int percent_to_level(int percent) {
 
 bool in_percent_range(int32_t value) { return value >= 0 && value <= kMaxPercent; }
 
+// The next line, or piece of a line, as text-mode reading gives it: at most 79 characters, up to
+// and including the line end, a carriage return before a line feed dropped. False at the end.
+bool read_text_line(std::FILE* file, std::string& line) {
+    line.clear();
+    for (int c = std::getc(file); c != EOF; c = std::getc(file)) {
+        if (c == '\r') {
+            const int next = std::getc(file);
+            if (next == '\n') c = '\n';
+            else if (next != EOF) std::ungetc(next, file);
+        }
+        line.push_back(static_cast<char>(c));
+        if (c == '\n' || line.size() == kColorLineBuffer - 1) break;
+    }
+    return !line.empty();
+}
+
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -105,11 +121,13 @@ int16_t read_color_file(Host& host, const char* path, bool bottom_to_top, ColorA
     }
     // A background line keeps its colour until a later background line replaces it.
     std::array<int32_t, 3> background{0, 0, 0};
-    char buffer[kColorLineBuffer];
-    while (std::fgets(buffer, sizeof buffer, file.get())) {
+    std::string text;
+    text.reserve(kColorLineBuffer);
+    while (read_text_line(file.get(), text)) {
         ColorLine line;
         line.values = {0, 0, 0, 1};  // start value, end value, start line, end line
-        scan_color_line(std::string_view(buffer, std::strlen(buffer)), line);
+        // The text ends at a NUL byte, as a C string does.
+        scan_color_line(std::string_view(text.c_str()), line);
         if (line.kind == ColorLineKind::Other) break;
 
         std::array<int32_t, 4> band = line.values;

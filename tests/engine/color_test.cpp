@@ -142,7 +142,11 @@ TEST_F(ColorFileTest, LongLinesAreReadInPiecesOf79Characters) {
     ASSERT_EQ(read("RED 0 0 0 100" + std::string(80, ' ') + "\nGREEN 0 0 0 100\n"), 1);
     EXPECT_EQ(colors.red[3], 0);
     EXPECT_EQ(colors.green[3], 255);
+    // A carriage return before the line end does not count towards the 79 characters.
+    ASSERT_EQ(read("RED 0 0 0 100" + std::string(65, ' ') + "\r\nGREEN 0 0 0 100\r\n"), 1);
+    EXPECT_EQ(colors.green[3], 0);
     // A piece that starts with a keyword is a line of its own.
+    reset_color_arrays(colors);
     ASSERT_EQ(read("RED 100 100 0 100" + std::string(62, ' ') + "GREEN 0 0 0 100\n"), 1);
     EXPECT_EQ(colors.green[3], 0);
 }
