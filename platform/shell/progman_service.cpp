@@ -97,6 +97,10 @@ void Terminate(HWND self, HWND client) {
 }
 
 LRESULT ServiceProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    // A client shows and raises its partner as it would the original Program Manager; this
+    // one has nothing to show and stays hidden (and, being disabled, never takes activation).
+    if (message >= WM_DDE_FIRST && message <= WM_DDE_EXECUTE && IsWindowVisible(hwnd))
+        ShowWindow(hwnd, SW_HIDE);
     switch (message) {
         case WM_DDE_INITIATE: Initiate(hwnd, reinterpret_cast<HWND>(wParam), lParam); return 0;
         case WM_DDE_EXECUTE: Execute(hwnd, reinterpret_cast<HWND>(wParam), lParam); return 0;
@@ -124,8 +128,8 @@ BOOL StartProgramManagerService() {
     }
     service = Service{};
     service.session.places = detail::DefaultMenuPlaces();
-    service.window = CreateWindow(SERVICE_CLASS, "Program Manager", WS_POPUP, 0, 0, 0, 0, nullptr,
-                                  nullptr, GetProgramInstance(), nullptr);
+    service.window = CreateWindow(SERVICE_CLASS, "Program Manager", WS_POPUP | WS_DISABLED, 0, 0,
+                                  0, 0, nullptr, nullptr, GetProgramInstance(), nullptr);
     return service.window != nullptr ? TRUE : FALSE;
 }
 

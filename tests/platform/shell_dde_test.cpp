@@ -21,7 +21,7 @@ std::vector<MSG> received;  // what the client window got
 
 LRESULT ClientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message >= WM_DDE_FIRST && message <= WM_DDE_EXECUTE) {
-        received.push_back(MSG{hwnd, message, wParam, lParam});
+        received.push_back(MSG{hwnd, message, wParam, lParam, 0, {}});
         return 0;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
@@ -96,11 +96,25 @@ TEST_F(DdeTest, ConversationCreatesTheGroupAndEndsWithTerminate) {
     EXPECT_EQ(Initiate(server, "OTHER", "PROGMAN"), nullptr);
     ASSERT_EQ(Initiate(server, "progman", "PROGMAN"), server);
 
+    // The installer raises, restores and disables its partner; its own window stays active
+    // and the service stays out of sight.
+    HWND installer = CreateWindow("ddeTestClient", "Install", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50,
+                                  nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(installer, SW_SHOWNORMAL);
+    ASSERT_EQ(GetActiveWindow(), installer);
+    BringWindowToTop(server);
+    ShowWindow(server, SW_RESTORE);
+    EnableWindow(server, FALSE);
+    EXPECT_EQ(GetActiveWindow(), installer);
+
     EXPECT_EQ(Execute(server, "[deletegroup(TERVIX)]"), 0);  // no such group yet
     EXPECT_EQ(Execute(server, "[creategroup(TERVIX)]"), 0x8000);
     EXPECT_EQ(Execute(server, "[additem(/usr/bin/env,\"Env\",,0)]"), 0x8000);
     EXPECT_EQ(Execute(server, "[bogus(1)]"), 0);
     EXPECT_EQ(Execute(server, "[showgroup(TERVIX,2)]"), 0x8000);
+    EXPECT_FALSE(IsWindowVisible(server));
+    EnableWindow(server, TRUE);
+    DestroyWindow(installer);
     EXPECT_EQ(fs::directory_iterator(root_ / "data/applications")->path().extension(), ".desktop");
 
     EXPECT_EQ(Execute(server, "[exitprogman(1)]"), 0x8000);
