@@ -165,6 +165,8 @@ static HWND create_from_template(const DialogTemplate& t, HWND owner, DLGPROC pr
                                     reinterpret_cast<HMENU>(intptr_t(item.id)),
                                     GetProgramInstance(), nullptr);
         if (control) send(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
+        if (control && (send(control, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON))
+            dialog_state(dlg)->default_id = item.id;
     }
     return dlg;
 }

@@ -15,9 +15,28 @@ static LRESULT dlg_code(HWND control, const MSG* msg = nullptr) {
     return send(control, WM_GETDLGCODE, msg ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg));
 }
 
+// A push button with the focus looks like the default one (and is what Enter presses); when
+// the focus leaves the push buttons, the dialog's own default comes back.
+static void move_default_look(HWND dlg, HWND focus) {
+    std::shared_ptr<DialogState> st = dialog_state(dlg);
+    if (!st) return;
+    const bool push = dlg_code(focus) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON);
+    HWND wanted = push ? focus : GetDlgItem(dlg, st->default_id);
+    std::vector<HWND> children = find(dlg)->children;
+    for (HWND child : children) {
+        LRESULT code = dlg_code(child);
+        if ((code & DLGC_DEFPUSHBUTTON) && child != wanted)
+            send(child, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+        else if ((code & DLGC_UNDEFPUSHBUTTON) && child == wanted)
+            send(child, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    }
+}
+
 void set_dialog_focus(HWND control) {
     SetFocus(control);
-    if (IsWindow(control) && (dlg_code(control) & DLGC_HASSETSEL)) send(control, EM_SETSEL, 0, -1);
+    if (!IsWindow(control)) return;
+    if (HWND__* c = find(control); c && c->parent) move_default_look(c->parent, control);
+    if (dlg_code(control) & DLGC_HASSETSEL) send(control, EM_SETSEL, 0, -1);
 }
 
 // The dialog's direct child that holds `hwnd` (a combo box's edit belongs to the combo box).

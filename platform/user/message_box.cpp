@@ -67,7 +67,7 @@ BOOL message_box_proc(HWND box, UINT msg, WPARAM wParam, LPARAM) {
     if (!data) return FALSE;
     switch (msg) {
         case WM_INITDIALOG:
-            SetFocus(GetDlgItem(box, data->default_id));
+            set_dialog_focus(GetDlgItem(box, data->default_id));
             return FALSE;
         case WM_COMMAND: {
             int id = LOWORD(wParam);
@@ -183,6 +183,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
                   data.buttons[size_t(i)].id, font);
     }
     data.default_id = data.buttons[default_index].id;
+    st->default_id = data.default_id;
 
     int result = run_modal_dialog(box, 0, [box, &data] {
         // Without a script: Escape, and where Escape does nothing (Yes/No), the safe answer.

@@ -126,7 +126,8 @@ void run_modal_loop(const bool* done, const std::function<void()>& give_up) {
     int idle_without_progress = 0;
     while (!*done) {
         MSG m;
-        if (take_next(&m, nullptr, 0, 0, true, true)) {
+        // Headless, timers stay out of modal loops: they would keep an idle script alive.
+        if (take_next(&m, nullptr, 0, 0, true, !s.headless)) {
             if (m.message == WM_QUIT) {  // leave it for the outer loop and end this one
                 s.quit_posted = true;
                 give_up();

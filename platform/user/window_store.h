@@ -52,6 +52,7 @@ struct DialogState {
     HGDIOBJ font = nullptr;
     int base_x = 4, base_y = 8;  // dialog base units in pixels
     HWND saved_focus = nullptr;
+    int default_id = 0;  // the push button that is the default while no push button has the focus
     bool modal = false;
     bool initialized = false;  // WM_INITDIALOG has been handled
     bool ended = false;
@@ -163,7 +164,7 @@ bool effectively_visible(HWND hwnd);           // it and its ancestors shown, no
 const ClassRecord* find_class(const char* name);
 LRESULT send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void update_native_icon(HWND top);  // the class icon as the backend window's icon
-// A top-level window that can be the active one: not a menu, not a caption-less pop-up
+// A top-level window that can be the active one: not a menu, not an owned caption-less pop-up
 // (drop-down lists), which work beside the active window without taking its place.
 bool takes_activation(const HWND__* w);
 

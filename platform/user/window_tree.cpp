@@ -49,12 +49,13 @@ LRESULT send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return w->proc(hwnd, msg, wParam, lParam);
 }
 
-static bool is_borderless_popup(DWORD style, const ClassRecord* cls) {
-    return (style & WS_POPUP) && !(style & WS_CAPTION) && cls->name != "#32770";
+// An owned pop-up without caption (a drop-down list) works beside its owner's window.
+static bool is_borderless_popup(DWORD style, HWND owner, const ClassRecord* cls) {
+    return (style & WS_POPUP) && !(style & WS_CAPTION) && owner && cls->name != "#32770";
 }
 
 bool takes_activation(const HWND__* w) {
-    return w && !w->parent && !w->popup_menu && !is_borderless_popup(w->style, w->cls);
+    return w && !w->parent && !w->popup_menu && !is_borderless_popup(w->style, w->owner, w->cls);
 }
 
 void update_native_icon(HWND top) {
@@ -146,7 +147,8 @@ HWND CreateWindow(const char* class_name, const char* window_name, DWORD style, 
         w->surface->resize(std::max(width, 1), std::max(height, 1),
                            gdi::to_pixel(GetSysColor(COLOR_WINDOW)));
         w->native = s.backend->create_window(w->text, x, y, std::max(width, 1),
-                                             std::max(height, 1), is_borderless_popup(style, cls));
+                                             std::max(height, 1),
+                                             is_borderless_popup(style, w->owner, cls));
     }
     s.windows.emplace(reinterpret_cast<uintptr_t>(hwnd), std::move(record));
     if (child)
