@@ -5,6 +5,7 @@
 // timer, so the handler runs on the user-interface thread like everything else.
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -99,12 +100,15 @@ bool SocketAddress(const std::string& path, sockaddr_un* address) {
     return true;
 }
 
-// Reads up to `limit` bytes, waiting at most `wait_ms` in all for `expected` to arrive.
+// Waits at most `wait_ms` in all for exactly `expected` to arrive.
 bool ReceiveText(int fd, std::string_view expected, int wait_ms) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(wait_ms);
     std::string received;
     while (received.size() < expected.size()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, wait_ms) <= 0) return false;
+        if (left.count() <= 0 || ::poll(&p, 1, int(left.count())) <= 0) return false;
         char buffer[32];
         ssize_t n = ::recv(fd, buffer, std::min(sizeof buffer, expected.size() - received.size()), 0);
         if (n <= 0) return false;
