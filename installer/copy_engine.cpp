@@ -1,0 +1,247 @@
+// The copy engine: jobs, disk passes, items with their events, and copy attempts.
+#include "installer/copy_engine.h"
+
+#include <array>
+#include <new>
+#include <sys/stat.h>
+#include <string>
+#include <vector>
+
+#include "installer/copy_paths.h"
+#include "installer/script_reader.h"
+#include "platform/kernel/kernel.h"
+
+namespace installer {
+
+namespace {
+
+struct SharedBuffer {
+    char* bytes = nullptr;
+    size_t size = 0;
+    int users = 0;
+};
+SharedBuffer g_buffer;
+
+// Items are copied disk by disk: "1" to "9" (items without a prefix belong to disk 1), then
+// the letters, then "0" (the installation directory itself), then any other prefix.
+constexpr std::string_view kPassOrder = "123456789abcdefghijklmnopqrstuvwxyz0";
+constexpr char kOtherPass = '\0';
+
+char PassOf(const char* line) {
+    if (line[0] == '\0') return kOtherPass;
+    if (line[1] != ':') return '1';
+    const char folded = char(line[0] | 0x20);
+    return kPassOrder.find(folded) != std::string_view::npos ? folded : kOtherPass;
+}
+
+int Report(const CopyEvents& events, int event, int arg, char* text) {
+    return events.handler != nullptr ? events.handler(event, arg, text, events.context) : 1;
+}
+
+int Report(const CopyEvents& events, int event, int arg, const std::string& text) {
+    std::string copy = text;
+    return Report(events, event, arg, copy.data());
+}
+
+std::string Field(const char* line, int number) {
+    std::array<char, kPathBufferSize> out;
+    ExtractField(line, number, out);
+    return out.data();
+}
+
+// The visible files that match the final component of `path` in its directory, in search order.
+std::vector<std::string> MatchingFiles(const std::string& path) {
+    std::vector<std::string> names;
+    const std::string dir = DirectoryPart(path), pattern = FinalComponent(path);
+    win::FindData found;
+    win::FindHandle* search = win::FindFirstFile(dir.c_str(), pattern.c_str(), &found);
+    for (bool more = search != nullptr; more; more = win::FindNextFile(search, &found))
+        if (!found.hidden) names.push_back(found.name);
+    win::FindClose(search);
+    return names;
+}
+
+// A final component whose extension is "sys" in any case has the alternate "...sy$".
+std::string AlternateName(const std::string& source) {
+    const std::string name = FinalComponent(source);
+    const size_t dot = name.find('.');
+    if (dot == std::string::npos) return {};
+    const std::string extension = name.substr(dot + 1);
+    if (extension.size() != 3 || (extension[0] | 0x20) != 's' || (extension[1] | 0x20) != 'y' ||
+        (extension[2] | 0x20) != 's')
+        return {};
+    std::string alternate = source;
+    alternate.back() = '$';
+    return alternate;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat first {}, second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+uint16_t CopyFile(const std::string& input_path, const std::string& output_path, int input,
+                  const CopyBuffer& buffer) {
+    // Creating the output would empty the input: a file copied onto itself stays as it is.
+    if (SameFile(input_path, output_path)) return kCopyDone;
+    const int output = win::_lcreat(output_path.c_str(), 0);
+    if (output == win::HFILE_ERROR) return kCopyDone;  // passed over, as the original did
+    uint16_t result = kCopyDone;
+    for (;;) {
+        const win::UINT got = win::_lread(input, buffer.bytes, win::UINT(buffer.size));
+        if (got == win::UINT(-1)) {
+            result = kCopyReadFault;
+            break;
+        }
+        if (got == 0) {
+            win::CopyFileTime(input_path.c_str(), output_path.c_str());
+            break;
+        }
+        if (win::_lwrite(output, buffer.bytes, got) != got) {
+            result = kCopyWriteFault;
+            break;
+        }
+    }
+    win::_lclose(output);
+    return result;
+}
+
+uint16_t CopyMatches(const std::string& source, const std::string& target_dir,
+                     const CopyBuffer& buffer) {
+    const std::string alternate = AlternateName(source);
+    std::vector<std::string> matches;
+    if (!alternate.empty()) matches = MatchingFiles(alternate);
+    const bool use_alternate = !matches.empty();
+    if (!use_alternate) matches = MatchingFiles(source);
+    if (matches.empty()) return win::DOS_FILE_NOT_FOUND;
+
+    const std::string dir = DirectoryPart(source);
+    uint16_t result = kCopyDone;
+    for (size_t i = 0; i < matches.size() && result == kCopyDone; ++i) {
+        const std::string input_path = JoinPath(dir, matches[i]);
+        const int input = win::_lopen(input_path.c_str(), win::OF_READ);
+        if (input == win::HFILE_ERROR) break;  // this and the later matches stay uncopied
+        const std::string output_path =
+            JoinPath(target_dir, use_alternate ? FinalComponent(source) : matches[i]);
+        result = CopyFile(input_path, output_path, input, buffer);
+        win::_lclose(input);
+    }
+    return result;
+}
+
+uint16_t CopyItem(const char* line, int index, const std::string& job_dir,
+                  const CopyEvents& events) {
+    if (Report(events, kEventFilter, index, line) == 0) return kCopyDone;
+    if (Report(events, kEventProgress, 0, line) == 0) return kCopyStoppedBeforeItem;
+    const std::string spec = Field(line, 1);
+    std::string source = ExpandPath(spec);
+    for (;;) {
+        const uint16_t code = CopyAttempt(source.c_str(), job_dir.c_str());
+        if (code == kCopyDone) break;
+        const std::string name = FinalComponent(source);
+        if (code == win::DOS_FILE_NOT_FOUND || code == win::DOS_PATH_NOT_FOUND) {
+            std::array<char, kPathBufferSize> dir{};
+            DirectoryPart(source).copy(dir.data(), dir.size() - 1);
+            const int answer = Report(events, kEventMissingFile, spec.empty() ? 0 : spec[0], dir.data());
+            if (answer == kAnswerStop) return code;
+            if (answer == kAnswerRetry) {
+                source = JoinPath(dir.data(), name);
+                continue;
+            }
+        }
+        source = ExpandPath(spec);
+        const std::string error_path = code == kCopyWriteFault ? JoinPath(job_dir, name) : source;
+        const int answer = Report(events, kEventError, code, error_path);
+        if (answer == kAnswerStop) return code;
+        if (answer != kAnswerRetry) break;
+    }
+    if (Report(events, kEventProgress, 100, line) == 0) return kCopyStoppedAfterItem;
+    return kCopyDone;
+}
+
+uint16_t RunJob(const char* what, const std::string& job_dir, const CopyEvents& events) {
+    std::vector<std::string> items;
+    if (what[0] == '#') {
+        LinePosition line = FindSection(nullptr, what + 1);
+        if (line == nullptr) return kCopyDone;
+        for (; line != nullptr; line = NextLine(line)) items.emplace_back(line);
+    } else {
+        items.emplace_back(what);
+    }
+    if (!win::IsDirectory(job_dir.c_str())) {
+        const int code = win::MakeDirectory(job_dir.c_str());
+        if (code != 0) {
+            Report(events, kEventError, code, job_dir);
+            return uint16_t(code);
+        }
+    }
+    Report(events, kEventStart, 0, std::string());
+    std::string passes(kPassOrder);
+    passes += kOtherPass;
+    for (char pass : passes) {
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (PassOf(items[i].c_str()) != pass) continue;
+            const uint16_t result = CopyItem(items[i].c_str(), int(i), job_dir, events);
+            if (result != kCopyDone) return result;
+        }
+    }
+    return kCopyDone;
+}
+
+}  // namespace
+
+CopyBuffer TakeCopyBuffer() {
+    if (g_buffer.users == 0) {
+        for (size_t size = kCopyBufferBytes; size >= 1 && g_buffer.bytes == nullptr; size /= 2) {
+            g_buffer.bytes = new (std::nothrow) char[size]();
+            g_buffer.size = g_buffer.bytes != nullptr ? size : 0;
+        }
+        if (g_buffer.bytes == nullptr) return CopyBuffer{nullptr, 0};
+    }
+    ++g_buffer.users;
+    return CopyBuffer{g_buffer.bytes, g_buffer.size};
+}
+
+void LetGoCopyBuffer() {
+    if (g_buffer.users == 0 || --g_buffer.users > 0) return;
+    delete[] g_buffer.bytes;
+    g_buffer = SharedBuffer{};
+}
+
+uint16_t CopyAttempt(const char* source, const char* target_dir) {
+    const CopyBuffer buffer = TakeCopyBuffer();
+    if (buffer.bytes == nullptr) return kCopyNoBuffer;
+    const uint16_t result = CopyMatches(source, target_dir, buffer);
+    LetGoCopyBuffer();
+    return result;
+}
+
+uint16_t RunCopyEngine(const char* what, const char* destination, const CopyEvents& events) {
+    if (what == nullptr || destination == nullptr || what[0] == '\0' || destination[0] == '\0')
+        return kCopyDone;
+    const bool have_buffer = TakeCopyBuffer().bytes != nullptr;
+    const uint16_t result = RunJob(what, ExpandPath(destination), events);
+    Report(events, kEventEnd, result, std::string());
+    if (have_buffer) LetGoCopyBuffer();
+    return result;
+}
+
+bool RunCopyJobs(const char* section, const CopyEvents& events,
+                 void (*start)(int total, void* context)) {
+    const LinePosition jobs = FindSection(nullptr, section);
+    if (jobs == nullptr) return false;
+    int total = 0;
+    for (LinePosition job = jobs; job != nullptr; job = NextLine(job)) {
+        const std::string what = Field(job, 1);
+        total += what.starts_with('#') ? LineCount(FindSection(nullptr, what.c_str() + 1)) : 1;
+    }
+    if (start != nullptr) start(total, events.context);
+    for (LinePosition job = jobs; job != nullptr; job = NextLine(job)) {
+        const std::string what = Field(job, 1), destination = Field(job, 2);
+        if (RunCopyEngine(what.c_str(), destination.c_str(), events) != kCopyDone) break;
+    }
+    return true;
+}
+
+}  // namespace installer
