@@ -124,7 +124,9 @@ void CloseDropDown(HWND hwnd, ComboState& st, bool accept) {
     st.closing = true;
     const int chosen = int(SendMessage(st.popup, LB_GETCURSEL, 0, 0));
     st.dropped = false;
+    const bool popup_had_focus = GetFocus() == st.popup;
     ShowWindow(st.popup, SW_HIDE);
+    if (popup_had_focus) SetFocus(hwnd);
     if (accept && chosen >= 0) SelectAndNotify(hwnd, st, chosen);
     Notify(hwnd, CBN_CLOSEUP);
     InvalidateRect(hwnd, nullptr, FALSE);

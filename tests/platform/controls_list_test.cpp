@@ -230,3 +230,76 @@ TEST_F(ListTest, DropDownListChoosesByKeysAndFromItsPopup) {
 
 }  // namespace
 }  // namespace controls_test
+
+namespace controls_test {
+namespace {
+
+// In a dialog: the drop-down chosen with the mouse (its pop-up takes the activation while
+// clicked) and the keyboard, and Tab out of a simple combo box's edit.
+constexpr int kDrop = 30, kSimple = 31;
+constexpr DialogItemTemplate kComboItems[] = {
+    {"combobox", "", kDrop, 4, 4, 80, 60, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
+    {"combobox", "", kSimple, 4, 24, 80, 50, CBS_SIMPLE | WS_TABSTOP},
+    {"button", "OK", IDOK, 100, 4, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+};
+constexpr DialogTemplate kComboDialog{WS_POPUP | WS_CAPTION | DS_MODALFRAME, 10, 10, 150, 90,
+                                      "Combos", "MS Sans Serif", 8, kComboItems};
+
+BOOL ComboDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg == WM_INITDIALOG) {
+        for (int id : {kDrop, kSimple})
+            for (const char* name : {"Home", "File System", "Program Folder"})
+                SendDlgItemMessage(dialog, id, CB_ADDSTRING, 0, Str(name));
+        SendDlgItemMessage(dialog, kDrop, CB_SETCURSEL, 0, 0);
+        return TRUE;
+    }
+    if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+        EndDialog(dialog, LOWORD(wParam));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST_F(ListTest, ComboBoxesInADialog) {
+    RegisterDialogResource("ControlsComboDialog", &kComboDialog);
+    LRESULT chosen = -1, after_escape = -1;
+    bool popup_shown = false;
+    int focus_after_choice = 0, focus_after_tab = 0, simple_edit_parent = 0;
+    std::vector<std::function<void()>> steps = {[&] {
+        HWND dialog = GetActiveWindow();
+        HWND drop = GetDlgItem(dialog, kDrop);
+        wt::Click(drop, 5, 5);
+        HWND popup = FindWindow("listbox", nullptr);
+        ASSERT_NE(popup, nullptr);
+        popup_shown = IsWindowVisible(popup) != FALSE;
+        const int h = ItemHeight(popup);
+        wt::Click(popup, 10, 1 + 2 * h + h / 2);
+        chosen = SendMessage(drop, CB_GETCURSEL, 0, 0);
+        focus_after_choice = GetDlgCtrlID(GetFocus());
+        // Dropped again with F4, Up, then Escape: the choice stays, the dialog stays open.
+        wt::KeyPress(VK_F4);
+        wt::KeyPress(VK_UP);
+        wt::KeyPress(VK_ESCAPE);
+        after_escape = SendMessage(drop, CB_GETCURSEL, 0, 0);
+        HWND simple = GetDlgItem(dialog, kSimple);
+        SetFocus(simple);
+        simple_edit_parent = GetDlgCtrlID(GetParent(GetFocus()));
+        wt::KeyPress(VK_TAB);
+        focus_after_tab = GetDlgCtrlID(GetFocus());
+        wt::KeyPress(VK_RETURN);
+    }};
+    size_t next = 0;
+    wt::SetIdleHook([&] {
+        if (next < steps.size()) steps[next++]();
+    });
+    EXPECT_EQ(DialogBox(nullptr, "ControlsComboDialog", parent, ComboDialogProc), IDOK);
+    EXPECT_TRUE(popup_shown);
+    EXPECT_EQ(chosen, 2);
+    EXPECT_EQ(focus_after_choice, kDrop);
+    EXPECT_EQ(after_escape, 2);
+    EXPECT_EQ(simple_edit_parent, kSimple) << "the focus is in the combo box's edit";
+    EXPECT_EQ(focus_after_tab, IDOK) << "Tab leaves the combo box's edit";
+}
+
+}  // namespace
+}  // namespace controls_test
