@@ -6,11 +6,15 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "kernel/file_io.h"
 #include "kernel/kernel.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class ProfileTest : public ::testing::Test {
 protected:
@@ -117,8 +121,8 @@ TEST_F(ProfileTest, HostileFilesGiveDefaultsAndAreNotRewritten) {
     EXPECT_FALSE(Put("files", "viewer", "x"));
     EXPECT_EQ(Contents().size(), huge.size());
 
-    std::filesystem::remove(file_);
-    std::filesystem::create_directory(file_);
+    fs::remove(file_);
+    fs::create_directory(file_);
     EXPECT_EQ(Get("files", "viewer"), "none");
     EXPECT_FALSE(Put("files", "viewer", "x"));
 }
@@ -126,9 +130,9 @@ TEST_F(ProfileTest, HostileFilesGiveDefaultsAndAreNotRewritten) {
 TEST_F(ProfileTest, WritesThroughASymbolicLink) {
     const std::string target = dir_ + "/real.ini";
     std::ofstream(target) << "[files]\nviewer=a\n";
-    std::filesystem::create_symlink(target, file_);
+    fs::create_symlink(target, file_);
     ASSERT_TRUE(Put("files", "viewer", "b"));
-    EXPECT_TRUE(std::filesystem::is_symlink(file_));
+    EXPECT_TRUE(fs::is_symlink(file_));
     EXPECT_EQ(Get("files", "viewer"), "b");
 }
 
@@ -138,12 +142,43 @@ TEST_F(ProfileTest, SettingsFileLiesBesideTheProgramOrInTheUserConfiguration) {
     ::setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
     const std::string fallback = win::detail::SettingsFilePathIn(dir_ + "/missing", "tervix.ini");
     EXPECT_EQ(fallback, dir_ + "/config/tervix/tervix.ini");
-    EXPECT_TRUE(std::filesystem::is_directory(dir_ + "/config/tervix"));
+    EXPECT_TRUE(fs::is_directory(dir_ + "/config/tervix"));
 
     ::setenv("XDG_CONFIG_HOME", "relative/config", 1);  // not absolute: ignored
     ::setenv("HOME", dir_.c_str(), 1);
     EXPECT_EQ(win::detail::SettingsFilePathIn(dir_ + "/missing", "tervix.ini"),
               dir_ + "/.config/tervix/tervix.ini");
+
+    // A program directory the user may not write: the user's own copy starts as the
+    // installer's file (as root the check runs in a child that becomes another user).
+    const std::string program_dir = dir_ + "/system";
+    fs::create_directory(program_dir);
+    std::ofstream(program_dir + "/tervix.ini") << "[files]\nviewer=installed\n";
+    fs::permissions(dir_, fs::perms::all);
+    fs::permissions(program_dir, fs::perms::owner_all | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read |
+                                     fs::perms::others_exec);
+    ::setenv("XDG_CONFIG_HOME", (dir_ + "/user").c_str(), 1);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool root = ::geteuid() == 0;
+        if (root ? ::setuid(65534) != 0 : ::chmod(program_dir.c_str(), 0555) != 0) ::_exit(2);
+        const std::string own = win::detail::SettingsFilePathIn(program_dir, "tervix.ini");
+        char viewer[64];
+        win::GetPrivateProfileString("files", "viewer", "", viewer, sizeof viewer, own.c_str());
+        const bool written = win::WritePrivateProfileString("files", "viewer", "mine", own.c_str());
+        ::_exit(own == dir_ + "/user/tervix/tervix.ini" && std::string(viewer) == "installed" &&
+                        written ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    fs::permissions(program_dir, fs::perms::owner_all);
+    std::ifstream installed(program_dir + "/tervix.ini");
+    std::string first, second;
+    std::getline(installed, first);
+    std::getline(installed, second);
+    EXPECT_EQ(second, "viewer=installed");
 
     char program[win::MAX_PATH_LEN + 1];
     ASSERT_GT(win::GetModuleFileName(nullptr, program, sizeof program), 0);
