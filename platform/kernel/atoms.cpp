@@ -42,7 +42,8 @@ ATOM GlobalFindAtom(const char* name) {
     if (!ValidName(name)) return 0;
     auto& table = Table();
     for (size_t i = 0; i < table.size(); ++i)
-        if (table[i].uses > 0 && detail::SameTextCaseBlind(table[i].name, name)) return ATOM(FIRST_ATOM + i);
+        if (table[i].uses > 0 && detail::SameTextCaseBlind(table[i].name, name))
+            return ATOM(FIRST_ATOM + i);
     return 0;
 }
 
@@ -53,8 +54,8 @@ ATOM GlobalAddAtom(const char* name) {
     }
     if (!ValidName(name)) return 0;
     auto& table = Table();
-    auto free_slot = std::find_if(table.begin(), table.end(),
-                                  [](const AtomEntry& e) { return e.uses == 0; });
+    auto free_slot =
+        std::find_if(table.begin(), table.end(), [](const AtomEntry& e) { return e.uses == 0; });
     if (free_slot == table.end()) {
         if (table.size() >= MAX_ATOMS) return 0;
         free_slot = table.insert(table.end(), AtomEntry{});

@@ -28,7 +28,8 @@ int DosErrorForPath(int err, const char* path) {
     if (err != ENOENT) return DosErrorFromErrno(err, false);
     std::string parent = detail::ParentDirectory(path);
     struct stat st {};
-    bool directory_exists = parent.empty() || (::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+    bool directory_exists =
+        parent.empty() || (::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
     return directory_exists ? DOS_FILE_NOT_FOUND : DOS_PATH_NOT_FOUND;
 }
 
@@ -83,10 +84,9 @@ int OpenFile(const char* path, OFSTRUCT* info, UINT mode) {
         }
         return 1;  // the existence test opens nothing; any value but HFILE_ERROR will do
     }
-    int flags = OpenFlags(mode) | O_CLOEXEC;
-    if (mode & OF_CREATE) flags = (OpenFlags(mode) == O_RDWR ? O_RDWR : O_WRONLY) | O_CREAT |
-                                  O_TRUNC | O_CLOEXEC;
-    int fd = ::open(path, flags, 0666);
+    int flags = OpenFlags(mode);
+    if (mode & OF_CREATE) flags = (flags == O_RDWR ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+    const int fd = ::open(path, flags | O_CLOEXEC, 0666);
     if (fd < 0) {
         info->nErrCode = DosErrorForPath(errno, path);
         return HFILE_ERROR;
@@ -94,13 +94,9 @@ int OpenFile(const char* path, OFSTRUCT* info, UINT mode) {
     return fd;
 }
 
-int _lopen(const char* path, int mode) {
-    return OpenFile(path, nullptr, UINT(mode) & 0x3);
-}
+int _lopen(const char* path, int mode) { return OpenFile(path, nullptr, UINT(mode) & 0x3); }
 
-int _lcreat(const char* path, int) {
-    return OpenFile(path, nullptr, OF_CREATE | OF_WRITE);
-}
+int _lcreat(const char* path, int) { return OpenFile(path, nullptr, OF_CREATE | OF_WRITE); }
 
 // Fills the buffer unless the file ends first; (UINT)-1 when reading fails.
 UINT _lread(int file, void* buffer, UINT count) {
@@ -137,8 +133,6 @@ long _llseek(int file, long offset, int origin) {
     return position < 0 ? -1L : long(position);
 }
 
-int _lclose(int file) {
-    return ::close(file) == 0 ? 0 : HFILE_ERROR;
-}
+int _lclose(int file) { return ::close(file) == 0 ? 0 : HFILE_ERROR; }
 
 }  // namespace win

@@ -53,8 +53,8 @@ std::string AbsoluteEnvDirectory(const char* name) {
 ReadResult ReadSmallFile(const std::string& path, std::string* text, size_t limit) {
     text->clear();
     Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    if (file.fd < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::missing
-                                                                : ReadResult::unreadable;
+    if (file.fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? ReadResult::missing : ReadResult::unreadable;
     struct stat st {};
     if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return ReadResult::unreadable;
     if (uint64_t(st.st_size) > limit) return ReadResult::too_large;

@@ -25,7 +25,8 @@ bool MatchPlain(std::string_view pattern, std::string_view name) {
     size_t p = 0, n = 0;
     size_t star = std::string_view::npos, star_n = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || detail::AsciiLower(pattern[p]) == detail::AsciiLower(name[n]))) {
+        if (p < pattern.size() &&
+            (pattern[p] == '?' || detail::AsciiLower(pattern[p]) == detail::AsciiLower(name[n]))) {
             ++p;
             ++n;
         } else if (p < pattern.size() && pattern[p] == '*') {
@@ -90,8 +91,6 @@ bool FindNextFile(FindHandle* handle, FindData* data) {
     return handle != nullptr && NextMatch(handle, data);
 }
 
-void FindClose(FindHandle* handle) {
-    delete handle;
-}
+void FindClose(FindHandle* handle) { delete handle; }
 
 }  // namespace win

@@ -87,7 +87,8 @@ size_t FindKey(const ProfileText& profile, SectionRange range, std::string_view 
                std::string_view* value) {
     for (size_t i = range.begin + 1; i < range.end; ++i) {
         std::string_view name;
-        if (KeyLine(profile.lines[i], &name, value) && detail::SameTextCaseBlind(name, key)) return i;
+        if (KeyLine(profile.lines[i], &name, value) && detail::SameTextCaseBlind(name, key))
+            return i;
     }
     return std::string_view::npos;
 }
@@ -128,8 +129,8 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
             result = value;
         }
     }
-    result = result.substr(0, std::min<size_t>({result.size(), size_t(size - 1),
-                                                size_t(MAX_PATH_LEN)}));
+    result =
+        result.substr(0, std::min<size_t>({result.size(), size_t(size - 1), size_t(MAX_PATH_LEN)}));
     std::memcpy(buffer, result.data(), result.size());
     buffer[result.size()] = '\0';
     return int(result.size());
@@ -156,8 +157,8 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
     } else {
         const std::string_view key_name = Trim(key);
         std::string_view old_value;
-        const size_t at = section_found ? FindKey(profile, range, key_name, &old_value)
-                                        : std::string_view::npos;
+        const size_t at =
+            section_found ? FindKey(profile, range, key_name, &old_value) : std::string_view::npos;
         std::string new_line;
         if (value != nullptr) new_line = std::string(key_name) + "=" + std::string(CutValue(value));
         if (at != std::string_view::npos) {
@@ -166,8 +167,8 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
             } else {
                 // Keep the key as the file spells it.
                 std::string_view line = profile.lines[at];
-                lines[at] = std::string(line.substr(0, line.find('=') + 1)) +
-                            std::string(CutValue(value));
+                lines[at] =
+                    std::string(line.substr(0, line.find('=') + 1)) + std::string(CutValue(value));
             }
         } else if (value == nullptr) {
             return TRUE;

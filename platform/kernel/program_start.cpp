@@ -40,8 +40,7 @@ UINT ExecResultFromErrno(int err) {
 }
 
 // Runs in the grandchild, between fork and exec: async-signal-safe calls only.
-[[noreturn]] void ExecGrandchild(const char* path, char* const argv[], int null_fd,
-                                 int report_fd) {
+[[noreturn]] void ExecGrandchild(const char* path, char* const argv[], int null_fd, int report_fd) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -80,7 +79,8 @@ std::string FindProgram(const std::string& name) {
     if (name.empty()) return {};
     if (name.find('/') != std::string::npos) return IsExecutableFile(name) ? name : std::string();
     const char* path_variable = std::getenv("PATH");
-    std::string_view path = path_variable != nullptr ? path_variable : "/usr/local/bin:/usr/bin:/bin";
+    std::string_view path =
+        path_variable != nullptr ? path_variable : "/usr/local/bin:/usr/bin:/bin";
     while (true) {
         size_t colon = path.find(':');
         std::string dir(path.substr(0, colon));
@@ -94,12 +94,14 @@ std::string FindProgram(const std::string& name) {
 }
 
 UINT StartDetached(const std::string& program, const std::vector<std::string>& arguments) {
-    const std::string path = program.find('/') != std::string::npos ? program : FindProgram(program);
+    const std::string path =
+        program.find('/') != std::string::npos ? program : FindProgram(program);
     if (path.empty()) return EXEC_FILE_NOT_FOUND;
 
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 
     int report[2];

@@ -12,7 +12,7 @@ namespace win::detail {
 
 // WinExec's results (> 31 is success).
 inline constexpr UINT EXEC_STARTED = 33, EXEC_OUT_OF_MEMORY = 0, EXEC_FILE_NOT_FOUND = 2,
-    EXEC_PATH_NOT_FOUND = 3, EXEC_ACCESS_DENIED = 5, EXEC_NOT_A_PROGRAM = 11;
+                      EXEC_PATH_NOT_FOUND = 3, EXEC_ACCESS_DENIED = 5, EXEC_NOT_A_PROGRAM = 11;
 
 // A command line: the first word is the program (between double quotes when it holds
 // blanks), the rest of the line, blanks and all, is one argument.

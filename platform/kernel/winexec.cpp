@@ -24,10 +24,12 @@ UINT WinExec(const char* command_line, int) {
     if (command.program.empty()) return detail::EXEC_FILE_NOT_FOUND;
 
     // The Program Manager answers DDE in this process: our windows live here.
-    if (detail::SameTextCaseBlind(command.program, "progman") || detail::SameTextCaseBlind(command.program, "progman.exe"))
+    if (detail::SameTextCaseBlind(command.program, "progman") ||
+        detail::SameTextCaseBlind(command.program, "progman.exe"))
         return StartProgramManagerService() ? detail::EXEC_STARTED : detail::EXEC_OUT_OF_MEMORY;
     // The original default viewer stands for the desktop's image viewer.
-    if (detail::SameTextCaseBlind(FileName(command.program), "pbrush.exe")) command.program = "xdg-open";
+    if (detail::SameTextCaseBlind(FileName(command.program), "pbrush.exe"))
+        command.program = "xdg-open";
 
     std::vector<std::string> arguments;
     if (!command.argument.empty()) arguments.push_back(command.argument);

@@ -40,8 +40,11 @@ std::string CleanText(std::string_view text) {
     std::string out;
     for (size_t i = 0; i < text.size();) {
         const unsigned char c = text[i];
-        size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3
-                                   : (c >> 3) == 0x1E ? 4 : 0;
+        size_t length = c < 0x80           ? 1
+                        : (c >> 5) == 0x6  ? 2
+                        : (c >> 4) == 0xE  ? 3
+                        : (c >> 3) == 0x1E ? 4
+                                           : 0;
         bool valid = length > 0 && i + length <= text.size();
         for (size_t k = 1; valid && k < length; ++k)
             valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
@@ -60,8 +63,10 @@ std::string CleanText(std::string_view text) {
 std::string EscapeValue(std::string_view text) {
     std::string out;
     for (char c : CleanText(text)) {
-        if (c == '\\') out += "\\\\";
-        else out += c;
+        if (c == '\\')
+            out += "\\\\";
+        else
+            out += c;
     }
     return out;
 }
@@ -70,7 +75,8 @@ std::string EscapeValue(std::string_view text) {
 std::string QuoteExecArgument(std::string_view argument) {
     constexpr std::string_view reserved = " \t\n\"'\\><~|&;$*?#()`";
     std::string out;
-    const bool quote = argument.empty() || argument.find_first_of(reserved) != std::string_view::npos;
+    const bool quote =
+        argument.empty() || argument.find_first_of(reserved) != std::string_view::npos;
     if (quote) out += '"';
     for (char c : argument) {
         if (quote && (c == '"' || c == '`' || c == '$' || c == '\\')) out += '\\';
@@ -120,8 +126,10 @@ bool ReadManifest(const MenuPlaces& places, const std::string& name, Manifest* m
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         std::string_view line(text.data() + start, end - start);
-        if (line.substr(0, 6) == "group=") manifest->group = line.substr(6);
-        else if (line.substr(0, 5) == "file=") manifest->files.emplace_back(line.substr(5));
+        if (line.substr(0, 6) == "group=")
+            manifest->group = line.substr(6);
+        else if (line.substr(0, 5) == "file=")
+            manifest->files.emplace_back(line.substr(5));
         start = end + 1;
     }
     return SameTextCaseBlind(manifest->group, name);
@@ -194,8 +202,10 @@ std::string GroupFileStem(std::string_view group_name) {
     std::string slug;
     for (char c : AsciiLower(group_name)) {
         bool keep = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        if (keep) slug += c;
-        else if (!slug.empty() && slug.back() != '-') slug += '-';
+        if (keep)
+            slug += c;
+        else if (!slug.empty() && slug.back() != '-')
+            slug += '-';
         if (slug.size() >= 40) break;
     }
     while (!slug.empty() && slug.back() == '-') slug.pop_back();
@@ -227,12 +237,13 @@ bool MenuGroupExists(const MenuPlaces& places, const std::string& name) {
 bool CreateMenuGroup(const MenuPlaces& places, const std::string& name) {
     if (!ValidGroupName(name)) return false;
     if (MenuGroupExists(places, name)) return true;
-    for (const std::string* dir : {&places.applications, &places.directories, &places.menus,
-                                   &places.manifests})
+    for (const std::string* dir :
+         {&places.applications, &places.directories, &places.menus, &places.manifests})
         if (!MakeDirectories(*dir)) return false;
     const std::string stem = GroupFileStem(name);
-    Manifest manifest{name, {JoinPath(places.directories, stem + ".directory"),
-                             JoinPath(places.menus, stem + ".menu")}};
+    Manifest manifest{name,
+                      {JoinPath(places.directories, stem + ".directory"),
+                       JoinPath(places.menus, stem + ".menu")}};
     const std::string directory_entry =
         "[Desktop Entry]\nType=Directory\nVersion=1.0\nName=" + EscapeValue(name) + "\n";
     return WriteManifest(places, manifest) &&

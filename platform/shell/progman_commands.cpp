@@ -35,8 +35,10 @@ size_t ParseArguments(std::string_view text, size_t i, std::vector<std::string>*
     for (++i; i < text.size(); ++i) {
         const char c = text[i];
         if (quoted) {
-            if (c == '"') quoted = false;
-            else current += c;
+            if (c == '"')
+                quoted = false;
+            else
+                current += c;
             continue;
         }
         if (c == '"') {

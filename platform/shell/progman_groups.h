@@ -12,7 +12,7 @@
 
 namespace win::detail {
 
-inline constexpr size_t MAX_PROGMAN_COMMANDS = 256;   // commands in one execute string
+inline constexpr size_t MAX_PROGMAN_COMMANDS = 256;  // commands in one execute string
 inline constexpr size_t MAX_GROUP_NAME = 255;
 inline constexpr size_t MAX_GROUP_ITEMS = 999;
 

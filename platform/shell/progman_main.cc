@@ -21,12 +21,13 @@ bool Run(const std::string& text, win::detail::ProgmanSession* session) {
 
 int main(int argc, char** argv) {
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::printf("Usage: %s [COMMANDS...]\n"
-                    "Runs Program Manager command strings such as \"[creategroup(Name)]\",\n"
-                    "\"[additem(command line,\\\"Title\\\",icon,0)]\", \"[showgroup(Name,1)]\",\n"
-                    "\"[deletegroup(Name)]\": groups become desktop menu folders.\n"
-                    "Without arguments the commands are read from standard input, one per line.\n",
-                    argv[0]);
+        std::printf(
+            "Usage: %s [COMMANDS...]\n"
+            "Runs Program Manager command strings such as \"[creategroup(Name)]\",\n"
+            "\"[additem(command line,\\\"Title\\\",icon,0)]\", \"[showgroup(Name,1)]\",\n"
+            "\"[deletegroup(Name)]\": groups become desktop menu folders.\n"
+            "Without arguments the commands are read from standard input, one per line.\n",
+            argv[0]);
         return 0;
     }
     win::detail::ProgmanSession session;

@@ -128,8 +128,8 @@ BOOL StartProgramManagerService() {
     }
     service = Service{};
     service.session.places = detail::DefaultMenuPlaces();
-    service.window = CreateWindow(SERVICE_CLASS, "Program Manager", WS_POPUP | WS_DISABLED, 0, 0,
-                                  0, 0, nullptr, nullptr, GetProgramInstance(), nullptr);
+    service.window = CreateWindow(SERVICE_CLASS, "Program Manager", WS_POPUP | WS_DISABLED, 0, 0, 0,
+                                  0, nullptr, nullptr, GetProgramInstance(), nullptr);
     return service.window != nullptr ? TRUE : FALSE;
 }
 

@@ -27,9 +27,9 @@ namespace win {
 namespace {
 
 constexpr UINT POLL_TIMER_ID = 1;
-constexpr UINT POLL_INTERVAL_MS = 200;   // how often the first copy looks for requests
-constexpr int ANSWER_WAIT_MS = 2000;     // how long a second copy waits for "ok"
-constexpr int REQUEST_WAIT_MS = 200;     // how long the first copy waits for the request text
+constexpr UINT POLL_INTERVAL_MS = 200;  // how often the first copy looks for requests
+constexpr int ANSWER_WAIT_MS = 2000;    // how long a second copy waits for "ok"
+constexpr int REQUEST_WAIT_MS = 200;    // how long the first copy waits for the request text
 constexpr std::string_view REQUEST = "come-forward\n";
 constexpr std::string_view ANSWER = "ok\n";
 constexpr const char* LISTENER_CLASS = "TervixInstanceListener";
@@ -106,11 +106,13 @@ bool ReceiveText(int fd, std::string_view expected, int wait_ms) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(wait_ms);
     std::string received;
     while (received.size() < expected.size()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         pollfd p{fd, POLLIN, 0};
         if (left.count() <= 0 || ::poll(&p, 1, int(left.count())) <= 0) return false;
         char buffer[32];
-        ssize_t n = ::recv(fd, buffer, std::min(sizeof buffer, expected.size() - received.size()), 0);
+        ssize_t n =
+            ::recv(fd, buffer, std::min(sizeof buffer, expected.size() - received.size()), 0);
         if (n <= 0) return false;
         received.append(buffer, size_t(n));
     }
@@ -156,7 +158,8 @@ void StartListenerWindow() {
     }
     state.listener = CreateWindow(LISTENER_CLASS, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                   GetProgramInstance(), nullptr);
-    if (state.listener != nullptr) SetTimer(state.listener, POLL_TIMER_ID, POLL_INTERVAL_MS, nullptr);
+    if (state.listener != nullptr)
+        SetTimer(state.listener, POLL_TIMER_ID, POLL_INTERVAL_MS, nullptr);
 }
 
 }  // namespace
@@ -167,7 +170,8 @@ BOOL ClaimSingleInstance(const char* program_name) {
     ReleaseSingleInstance();
     const std::string base = InstanceBase(program_name);
     if (base.empty()) return TRUE;  // nowhere to keep a lock: run unguarded rather than not at all
-    const int fd = ::open((base + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd =
+        ::open((base + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return TRUE;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const bool taken = errno == EWOULDBLOCK;

@@ -117,7 +117,8 @@ TEST(WildcardTest, MatchesCaseBlind) {
 }
 
 TEST_F(FilesTest, SearchFindsMatchingFilesInNameOrder) {
-    for (const char* name : {"b.txt", "a.TXT", ".hidden.txt", "c.bmp"}) std::ofstream(Path(name)) << name;
+    for (const char* name : {"b.txt", "a.TXT", ".hidden.txt", "c.bmp"})
+        std::ofstream(Path(name)) << name;
     fs::create_directory(Path("dir.txt"));  // directories never match
 
     win::FindData data;

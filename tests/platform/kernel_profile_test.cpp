@@ -90,7 +90,9 @@ TEST_F(ProfileTest, ValuesAreCutAtThePathLimitAndTheirFirstLineEnd) {
     Write("[files]\nviewer=" + long_value + "\n");  // a long line written by someone else
     EXPECT_EQ(Get("files", "viewer").size(), size_t(win::MAX_PATH_LEN));
     char small[6];
-    EXPECT_EQ(win::GetPrivateProfileString("files", "viewer", "", small, sizeof small, file_.c_str()), 5);
+    EXPECT_EQ(
+        win::GetPrivateProfileString("files", "viewer", "", small, sizeof small, file_.c_str()),
+        5);
     EXPECT_STREQ(small, "vvvvv");
 }
 

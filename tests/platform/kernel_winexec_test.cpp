@@ -95,9 +95,11 @@ TEST_F(WinExecTest, ProgramsThatCannotRunAreReportedNotStarted) {
     EXPECT_EQ(win::WinExec("/nonexistent/viewer /tmp/a.bmp", 1), 2u);
     EXPECT_EQ(win::WinExec("tervix-no-such-program-here a", 1), 2u);
     EXPECT_EQ(win::WinExec("", 1), 2u);
-    const std::string plain = MakeScript("plain.txt", "text", fs::perms::owner_read | fs::perms::owner_write);
+    const std::string plain =
+        MakeScript("plain.txt", "text", fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(win::WinExec(("\"" + plain + "\"").c_str(), 1), 5u);
-    const std::string junk = MakeScript("junk", std::string("\x7f" "ELF\x01junk", 9), fs::perms::owner_all);
+    const std::string junk =
+        MakeScript("junk", std::string("\x7f" "ELF\x01junk", 9), fs::perms::owner_all);
     EXPECT_EQ(win::WinExec(("\"" + junk + "\"").c_str(), 1), 11u);
 }
 

@@ -39,7 +39,8 @@ protected:
         wc.lpfnWndProc = ClientProc;
         wc.lpszClassName = "ddeTestClient";
         RegisterClass(&wc);
-        client_ = CreateWindow("ddeTestClient", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+        client_ =
+            CreateWindow("ddeTestClient", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
         received.clear();
     }
     void TearDown() override {
@@ -70,7 +71,8 @@ protected:
         HGLOBAL block = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE, std::strlen(command) + 1);
         std::strcpy(static_cast<char*>(GlobalLock(block)), command);
         GlobalUnlock(block);
-        PostMessage(server, WM_DDE_EXECUTE, WPARAM(client_), MAKELPARAM(0, GlobalHandleWord(block)));
+        PostMessage(server, WM_DDE_EXECUTE, WPARAM(client_),
+                    MAKELPARAM(0, GlobalHandleWord(block)));
         PumpPendingMessages();
         int status = -1;
         if (!received.empty() && received[0].message == WM_DDE_ACK &&

@@ -81,7 +81,13 @@ protected:
     }
     void TearDown() override { fs::remove_all(root_); }
 
-    bool Run(const std::string& text) { return win::detail::ExecuteProgmanCommands(text, &session_); }
+    bool Run(const std::string& text) {
+        return win::detail::ExecuteProgmanCommands(text, &session_);
+    }
+    // An item for a file of the installation folder, without icon.
+    std::string AddItem(const std::string& file, const std::string& title) const {
+        return "[additem(" + (install_ / file).string() + ",\"" + title + "\",,0)]";
+    }
     fs::path Applications() const { return root_ / "data/applications"; }
 
     fs::path root_, install_;
@@ -108,7 +114,8 @@ TEST_F(ProgmanGroupTest, GroupBecomesAMenuFolderWithOneEntryPerItem) {
     EXPECT_NE(entry1.find("Icon=" + dir + "/tervix.ico\n"), std::string::npos) << entry1;
     EXPECT_NE(entry1.find("Path=" + dir + "\n"), std::string::npos) << entry1;
     const std::string entry2 = Read(item2);  // a document opens with the desktop's program
-    EXPECT_NE(entry2.find("Exec=xdg-open \"" + dir + "/readme.txt\"\n"), std::string::npos) << entry2;
+    EXPECT_NE(entry2.find("Exec=xdg-open \"" + dir + "/readme.txt\"\n"), std::string::npos)
+        << entry2;
     EXPECT_EQ(entry2.find("Icon="), std::string::npos) << entry2;
     const std::string entry3 = Read(item3);  // blanks split the line; the rest is one argument
     EXPECT_NE(entry3.find("Exec=" + root_.string() + "/my \"apps/tervix \\\\$HOME;%%x\"\n"),
@@ -133,13 +140,10 @@ TEST_F(ProgmanGroupTest, DeleteGroupRemovesExactlyWhatCreateGroupMade) {
     std::ofstream(Applications() / "tervix-someone-else.desktop") << "[Desktop Entry]\n";
     const std::set<std::string> before = FilesUnder(root_);
 
-    ASSERT_TRUE(Run("[creategroup(Stereo Tools)][additem(" + install_.string() + "/tervix,\"T\",,0)]"));
-    ASSERT_TRUE(Run("[creategroup(Other Group)][additem(" + install_.string() + "/tervix,\"U\",,0)]"));
-    const std::set<std::string> with_other = [&] {
-        Run("[deletegroup(Stereo Tools)]");
-        return FilesUnder(root_);
-    }();
-    ASSERT_TRUE(Run("[creategroup(Stereo Tools)][additem(" + install_.string() + "/tervix,\"T\",,0)]"));
+    ASSERT_TRUE(Run("[creategroup(Other Group)]" + AddItem("tervix", "U")));
+    const std::set<std::string> with_other = FilesUnder(root_);
+    ASSERT_TRUE(Run("[creategroup(Stereo Tools)]" + AddItem("tervix", "T") +
+                    AddItem("readme.txt", "R")));
     ASSERT_TRUE(Run("[DeleteGroup(stereo tools)]"));  // names are compared case-blind
     EXPECT_EQ(FilesUnder(root_), with_other);
     ASSERT_TRUE(Run("[deletegroup(Other Group)]"));
@@ -148,8 +152,8 @@ TEST_F(ProgmanGroupTest, DeleteGroupRemovesExactlyWhatCreateGroupMade) {
 }
 
 TEST_F(ProgmanGroupTest, CreatingAnExistingGroupKeepsItsItems) {
-    ASSERT_TRUE(Run("[creategroup(A)][additem(" + install_.string() + "/tervix,\"T\",,0)]"));
-    ASSERT_TRUE(Run("[creategroup(B)][creategroup(a)][additem(" + install_.string() + "/readme.txt,\"R\",,0)]"));
+    ASSERT_TRUE(Run("[creategroup(A)]" + AddItem("tervix", "T")));
+    ASSERT_TRUE(Run("[creategroup(B)][creategroup(a)]" + AddItem("readme.txt", "R")));
     const std::string stem = win::detail::GroupFileStem("A");
     EXPECT_TRUE(fs::exists(Applications() / (stem + "-1.desktop")));
     EXPECT_TRUE(fs::exists(Applications() / (stem + "-2.desktop")));
