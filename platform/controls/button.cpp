@@ -291,12 +291,6 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
         GetState<ButtonState>(hwnd);
         return 0;
-    case WM_NCDESTROY:
-    case WM_DESTROY:
-        FreeState<ButtonState>(hwnd);
-        return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_ERASEBKGND:
-        return 1;
     case WM_PAINT:
         PaintCycle(hwnd, [&](HDC hdc) { Draw(hwnd, hdc, ODA_DRAWENTIRE); });
         return 0;
@@ -379,22 +373,16 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     }
-    case WM_SETFONT:
-        GetState<ButtonState>(hwnd)->font = reinterpret_cast<HFONT>(wParam);
-        if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(GetState<ButtonState>(hwnd)->font);
     case WM_SETTEXT: {
         const LRESULT result = DefWindowProc(hwnd, msg, wParam, lParam);
         InvalidateRect(hwnd, nullptr, FALSE);
         return result;
     }
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    default:
+    default: {
+        LRESULT result;
+        if (CommonMessage<ButtonState>(hwnd, msg, wParam, lParam, &result)) return result;
         return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
     }
 }
 

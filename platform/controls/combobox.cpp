@@ -359,11 +359,6 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         st.popup = nullptr;
         return DefWindowProc(hwnd, msg, wParam, lParam);
     }
-    case WM_NCDESTROY:
-        FreeState<ComboState>(hwnd);
-        return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_ERASEBKGND:
-        return 1;
     case WM_PAINT:
         if (IsSimple(hwnd)) {
             // The children cover the window; only the gap between them is ours.
@@ -447,8 +442,6 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     }
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(GetState<ComboState>(hwnd)->font);
     case WM_SETTEXT: {
         ComboState& st = *GetState<ComboState>(hwnd);
         const char* text = reinterpret_cast<const char*>(lParam);
@@ -473,8 +466,11 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
         LayoutChildren(hwnd, *GetState<ComboState>(hwnd));
         return 0;
-    default:
+    default: {
+        LRESULT result;
+        if (CommonMessage<ComboState>(hwnd, msg, wParam, lParam, &result)) return result;
         return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
     }
 }
 

@@ -52,6 +52,35 @@ void FreeState(HWND hwnd) {
     SetWindowUserData(hwnd, 0);
 }
 
+// The messages every control answers alike: the end of its state, no background erasing (it
+// paints all of itself), the font, a redraw when enabled or disabled. Returns false for others.
+template <typename State>
+bool CommonMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    *result = 0;
+    switch (msg) {
+    case WM_DESTROY:
+    case WM_NCDESTROY:
+        FreeState<State>(hwnd);
+        *result = DefWindowProc(hwnd, msg, wParam, lParam);
+        return true;
+    case WM_ERASEBKGND:
+        *result = 1;
+        return true;
+    case WM_SETFONT:
+        GetState<State>(hwnd)->font = reinterpret_cast<HFONT>(wParam);
+        if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
+        return true;
+    case WM_GETFONT:
+        *result = reinterpret_cast<LRESULT>(GetState<State>(hwnd)->font);
+        return true;
+    case WM_ENABLE:
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return true;
+    default:
+        return false;
+    }
+}
+
 // [SECTION] Parent, notifications, colours
 // The window that gets a control's notifications: its parent, or its owner for a pop-up.
 HWND NotifyTarget(HWND hwnd);

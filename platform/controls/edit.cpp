@@ -378,12 +378,6 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         st.text = (cs != nullptr && cs->lpszName != nullptr) ? cs->lpszName : WindowText(hwnd);
         return 0;
     }
-    case WM_NCDESTROY:
-    case WM_DESTROY:
-        FreeState<EditState>(hwnd);
-        return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_ERASEBKGND:
-        return 1;
     case WM_PAINT: {
         EditState& st = *GetState<EditState>(hwnd);
         if (st.focused) HideCaret(hwnd);
@@ -458,16 +452,14 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (lParam) Refresh(hwnd, st);
         return 0;
     }
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(GetState<EditState>(hwnd)->font);
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
     case WM_SIZE:
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
-    default:
+    default: {
+        LRESULT result;
+        if (CommonMessage<EditState>(hwnd, msg, wParam, lParam, &result)) return result;
         return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
     }
 }
 

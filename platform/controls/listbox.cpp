@@ -400,12 +400,6 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
         GetState<ListState>(hwnd);
         return 0;
-    case WM_NCDESTROY:
-    case WM_DESTROY:
-        FreeState<ListState>(hwnd);
-        return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_ERASEBKGND:
-        return 1;
     case WM_PAINT:
         PaintCycle(hwnd, [&](HDC hdc) { Draw(hwnd, hdc); });
         return 0;
@@ -434,14 +428,6 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFONT: {
-        ListState& st = *GetState<ListState>(hwnd);
-        st.font = reinterpret_cast<HFONT>(wParam);
-        if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    }
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(GetState<ListState>(hwnd)->font);
     case WM_SETREDRAW: {
         ListState& st = *GetState<ListState>(hwnd);
         st.redraw = wParam != 0;
@@ -457,11 +443,11 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     }
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    default:
+    default: {
+        LRESULT result;
+        if (CommonMessage<ListState>(hwnd, msg, wParam, lParam, &result)) return result;
         return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
     }
 }
 

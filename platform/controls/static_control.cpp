@@ -102,12 +102,6 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         GetState<StaticState>(hwnd);
         if (Kind(hwnd) == SS_ICON) LoadIconFromText(hwnd);
         return 0;
-    case WM_NCDESTROY:
-    case WM_DESTROY:
-        FreeState<StaticState>(hwnd);
-        return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_ERASEBKGND:
-        return 1;
     case WM_PAINT:
         PaintCycle(hwnd, [&](HDC hdc) { Draw(hwnd, hdc); });
         return 0;
@@ -117,19 +111,13 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(hwnd, nullptr, FALSE);
         return result;
     }
-    case WM_SETFONT:
-        GetState<StaticState>(hwnd)->font = reinterpret_cast<HFONT>(wParam);
-        if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(GetState<StaticState>(hwnd)->font);
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
     case WM_GETDLGCODE:
         return DLGC_STATIC;
-    default:
+    default: {
+        LRESULT result;
+        if (CommonMessage<StaticState>(hwnd, msg, wParam, lParam, &result)) return result;
         return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
     }
 }
 
