@@ -1,11 +1,35 @@
-// Where the settings file lies and what it holds: the image viewer and the directories in which
-// the file choosers start.
+// The settings file tervix.ini: the image viewer (section `files`) and the directories in which
+// the file choosers start (section `directories`). Read at window creation, when the Preferences
+// dialog starts and when it is cancelled; written only by the dialog's Save. Values keep their
+// letter case; other sections, keys and comments of the file are left as they are.
 #pragma once
+
+#include <array>
+
+#include "frontend/front_state.h"
 
 namespace frontend {
 
-// Finds the program directory and the settings file, then reads the preferences into the state
-// (every value missing from the file takes its default: "pbrush.exe" and the program directory).
+// [SECTION] Names and defaults
+inline constexpr const char* kSettingsFileName = "tervix.ini";
+inline constexpr const char* kFilesSection = "files";
+inline constexpr const char* kViewerKey = "viewer";
+inline constexpr const char* kDefaultViewer = "pbrush.exe";
+inline constexpr const char* kDirectoriesSection = "directories";
+// The key of each remembered directory, by FileKind, in the order they are written.
+inline constexpr std::array<const char*, kFileKindCount> kDirectoryKeys{
+    "source", "destination", "background", "color"};
+
+// [SECTION] Operations
+// Finds the program directory and the settings file, then reads the preferences.
 void load_preferences();
+// Reads the viewer and the four directories into the state; a missing file or key gives the
+// default ("pbrush.exe", the program directory). Values are cut at the platform's path limit.
+void read_preferences();
+// Writes the viewer, then the four directories, to the settings file (a new file gets `files`
+// before `directories`). False when the file could not be written.
+bool write_preferences();
+// The viewer as the settings file holds it now (read at every use, not taken from memory).
+std::string viewer_from_settings_file();
 
 }  // namespace frontend

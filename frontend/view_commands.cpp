@@ -4,20 +4,11 @@
 #include "frontend/file_choosers.h"
 #include "frontend/front_state.h"
 #include "frontend/pending_commands.h"
+#include "frontend/settings_file.h"
 
 namespace frontend {
 
 namespace {
-
-constexpr const char* kDefaultViewer = "pbrush.exe";
-
-// The viewer is read from the settings file at every use, not taken from memory.
-std::string viewer_from_settings_file() {
-    char viewer[MAX_PATH_LEN + 1] = {};
-    GetPrivateProfileString("files", "viewer", kDefaultViewer, viewer, int(sizeof viewer),
-                            front().preferences.settings_file.c_str());
-    return viewer;
-}
 
 // The viewer, one space, the path. A viewer path with blanks is quoted so that it stays the
 // program; the rest of the line is the viewer's one argument.
@@ -33,7 +24,8 @@ void view_image(const std::string& path) {
         MessageBox(front().main_window, "Image File Name missing", kProgramName, MB_ICONSTOP);
         return;
     }
-    // A viewer that cannot be started gives no message.
+    // A viewer that cannot be started gives no message. The viewer is read from the settings
+    // file at every use, not taken from memory.
     WinExec(viewer_command_line(viewer_from_settings_file(), path).c_str(), SW_SHOWNORMAL);
 }
 

@@ -14,6 +14,7 @@ void register_tervix_resources() {
                                                     "TervixIcon4"};
     for (size_t i = 0; i < kIconNames.size(); ++i)
         win::RegisterIconResource(kIconNames[i], &kStyleIcons[i]);
+    register_tervix_dialogs();
 }
 
 }  // namespace resources

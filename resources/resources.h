@@ -6,5 +6,7 @@ namespace resources {
 
 // Registers "TervixMenu" and "TervixIcon1".."TervixIcon4". Safe to call more than once.
 void register_tervix_resources();
+// Registers "AboutDialogBox" and "ConfigureDialogBox" (part of the call above).
+void register_tervix_dialogs();
 
 }  // namespace resources
