@@ -29,6 +29,7 @@ struct ListState {
     bool dragging_thumb = false;   // mouse captured on the scroll bar's thumb
     int thumb_grab = 0;            // y offset of the mouse inside the thumb
     bool redraw = true;            // WM_SETREDRAW
+    int item_height = 0;           // of the font; 0 until measured
 };
 
 struct Geometry {
@@ -43,16 +44,18 @@ int ScrollBarWidth() {
     return width > 0 ? width : 16;
 }
 
-int ItemHeight(HWND hwnd, const ListState& st) {
+int ItemHeight(HWND hwnd, ListState& st) {
+    if (st.item_height > 0) return st.item_height;
     HDC hdc = GetDC(hwnd);
     if (hdc == nullptr) return 13;
     SelectObject(hdc, FontOrDefault(st.font));
     const int height = FontHeight(hdc);
     ReleaseDC(hwnd, hdc);
+    st.item_height = height;  // measured once per font
     return height;
 }
 
-Geometry ComputeGeometry(HWND hwnd, const ListState& st) {
+Geometry ComputeGeometry(HWND hwnd, ListState& st) {
     Geometry g;
     GetClientRect(hwnd, &g.items);
     if (GetWindowStyle(hwnd) & WS_BORDER)
@@ -210,7 +213,7 @@ void ScrollTo(HWND hwnd, ListState& st, int top) {
 }
 
 // [SECTION] Mouse and keyboard
-int ItemAt(HWND hwnd, const ListState& st, int y) {
+int ItemAt(HWND hwnd, ListState& st, int y) {
     const Geometry g = ComputeGeometry(hwnd, st);
     const int row = (y - g.items.top) / g.item_height;
     const int index = st.top + std::clamp(row, 0, g.visible - 1);
@@ -428,6 +431,12 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFONT: {
+        GetState<ListState>(hwnd)->item_height = 0;
+        LRESULT result;
+        CommonMessage<ListState>(hwnd, msg, wParam, lParam, &result);
+        return result;
+    }
     case WM_SETREDRAW: {
         ListState& st = *GetState<ListState>(hwnd);
         st.redraw = wParam != 0;
