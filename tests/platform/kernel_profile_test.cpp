@@ -11,6 +11,7 @@
 
 #include "kernel/file_io.h"
 #include "kernel/kernel.h"
+#include "saved_environment.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ protected:
     }
 
     std::string dir_, file_;
+    SavedEnvironment environment_{"XDG_CONFIG_HOME", "HOME"};
 };
 
 TEST_F(ProfileTest, UpdatesInPlaceKeepingEverythingElse) {

@@ -13,6 +13,7 @@
 #include "kernel/program_start.h"
 #include "shell/help_pages.h"
 #include "shell/shell.h"
+#include "saved_environment.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ protected:
         return "(nothing recorded)";
     }
     std::string dir_;
+    SavedEnvironment environment_{"PATH"};
 };
 
 TEST(CommandLineTest, FirstWordIsTheProgramAndTheRestOneArgument) {

@@ -11,6 +11,7 @@
 #include "shell/shell.h"
 #include "user/testing.h"
 #include "user/user.h"
+#include "saved_environment.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ protected:
 
     fs::path root_;
     HWND client_ = nullptr;
+    SavedEnvironment environment_{"XDG_DATA_HOME", "XDG_CONFIG_HOME"};
 };
 
 TEST_F(DdeTest, ConversationCreatesTheGroupAndEndsWithTerminate) {

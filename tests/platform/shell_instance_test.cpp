@@ -11,6 +11,7 @@
 #include "shell/shell.h"
 #include "user/testing.h"
 #include "user/user.h"
+#include "saved_environment.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ protected:
         fs::remove_all(dir_);
     }
     std::string dir_, name_;
+    SavedEnvironment environment_{"XDG_RUNTIME_DIR", "DISPLAY"};
 };
 
 TEST_F(InstanceTest, SecondCopyIsRefusedAndBringsTheFirstForward) {

@@ -9,6 +9,7 @@
 
 #include "kernel/program_start.h"
 #include "shell/progman_groups.h"
+#include "saved_environment.h"
 
 namespace {
 
@@ -92,6 +93,7 @@ protected:
 
     fs::path root_, install_;
     win::detail::ProgmanSession session_;
+    SavedEnvironment environment_{"XDG_DATA_HOME", "XDG_CONFIG_HOME"};
 };
 
 TEST_F(ProgmanGroupTest, GroupBecomesAMenuFolderWithOneEntryPerItem) {
