@@ -28,6 +28,7 @@ struct ListState {
     bool selecting = false;        // mouse captured in the entries
     bool dragging_thumb = false;   // mouse captured on the scroll bar's thumb
     int thumb_grab = 0;            // y offset of the mouse inside the thumb
+    int repeating = 0;             // ScrollStep repeated while the mouse button is held
     bool redraw = true;            // WM_SETREDRAW
     int item_height = 0;           // of the font; 0 until measured
 };
@@ -38,6 +39,11 @@ struct Geometry {
     int item_height = 13;
     int visible = 1;   // whole entries that fit
 };
+
+// Scroll bar steps, repeated by a timer while the button stays down on an arrow or the track.
+enum ScrollStep { kNoStep = 0, kLineUp, kLineDown, kPageUp, kPageDown };
+constexpr UINT kRepeatTimer = 1;
+constexpr UINT kFirstRepeatMs = 350, kRepeatMs = 60;
 
 int ScrollBarWidth() {
     const int width = GetSystemMetrics(SM_CXVSCROLL);
@@ -102,8 +108,8 @@ void DrawScrollBar(HDC hdc, const ListState& st, const Geometry& g) {
     if (g.bar.right <= g.bar.left) return;
     FillSolid(hdc, g.bar, GetSysColor(COLOR_SCROLLBAR));
     FrameSolid(hdc, g.bar, GetSysColor(COLOR_WINDOWFRAME));
-    DrawArrowButton(hdc, UpArrow(g), true, false, true);
-    DrawArrowButton(hdc, DownArrow(g), false, false, true);
+    DrawArrowButton(hdc, UpArrow(g), true, st.repeating == kLineUp, true);
+    DrawArrowButton(hdc, DownArrow(g), false, st.repeating == kLineDown, true);
     DrawArrowButton(hdc, Thumb(st, g), true, false, true);
     // The thumb is a plain raised box: paint over the arrow drawn into it.
     RECT thumb = Thumb(st, g);
@@ -221,17 +227,41 @@ int ItemAt(HWND hwnd, ListState& st, int y) {
     return std::min(index, int(st.items.size()) - 1);
 }
 
+void DoScrollStep(HWND hwnd, ListState& st, int step) {
+    const int page = std::max(1, ComputeGeometry(hwnd, st).visible - 1);
+    switch (step) {
+    case kLineUp: ScrollTo(hwnd, st, st.top - 1); break;
+    case kLineDown: ScrollTo(hwnd, st, st.top + 1); break;
+    case kPageUp: ScrollTo(hwnd, st, st.top - page); break;
+    case kPageDown: ScrollTo(hwnd, st, st.top + page); break;
+    default: break;
+    }
+}
+
 void OnScrollBarDown(HWND hwnd, ListState& st, const Geometry& g, int y) {
     const RECT thumb = Thumb(st, g);
-    if (y < UpArrow(g).bottom) ScrollTo(hwnd, st, st.top - 1);
-    else if (y >= DownArrow(g).top) ScrollTo(hwnd, st, st.top + 1);
-    else if (y < thumb.top) ScrollTo(hwnd, st, st.top - (g.visible - 1));
-    else if (y >= thumb.bottom) ScrollTo(hwnd, st, st.top + (g.visible - 1));
-    else {
+    if (y >= thumb.top && y < thumb.bottom && y >= UpArrow(g).bottom && y < DownArrow(g).top) {
         st.dragging_thumb = true;
         st.thumb_grab = y - thumb.top;
         SetCapture(hwnd);
+        return;
     }
+    if (y < UpArrow(g).bottom) st.repeating = kLineUp;
+    else if (y >= DownArrow(g).top) st.repeating = kLineDown;
+    else st.repeating = y < thumb.top ? kPageUp : kPageDown;
+    SetCapture(hwnd);
+    DoScrollStep(hwnd, st, st.repeating);
+    SetTimer(hwnd, kRepeatTimer, kFirstRepeatMs, nullptr);
+}
+
+void EndMouseTracking(HWND hwnd, ListState& st) {
+    if ((st.selecting || st.dragging_thumb || st.repeating) && GetCapture() == hwnd) ReleaseCapture();
+    if (st.repeating) {
+        KillTimer(hwnd, kRepeatTimer);
+        st.repeating = kNoStep;
+        Refresh(hwnd, st);
+    }
+    st.selecting = st.dragging_thumb = false;
 }
 
 void DragThumb(HWND hwnd, ListState& st, int y) {
@@ -286,8 +316,7 @@ void OnMouse(HWND hwnd, ListState& st, UINT msg, LPARAM lParam) {
         return;
     case WM_LBUTTONUP: {
         const bool was_selecting = st.selecting;
-        if (st.selecting || st.dragging_thumb) ReleaseCapture();
-        st.selecting = st.dragging_thumb = false;
+        EndMouseTracking(hwnd, st);
         if (was_selecting && st.notify_window != nullptr && Inside(g.items, x, y))
             NotifyList(hwnd, st, LBN_PRIVATE_CHOSEN);
         return;
@@ -417,10 +446,14 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_MOUSEMOVE: case WM_LBUTTONUP:
         OnMouse(hwnd, *GetState<ListState>(hwnd), msg, lParam);
         return 0;
-    case WM_CANCELMODE: {
+    case WM_CANCELMODE:
+        EndMouseTracking(hwnd, *GetState<ListState>(hwnd));
+        return 0;
+    case WM_TIMER: {
         ListState& st = *GetState<ListState>(hwnd);
-        if ((st.selecting || st.dragging_thumb) && GetCapture() == hwnd) ReleaseCapture();
-        st.selecting = st.dragging_thumb = false;
+        if (wParam != kRepeatTimer || !st.repeating) return 0;
+        DoScrollStep(hwnd, st, st.repeating);
+        SetTimer(hwnd, kRepeatTimer, kRepeatMs, nullptr);
         return 0;
     }
     case WM_KEYDOWN:
