@@ -1,7 +1,9 @@
-// ASCII letter case for names the layer compares case-blind (internal to the layer).
+// ASCII letter case for names the layer compares case-blind, and a hash for names made from
+// text (internal to the layer).
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,13 @@ inline bool SameTextCaseBlind(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return AsciiLower(x) == AsciiLower(y);
            });
+}
+
+// A short stable hash (FNV-1a) for file names made from text.
+inline uint32_t TextHash(std::string_view text) {
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
+    return hash;
 }
 
 }  // namespace win::detail

@@ -15,12 +15,6 @@ namespace {
 
 // [SECTION] Names
 
-uint32_t Fnv1a(std::string_view text) {
-    uint32_t hash = 2166136261u;
-    for (unsigned char c : text) hash = (hash ^ c) * 16777619u;
-    return hash;
-}
-
 bool ValidGroupName(const std::string& name) {
     if (name.empty() || name.size() > MAX_GROUP_NAME) return false;
     for (unsigned char c : name)
@@ -210,7 +204,7 @@ std::string GroupFileStem(std::string_view group_name) {
     }
     while (!slug.empty() && slug.back() == '-') slug.pop_back();
     char hash[9];
-    std::snprintf(hash, sizeof hash, "%08x", Fnv1a(AsciiLower(group_name)));
+    std::snprintf(hash, sizeof hash, "%08x", TextHash(AsciiLower(group_name)));
     return "tervix-" + (slug.empty() ? std::string("group") : slug) + "-" + hash;
 }
 

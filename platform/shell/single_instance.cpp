@@ -18,6 +18,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "kernel/ascii_text.h"
 #include "kernel/file_io.h"
 #include "shell/shell.h"
 #include "user/user.h"
@@ -84,9 +85,7 @@ std::string InstanceBase(const char* program_name) {
                       SafeName(display != nullptr && display[0] != '\0' ? display : "nodisplay");
     std::string base = detail::JoinPath(dir, key);
     if (base.size() + 6 > sizeof(sockaddr_un::sun_path)) {
-        uint32_t hash = 2166136261u;
-        for (unsigned char c : key) hash = (hash ^ c) * 16777619u;
-        base = detail::JoinPath(dir, "i" + std::to_string(hash));
+        base = detail::JoinPath(dir, "i" + std::to_string(detail::TextHash(key)));
         if (base.size() + 6 > sizeof(sockaddr_un::sun_path)) return {};
     }
     return base;
