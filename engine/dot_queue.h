@@ -104,10 +104,6 @@ inline void rotate_oldest_entries(DotQueue& queue, int32_t count) {
 // pixels repeat the queue's entries oldest first, every later pixel repeats the pixel one
 // separation to its left; the queue then holds the last `length` of them.
 inline void emit_steady_pixels(DotQueue& queue, int32_t length, int32_t count, int32_t* out) {
-    if (count == 1) {  // the common case on a busy line
-        *out = rotate_oldest(queue);
-        return;
-    }
     const int32_t fresh = count < length ? count : length;
     int32_t written = 0;
     for (uint32_t i = queue.head; written < fresh; i = (i + 1) & kDotQueueMask) {
@@ -124,16 +120,19 @@ inline void emit_steady_pixels(DotQueue& queue, int32_t length, int32_t count, i
     rotate_oldest_entries(queue, count < length ? count : count % length);
 }
 
-// First position from `from` on whose depth differs from `level`, or `width`; four positions at
-// a time where it can.
-inline int end_of_level(const int16_t* depth, int from, int width, int16_t level) {
-    const uint64_t pattern = 0x0001000100010001ull * static_cast<uint16_t>(level);
+// First position from `from` on whose shift differs from `shift` (the shift of `level`), or
+// `width`: four positions of the same depth at a time where it can, then one by one.
+inline int end_of_level(const int16_t* depth, int from, int width, int16_t level,
+                        const ShiftTable& shifts, int shift) {
     int end = from;
-    for (uint64_t four; end + 4 <= width; end += 4) {
-        std::memcpy(&four, depth + end, sizeof four);
-        if (four != pattern) break;
+    if (end < width && depth[end] == level) {
+        const uint64_t pattern = 0x0001000100010001ull * static_cast<uint16_t>(level);
+        for (uint64_t four; end + 4 <= width; end += 4) {
+            std::memcpy(&four, depth + end, sizeof four);
+            if (four != pattern) break;
+        }
     }
-    while (end < width && depth[end] == level) ++end;
+    while (end < width && shifts[static_cast<uint8_t>(depth[end])] == shift) ++end;
     return end;
 }
 
@@ -162,8 +161,11 @@ int32_t link_pixels(const int16_t* depth, int width, const ShiftTable& shifts, i
             length += count;
         }
         previous = current;
-        const int end = end_of_level(depth, x + 1, width, level);
-        emit_steady_pixels(queue, length, end - x, dot_of_pixel + x);
+        const int end = end_of_level(depth, x + 1, width, level, shifts, current);
+        if (end - x == 1)  // the common case on a busy line
+            dot_of_pixel[x] = rotate_oldest(queue);
+        else
+            emit_steady_pixels(queue, length, end - x, dot_of_pixel + x);
         x = end;
     }
     return next_new;
