@@ -16,6 +16,10 @@ BOOL WinHelp(HWND hwnd, const char* help_file, UINT command, uintptr_t data);
 // "PROGMAN" / topic "PROGMAN" and turns [creategroup(...)], [additem(...)], [showgroup(...)],
 // [deletegroup(...)], [exitprogman(1)] into desktop menu entries under $XDG_DATA_HOME and
 // $XDG_CONFIG_HOME/menus/applications-merged/.
+// The window lives in the calling process (the conversation's messages never leave it): it is
+// hidden and disabled, acknowledges each execute (0x8000 when every command worked, with the
+// command block in the high word), and after [exitprogman(1)] posts WM_DDE_TERMINATE to its
+// partners and closes. WinExec("PROGMAN") starts it; TRUE when it runs.
 BOOL StartProgramManagerService();
 void StopProgramManagerService();
 
