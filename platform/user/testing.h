@@ -23,9 +23,11 @@ void TypeText(const std::string& text);  // key presses with their characters
 void Activate(HWND top_level);
 void Deactivate(HWND top_level);  // another program takes the activation
 
-// Called whenever a modal loop (dialog, message box, menu) runs out of input; the hook scripts
-// what the user does next (press keys, click). A modal loop with no hook and no input ends
-// itself as Escape would, so a test never hangs.
+// Called whenever a modal loop (dialog, message box) runs out of input; the hook scripts what
+// the user does next (press keys, click). A modal loop with no hook and no input ends itself as
+// Escape would (a dialog that ignores Escape: as its close command would; a Yes/No box: No),
+// and so does one whose hook makes no progress three times in a row, so a test never hangs.
+// Menus are no modal loop here: an open menu takes the input that the test sends.
 void SetIdleHook(std::function<void()> hook);
 
 // The pixels of a top-level window as the screen shows them (menu bar + client area).
@@ -34,7 +36,8 @@ const gdi::Surface& Screen(HWND top_level);
 COLORREF PixelAt(HWND hwnd, int x, int y);
 bool SaveScreenshot(HWND top_level, const std::string& png_path);
 
-// The last message boxes shown (caption + "\n" + text), oldest first; cleared by the call.
+// The last message boxes shown (caption + "\n" + text), oldest first, one after the other
+// with "\n" between them ("TERVIX\nImage File Name missing" for one box); cleared by the call.
 std::string TakeMessageBoxLog();
 
 }  // namespace win::testing

@@ -143,6 +143,8 @@ HWND GetDlgItem(HWND dialog, int id);
 BOOL SetDlgItemText(HWND dialog, int id, const char* text);
 UINT GetDlgItemText(HWND dialog, int id, char* buffer, int size);
 BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL is_signed);
+// The whole text (blanks around it allowed) as a decimal number in 16-bit range (0..65535, or
+// -32768..32767 signed); anything else gives 0 and *translated FALSE.
 UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL is_signed);
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL CheckDlgButton(HWND dialog, int id, UINT check);
