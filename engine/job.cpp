@@ -72,6 +72,13 @@ int source_descriptor(const SourceImage& source) {
     return source.format == SourceFormat::Targa ? source.targa_header.image_descriptor : 0;
 }
 
+// A small picture is done sooner than threads are started, unless the caller asks for them.
+unsigned job_threads(unsigned requested, const SourceImage& source) {
+    const int64_t pixels = int64_t(source.width) * source.height;
+    if (requested == 0 && pixels < kThreadedJobPixels) return 1;
+    return worker_thread_count(requested);
+}
+
 // Opens the background and reads its header; its width becomes the pattern width.
 bool prepare_background(Host& host, Settings& settings, const JobPaths& paths, Job& job) {
     job.background.reset(new (std::nothrow) BackgroundImage());
@@ -106,7 +113,7 @@ bool prepare_job(Host& host, Settings& settings, EngineState& engine, const JobP
     // The line batches need the picture's size; they are had before any file is written.
     if (settings.output_style != kDualImage &&
         !prepare_line_batches(job.batches, job.source.width, job.source.height, settings.pattern_width,
-                              worker_thread_count(engine.worker_threads))) {
+                              job_threads(engine.worker_threads, job.source))) {
         show_job_error(host, "Error trying to allocate memory for Line array");
         return false;
     }

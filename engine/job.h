@@ -16,13 +16,14 @@
 namespace engine {
 
 inline constexpr std::string_view kJobErrorCaption = "Error Message";
+inline constexpr int64_t kThreadedJobPixels = 1 << 20;  // smaller pictures use one thread
 
 // What outlives a job: the colour arrays and the random sequence, for the whole run.
 struct EngineState {
     ColorArrays colors;
     RandomGenerator random;
-    // Threads that generate lines: 0 one per processor (at most 8), 1 none besides the caller.
-    // The picture is the same whatever the number.
+    // Threads that generate lines: 0 one per processor (at most 8) for pictures of at least
+    // kThreadedJobPixels, 1 none besides the caller. The picture is the same whatever the number.
     unsigned worker_threads = 0;
 };
 
