@@ -1,6 +1,7 @@
 // tervix-batch: makes one stereogram from the command line; see batch_run.h.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "batch/batch_run.h"
 
 int main(int argc, char** argv) {
+    // Past a file size limit a write must fail (and be reported), not end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     return batch::run_batch(args, stdout, stderr, isatty(STDERR_FILENO) != 0);
 }

@@ -25,9 +25,11 @@ struct RunResult {
     std::string err;  // standard error
 };
 
-// Runs `program` with `argv0` as its first command-line word and `args` after it.
+// Runs `program` with `argv0` as its first command-line word and `args` after it; a non-zero
+// `file_size_limit` caps every file it writes (RLIMIT_FSIZE), as a full disk would.
 RunResult run_program(const std::string& program, const std::string& argv0,
-                      const std::vector<std::string>& args, const std::filesystem::path& scratch);
+                      const std::vector<std::string>& args, const std::filesystem::path& scratch,
+                      uint64_t file_size_limit = 0);
 
 Bytes read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, std::span<const uint8_t> bytes);
@@ -52,8 +54,8 @@ protected:
     void TearDown() override;
     std::filesystem::path path(const std::string& name) const { return dir_ / name; }
     RunResult run(const char* program, const std::string& argv0,
-                  const std::vector<std::string>& args) {
-        return run_program(program, argv0, args, dir_);
+                  const std::vector<std::string>& args, uint64_t file_size_limit = 0) {
+        return run_program(program, argv0, args, dir_, file_size_limit);
     }
 
     std::filesystem::path dir_;
