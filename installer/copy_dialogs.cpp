@@ -1,0 +1,130 @@
+// The insert-disk prompt and the file copy error dialog.
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "installer/common_look.h"
+#include "installer/copy_engine.h"
+#include "installer/copy_events.h"
+#include "installer/copy_paths.h"
+#include "installer/installer_state.h"
+#include "installer/script_reader.h"
+
+namespace installer {
+
+using namespace win;
+
+namespace {
+
+constexpr int kDiskPanel = 204, kDiskLabel = 12, kDiskDirectory = 11;
+constexpr int kErrorPanel = 203, kErrorMessage = 4001;
+constexpr int kRetryButton = 5, kIgnoreButton = 6, kExitButton = 4;
+constexpr size_t kDiskValueSize = 168;
+// The error dialog ends with its answer plus this, so that a dialog closed without a choice
+// (the platform ends an unanswered dialog with IDCANCEL) reads as "stop", never as "retry".
+constexpr int kAnswerOffset = 100;
+
+struct DiskPromptArgs {
+    char disk;
+    char* directory;
+};
+struct ErrorArgs {
+    std::string message;
+};
+
+void FillDiskPrompt(HWND dialog, const DiskPromptArgs& args) {
+    const char key[2] = {args.disk, '\0'};
+    std::array<char, kDiskValueSize> value;
+    std::array<char, kSharedTextSize> label;
+    char section[kSharedTextSize];
+    FindSectionKey(nullptr, LoadText(kTextDisksSection, section), key, value);
+    if (!ExtractField(value.data(), 2, label)) label[0] = '\0';
+    SetDlgItemText(dialog, kDiskLabel, label.data());
+    SetDlgItemText(dialog, kDiskDirectory, args.directory);
+}
+
+}  // namespace
+
+BOOL WSDISKDLG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    static DiskPromptArgs* args = nullptr;
+    BOOL result = FALSE;
+    if (HandleCommonLook(dialog, message, wParam, lParam, kDiskPanel, kDiskDirectory, 4, &result))
+        return result;
+    switch (message) {
+        case WM_INITDIALOG:
+            args = reinterpret_cast<DiskPromptArgs*>(lParam);
+            FillDiskPrompt(dialog, *args);
+            CenterDialog(dialog);
+            MessageBeep(0);
+            return TRUE;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK) {
+                GetDlgItemText(dialog, kDiskDirectory, args->directory, int(kPathBufferSize));
+                Directories().source = args->directory;
+                EndDialog(dialog, kAnswerRetry);
+                return TRUE;
+            }
+            if (LOWORD(wParam) == IDCANCEL) {
+                EndDialog(dialog, kAnswerIgnore);
+                return TRUE;
+            }
+            return FALSE;
+        default: return FALSE;
+    }
+}
+
+int RunDiskPrompt(char disk, char* directory) {
+    DiskPromptArgs args{disk, directory};
+    const int result = DialogBoxParam(State().instance, "#16", GetActiveWindow(), WSDISKDLG,
+                                      reinterpret_cast<LPARAM>(&args));
+    return result < 0 ? kAnswerStop : result;
+}
+
+std::string CopyErrorMessage(int code, const char* path) {
+    char text[kSharedTextSize];
+    std::string message;
+    if (LoadString(State().instance, UINT(kTextDosError + code), text, sizeof text) > 0) {
+        message = text;
+    } else if (code <= 32) {
+        char format[kSharedTextSize];
+        std::snprintf(text, sizeof text, LoadText(kTextDosError, format), code);
+        message = text;
+    } else {
+        message = LoadText(kTextNetworkError, text);
+    }
+    message += "\n";
+    // The free space that counts is where the failed write went.
+    if (code == kCopyWriteFault && FreeSpace(path) < kLowDiskSpaceBytes)
+        message += LoadText(kTextLowDiskSpace, text);
+    message += path;
+    return message;
+}
+
+BOOL WSERRORDLG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    BOOL result = FALSE;
+    if (HandleCommonLook(dialog, message, wParam, lParam, kErrorPanel, 0, 0, &result))
+        return result;
+    switch (message) {
+        case WM_INITDIALOG:
+            SetDlgItemText(dialog, kErrorMessage, reinterpret_cast<ErrorArgs*>(lParam)->message.c_str());
+            CenterDialog(dialog);
+            return TRUE;
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+                case kRetryButton: EndDialog(dialog, kAnswerOffset + kAnswerRetry); return TRUE;
+                case kIgnoreButton: EndDialog(dialog, kAnswerOffset + kAnswerIgnore); return TRUE;
+                case kExitButton: PostExitRequest(); return TRUE;  // the dialog stays open
+                default: return FALSE;
+            }
+        default: return FALSE;
+    }
+}
+
+int RunCopyErrorDialog(int code, const char* path) {
+    ErrorArgs args{CopyErrorMessage(code, path)};
+    const int result = DialogBoxParam(State().instance, "#19", GetActiveWindow(), WSERRORDLG,
+                                      reinterpret_cast<LPARAM>(&args));
+    return result >= kAnswerOffset ? result - kAnswerOffset : kAnswerStop;
+}
+
+}  // namespace installer

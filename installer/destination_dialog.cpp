@@ -1,0 +1,69 @@
+// The destination dialog (template 11) and the space check.
+#include <array>
+
+#include "installer/common_look.h"
+#include "installer/copy_engine.h"
+#include "installer/copy_paths.h"
+#include "installer/installer_flow.h"
+#include "installer/installer_state.h"
+#include "installer/script_reader.h"
+
+namespace installer {
+
+using namespace win;
+
+namespace {
+
+constexpr int kPanel = 201, kDirectoryField = 200;
+
+void ShowDefaultDirectory(HWND dialog) {
+    std::array<char, kPathBufferSize> directory;
+    char key[kSharedTextSize];
+    FindDotted(LoadText(kTextDefaultDirKey, key), directory);
+    SetDlgItemText(dialog, kDirectoryField, directory.data());
+    HWND field = GetDlgItem(dialog, kDirectoryField);
+    SetFocus(field);
+    const int length = GetWindowTextLength(field);
+    SendMessage(field, EM_SETSEL, WPARAM(length), LPARAM(length));
+}
+
+}  // namespace
+
+bool SpaceCheckPasses(const char* installation_dir) {
+    std::array<char, kSharedTextSize> value;
+    char key[kSharedTextSize];
+    FindDotted(LoadText(kTextSpaceKey, key), value);
+    const int64_t needed = DecimalValue(value.data());
+    const int64_t free_bytes = FreeSpace(installation_dir);  // -1: not an absolute path
+    return free_bytes >= 0 && needed <= free_bytes;
+}
+
+BOOL WSINSTALLDLG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    BOOL result = FALSE;
+    if (HandleCommonLook(dialog, message, wParam, lParam, kPanel, kDirectoryField, 4, &result))
+        return result;
+    switch (message) {
+        case WM_INITDIALOG:
+            CenterDialog(dialog);
+            ShowDefaultDirectory(dialog);
+            return FALSE;  // the focus is placed
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK) {
+                std::array<char, kPathBufferSize> directory;
+                GetDlgItemText(dialog, kDirectoryField, directory.data(), int(directory.size()));
+                Directories().installation = directory.data();
+                EndDialog(dialog, 1);
+                return TRUE;
+            }
+            if (LOWORD(wParam) == IDCANCEL) {
+                if (Confirm(kTextExitConfirm)) EndDialog(dialog, 0);
+                return TRUE;
+            }
+            return FALSE;
+        case WM_SYSCOMMAND:
+            return (wParam & 0xFFF0) == SC_TASKLIST ? TRUE : FALSE;
+        default: return FALSE;
+    }
+}
+
+}  // namespace installer

@@ -1,0 +1,3 @@
+#include "installer/installer_flow.h"
+
+int main(int argc, char** argv) { return installer::InstallerMain(argc, argv); }

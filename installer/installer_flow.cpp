@@ -1,0 +1,190 @@
+// Start-up, the main window and the sequence of dialogs.
+#include "installer/installer_flow.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "installer/common_look.h"
+#include "installer/copy_paths.h"
+#include "installer/installer_state.h"
+#include "installer/progman_client.h"
+#include "installer/progress_bar.h"
+#include "installer/progress_dialog.h"
+#include "installer/script_reader.h"
+
+namespace installer {
+
+using namespace win;
+
+namespace {
+
+constexpr const char* kMainClass = "TervixInstall";
+constexpr UINT kMainClassStyle = 4107;  // redraw on resizing, double clicks, byte-aligned client
+constexpr UINT CS_BYTEALIGNCLIENT = 0x1000;
+static_assert((CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_BYTEALIGNCLIENT) == kMainClassStyle);
+
+void StartupMessage(UINT id) {
+    char text[kSharedTextSize];
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    MessageBox(nullptr, LoadText(id, text), kInstallerTitle, MB_ICONEXCLAMATION);
+}
+
+// The script's own directory becomes the current one and the install source directory, so
+// that its disks are found from wherever the installer was started.
+bool LoadInstallScript() {
+    char name[kSharedTextSize];
+    const std::string path = LocateScript(LoadText(kTextScriptName, name));
+    if (path.empty()) {
+        StartupMessage(kTextNoScript);
+        return false;
+    }
+    const ScriptImage* script = LoadScript(path.c_str(), Directories().installation.c_str());
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    if (script == nullptr) {
+        StartupMessage(kTextNoMemory);
+        return false;
+    }
+    const std::string dir = DirectoryPart(path);
+    if (!dir.empty()) ChangeDirectory(dir.c_str());
+    return true;
+}
+
+bool RegisterMainClass(HINSTANCE instance) {
+    WNDCLASS wc;
+    if (GetClassInfo(instance, kMainClass, &wc)) return true;  // an earlier run made it
+    wc = WNDCLASS{};
+    wc.style = kMainClassStyle;
+    wc.lpfnWndProc = APPWNDPROC;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIcon(instance, "#1");
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = State().blue_brush;
+    wc.lpszClassName = kMainClass;
+    return RegisterClass(&wc) != 0;
+}
+
+void PaintBanner(HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    SIZE size;
+    if (State().banner != nullptr && GetBitmapSize(State().banner, &size)) {
+        HDC memory = CreateCompatibleDC(dc);
+        HGDIOBJ previous = SelectObject(memory, State().banner);
+        BitBlt(dc, 0, 0, size.cx, size.cy, memory, 0, 0, SRCCOPY);
+        SelectObject(memory, previous);
+        DeleteDC(memory);
+    }
+    EndPaint(hwnd, &ps);
+}
+
+void ReleaseMainObjects() {
+    InstallerState& state = State();
+    for (HGDIOBJ* object : {&state.face_brush, &state.blue_brush, &state.banner}) {
+        if (*object != nullptr) DeleteObject(*object);
+        *object = nullptr;
+    }
+}
+
+}  // namespace
+
+LRESULT APPWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_PAINT: PaintBanner(hwnd); return 0;
+        case WM_CTLCOLOR:
+            if (HBRUSH brush = FaceColors(wParam, lParam)) return reinterpret_cast<LRESULT>(brush);
+            return DefWindowProc(hwnd, message, wParam, lParam);
+        case WM_COMMAND:
+            if (LOWORD(wParam) == kExitRequest) OnExitRequest();
+            return 0;
+        case WM_CLOSE:  // closing the screen-wide window asks as Exit does
+            PostExitRequest();
+            return 0;
+        case WM_DESTROY:
+            ReleaseMainObjects();
+            if (State().main_window == hwnd) State().main_window = nullptr;
+            PostQuitMessage(0);
+            return DefWindowProc(hwnd, message, wParam, lParam);
+        default: return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+BOOL COMPLETIONDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG: CenterDialog(dialog); return TRUE;
+        case WM_CTLCOLOR: return CommonColors(wParam, lParam);
+        case WM_COMMAND:
+            if (LOWORD(wParam) != IDOK) return FALSE;
+            EndDialog(dialog, 1);
+            return TRUE;
+        default: return FALSE;
+    }
+}
+
+bool StartInstaller() {
+    InstallerState& state = State();
+    state.instance = GetProgramInstance();
+    SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    if (!LoadInstallScript()) return false;
+
+    HDC screen = GetDC(nullptr);
+    state.monochrome = GetDeviceCaps(screen, NUMCOLORS) == 2;
+    ReleaseDC(nullptr, screen);
+    state.face_brush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    state.blue_brush = CreateSolidBrush(RGB(0, 0, 255));
+    if (!RegisterMainClass(state.instance)) return false;
+    state.main_window = CreateWindow(kMainClass, kInstallerTitle, WS_POPUP | WS_BORDER, 0, 0, 0,
+                                     0, nullptr, nullptr, state.instance, nullptr);
+    if (state.main_window == nullptr) return false;
+    state.banner = LoadBitmap(state.instance, "InstallBmp");
+    if (state.banner == nullptr) MessageBeep(0);
+    ShowWindow(state.main_window, SW_SHOWMAXIMIZED);
+    UpdateWindow(state.main_window);
+
+    if (!RegisterProgressBarClass(state.instance, state.face_brush)) return false;
+    SetProgressBarColors(state.monochrome);
+    if (!SetUpDdeWindow(state.instance)) return false;
+    Directories().source = CurrentDirectory();
+    return true;
+}
+
+void RunDialogSequence() {
+    InstallerState& state = State();
+    for (;;) {
+        if (DialogBox(state.instance, "#11", state.main_window, WSINSTALLDLG) != 1) return;
+        if (SpaceCheckPasses(Directories().installation.c_str())) break;
+        ShowError(kTextNoSpace);
+    }
+    DialogBox(state.instance, "#400", state.main_window, PRODLGPROC);
+    if (state.main_window == nullptr) return;  // the exit request ended the installation
+    DialogBox(state.instance, "#13", state.main_window, COMPLETIONDLGPROC);
+}
+
+void EndInstaller() {
+    InstallerState& state = State();
+    if (state.main_window != nullptr) DestroyWindow(state.main_window);
+    ReleaseMainObjects();
+    TearDownDdeWindow();
+}
+
+int InstallerMain(int argc, char** argv) {
+    const char* backend = "sdl";
+    if (argc == 3 && std::strcmp(argv[1], "--backend") == 0) {
+        backend = argv[2];
+    } else if (argc != 1) {
+        std::fputs("usage: tervix-install [--backend sdl|headless]\n", stderr);
+        return 1;
+    }
+    if (!InitPlatform(backend)) {
+        std::fputs("tervix-install: cannot open a display (is DISPLAY set?)\n", stderr);
+        return 1;
+    }
+    RegisterInstallerResources();
+    const bool started = StartInstaller();
+    if (started) RunDialogSequence();
+    EndInstaller();
+    ShutdownPlatform();
+    return started ? 0 : 1;
+}
+
+}  // namespace installer
