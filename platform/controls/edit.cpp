@@ -31,6 +31,27 @@ struct EditState {
 };
 
 int SelStart(const EditState& st) { return std::min(st.anchor, st.caret); }
+
+// Text is UTF-8 (as file names are); the caret moves over whole characters.
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+int NextPos(const std::string& text, int pos) {
+    const int n = int(text.size());
+    if (pos >= n) return n;
+    ++pos;
+    while (pos < n && IsContinuation(text[size_t(pos)])) ++pos;
+    return pos;
+}
+int PrevPos(const std::string& text, int pos) {
+    if (pos <= 0) return 0;
+    --pos;
+    while (pos > 0 && IsContinuation(text[size_t(pos)])) --pos;
+    return pos;
+}
+// A typed character (Latin-1, as key messages carry it) as UTF-8.
+std::string Utf8Of(unsigned char c) {
+    if (c < 0x80) return std::string(1, char(c));
+    return {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
+}
 int SelEnd(const EditState& st) { return std::max(st.anchor, st.caret); }
 
 // Keeps the stored window text (GetWindowText) equal to the edited text.
@@ -83,13 +104,13 @@ int PositionFromX(HWND hwnd, HDC hdc, const EditState& st, const Layout& layout,
     const int shift = AlignShift(hwnd, hdc, st, layout);
     int best = st.first_visible;
     int best_distance = 1 << 30;
-    for (int pos = 0; pos <= int(st.text.size()); ++pos) {
-        const int px = PositionX(hdc, st, layout, pos) + shift;
-        const int distance = std::abs(px - x);
+    for (int pos = 0;; pos = NextPos(st.text, pos)) {
+        const int distance = std::abs(PositionX(hdc, st, layout, pos) + shift - x);
         if (distance < best_distance) {
             best = pos;
             best_distance = distance;
         }
+        if (pos >= int(st.text.size())) break;
     }
     return best;
 }
@@ -100,8 +121,8 @@ void ScrollToCaret(HWND hwnd, HDC hdc, EditState& st, const Layout& layout) {
     if (st.caret < st.first_visible) {
         st.first_visible = st.caret;
         while (st.first_visible > 0 &&
-               PrefixWidth(hdc, st, st.first_visible - 1, st.caret) < width / 4)
-            --st.first_visible;
+               PrefixWidth(hdc, st, PrevPos(st.text, st.first_visible), st.caret) < width / 4)
+            st.first_visible = PrevPos(st.text, st.first_visible);
     }
     if (!(GetWindowStyle(hwnd) & ES_AUTOHSCROLL)) {
         st.first_visible = 0;
@@ -110,12 +131,12 @@ void ScrollToCaret(HWND hwnd, HDC hdc, EditState& st, const Layout& layout) {
     if (PrefixWidth(hdc, st, st.first_visible, st.caret) >= width) {
         while (st.first_visible < st.caret &&
                PrefixWidth(hdc, st, st.first_visible, st.caret) >= width - width / 4)
-            ++st.first_visible;
+            st.first_visible = NextPos(st.text, st.first_visible);
     }
     // Shows as much text as fits when text was removed at the end.
     while (st.first_visible > 0 &&
-           PrefixWidth(hdc, st, st.first_visible - 1, int(st.text.size())) < width)
-        --st.first_visible;
+           PrefixWidth(hdc, st, PrevPos(st.text, st.first_visible), int(st.text.size())) < width)
+        st.first_visible = PrevPos(st.text, st.first_visible);
 }
 
 // Runs `body(hdc, layout)` with a DC that has the edit's font selected.
@@ -227,7 +248,9 @@ bool ReplaceSelection(HWND hwnd, EditState& st, std::string insert) {
     const int room = st.limit - (int(st.text.size()) - (s1 - s0));
     bool truncated = false;
     if (int(insert.size()) > room) {
-        insert.resize(size_t(std::max(room, 0)));
+        size_t cut = size_t(std::max(room, 0));
+        while (cut > 0 && IsContinuation(insert[cut])) --cut;  // never half a character
+        insert.resize(cut);
         truncated = true;
     }
     for (char& c : insert) c = ConvertCase(hwnd, c);
@@ -269,17 +292,17 @@ void OnKeyDown(HWND hwnd, EditState& st, int key) {
     int target = -1;
     switch (key) {
     case VK_LEFT:
-        target = (!shift && SelStart(st) != SelEnd(st)) ? SelStart(st) : std::max(0, st.caret - 1);
+        target = (!shift && SelStart(st) != SelEnd(st)) ? SelStart(st) : PrevPos(st.text, st.caret);
         break;
     case VK_RIGHT:
-        target = (!shift && SelStart(st) != SelEnd(st)) ? SelEnd(st) : std::min(n, st.caret + 1);
+        target = (!shift && SelStart(st) != SelEnd(st)) ? SelEnd(st) : NextPos(st.text, st.caret);
         break;
     case VK_HOME: target = 0; break;
     case VK_END: target = n; break;
     case VK_DELETE:
         if (ReadOnly(hwnd)) return;
         if (SelStart(st) != SelEnd(st)) DeleteRange(hwnd, st, SelStart(st), SelEnd(st));
-        else DeleteRange(hwnd, st, st.caret, std::min(n, st.caret + 1));
+        else DeleteRange(hwnd, st, st.caret, NextPos(st.text, st.caret));
         return;
     case VK_UP: case VK_DOWN: case VK_PRIOR: case VK_NEXT: {
         // In a combo box these keys move through the list.
@@ -299,7 +322,7 @@ void OnChar(HWND hwnd, EditState& st, char c) {
     if (c == '\b') {
         if (ReadOnly(hwnd)) return;
         if (SelStart(st) != SelEnd(st)) DeleteRange(hwnd, st, SelStart(st), SelEnd(st));
-        else if (st.caret > 0) DeleteRange(hwnd, st, st.caret - 1, st.caret);
+        else if (st.caret > 0) DeleteRange(hwnd, st, PrevPos(st.text, st.caret), st.caret);
         return;
     }
     if (static_cast<unsigned char>(c) < 32 || c == 127) return;  // Tab, Enter, Escape, controls
@@ -308,7 +331,7 @@ void OnChar(HWND hwnd, EditState& st, char c) {
         MessageBeep(0);
         return;
     }
-    ReplaceSelection(hwnd, st, std::string(1, c));
+    ReplaceSelection(hwnd, st, Utf8Of(static_cast<unsigned char>(c)));
 }
 
 void OnMouse(HWND hwnd, EditState& st, UINT msg, LPARAM lParam) {

@@ -46,6 +46,24 @@ TEST_F(EditTest, TypingAndEditingKeys) {
     EXPECT_EQ(Text(edit), "1x0");
 }
 
+TEST_F(EditTest, TypedLatin1CharactersAreStoredAsUtf8AndEditedWhole) {
+    HWND edit = Make("edit", "T", ES_AUTOHSCROLL, 20, 20, 120, 17, 1152);
+    SetFocus(edit);
+    SendMessage(edit, WM_KEYDOWN, VK_END, 0);
+    SendMessage(edit, WM_CHAR, 0xE9, 0);  // e acute, as the key message carries it
+    SendMessage(edit, WM_CHAR, 'l', 0);
+    EXPECT_EQ(Text(edit), "T\xC3\xA9l");
+    SendMessage(edit, WM_KEYDOWN, VK_LEFT, 0);
+    SendMessage(edit, WM_KEYDOWN, VK_LEFT, 0);
+    EXPECT_EQ(GetSel(edit).start, 1u) << "one step over the two bytes of the character";
+    SendMessage(edit, WM_KEYDOWN, VK_DELETE, 0);
+    EXPECT_EQ(Text(edit), "Tl");
+    SetWindowText(edit, "\xC3\xA9");
+    SendMessage(edit, WM_KEYDOWN, VK_END, 0);
+    SendMessage(edit, WM_CHAR, '\b', 0);
+    EXPECT_EQ(Text(edit), "");
+}
+
 TEST_F(EditTest, SelectAllThenTypeReplacesEverything) {
     HWND edit = Make("edit", "60", ES_LEFT, 20, 20, 38, 17, 7680);
     SetFocus(edit);
