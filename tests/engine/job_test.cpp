@@ -201,6 +201,22 @@ TEST_F(JobTest, RandomColorJobDrawsThePaletteThenTheDots) {
     EXPECT_LT(*std::max_element(file.begin() + 1078, file.end()), 16);
 }
 
+TEST_F(JobTest, CustomColorBandsFollowTheRowOrderOfTheTargaSource) {
+    settings.output_style = kCustomColor;
+    paths.color_file = engine_test::write_file("ramp.klr", Bytes{'R', 'E', 'D', ' ', '0', ' ', '1', '0', '0', ' ', '0', ' ', '1', '0', '0'});
+    for (const uint8_t descriptor : {uint8_t{0x00}, uint8_t{0x20}}) {
+        const std::string destination = engine_test::scratch_path("ramp.tga");
+        const std::string source = greyscale_source("ramp_src.tga", 30, std::vector<Bytes>(4, Bytes(30, 0)), descriptor);
+        ASSERT_EQ(run(source, destination), 1);
+        const Bytes file = engine_test::read_file(destination);
+        EXPECT_EQ(file[17], descriptor);
+        const std::size_t map = 18 + 17;  // 256 entries of blue, green, red
+        for (int entry = 1; entry < 256; ++entry)
+            ASSERT_EQ(file[map + 3 * entry + 2], descriptor ? entry : 255 - entry) << entry;
+        EXPECT_EQ(file[map + 2], 0);  // entry 0: the black background
+    }
+}
+
 TEST_F(JobTest, ConvergingInvertsTheDepth) {
     // An all-255 source viewed cross-eyed is the flat far plane: the line repeats every 59.
     settings.converging = 1;
