@@ -53,10 +53,18 @@ void draw_raised_panel(HDC hdc) {
     draw_polyline(hdc, GetSysColor(COLOR_BTNSHADOW), shadow, 3);
 }
 
+// The title is clipped to the box: file names here can be far longer than the box is wide, and
+// would otherwise run over the Generate and Exit buttons.
 void fill_file_box(HDC hdc, const RECT& box, std::string_view text) {
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    outlined_rectangle(hdc, face, face, {box.left + 1, box.top + 1, box.right - 1, box.bottom - 1});
-    if (!text.empty()) draw_text_on_face(hdc, front().label_font, box.left + 5, box.top + 5, text);
+    const RECT inside{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1};
+    outlined_rectangle(hdc, face, face, inside);
+    if (text.empty()) return;
+    HGDIOBJ old_font = front().label_font ? SelectObject(hdc, front().label_font) : nullptr;
+    SetBkColor(hdc, face);
+    ExtTextOut(hdc, box.left + 5, box.top + 5, ETO_CLIPPED, &inside, text.data(), int(text.size()),
+               nullptr);
+    if (old_font) SelectObject(hdc, old_font);
 }
 
 void draw_style_group(HDC hdc) {

@@ -36,9 +36,11 @@ TEST_F(MainWindowTest, NumericFieldsKeepTheirLastGoodValue) {
 }
 
 TEST_F(MainWindowTest, AFieldSelectsItsTextAndShowsItsRangeWhenFocused) {
-    click(kPixelsPerInchField);
-    EXPECT_EQ(front().status_index, 9);
-    const LRESULT selection = SendMessage(control(kPixelsPerInchField), EM_GETSEL, 0, 0);
+    click(kBlackWhiteButton);
+    wt::KeyPress(VK_TAB, true);  // back to Pattern Width
+    ASSERT_EQ(focused(), kPatternWidthField);
+    EXPECT_EQ(front().status_index, 6);
+    const LRESULT selection = SendMessage(control(kPatternWidthField), EM_GETSEL, 0, 0);
     EXPECT_EQ(LOWORD(uintptr_t(selection)), 0);
     EXPECT_EQ(HIWORD(uintptr_t(selection)), 2);
 }

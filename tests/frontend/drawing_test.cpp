@@ -108,4 +108,14 @@ TEST_F(MainWindowTest, ColourBoxShowsItsTitleOnlyInCustomColor) {
     EXPECT_TRUE(has_color_in(main, inside, kBlack));
 }
 
+TEST_F(MainWindowTest, LongFileTitlesStayInsideTheirBox) {
+    front().files[kDestinationFile] = {"/tmp/x", std::string(200, 'W'), 0};
+    InvalidateRect(main, nullptr, TRUE);
+    UpdateWindow(main);
+    const RECT box = kFileBoxes[kDestinationFile];
+    EXPECT_TRUE(has_color_in(main, {box.left + 2, box.top + 2, box.right - 1, box.bottom - 1}, kBlack));
+    EXPECT_FALSE(has_color_in(main, {box.right + 1, box.top, 378, box.bottom}, kBlack));
+    EXPECT_EQ(pixel(box.right, box.top + 10), kLight);  // the frame is left alone
+}
+
 }  // namespace frontend::testing
