@@ -80,6 +80,7 @@ int run_modal_dialog(HWND dlg, LPARAM init_param, const std::function<void()>& g
     st->modal = true;
     HWND owner = st->owner;
     s.modal_stack.push_back(dlg);
+    st->owner_was_enabled = !owner || IsWindowEnabled(owner);
     activate(dlg, WA_ACTIVE);
     if (owner) EnableWindow(owner, FALSE);
     initialize_dialog(dlg, init_param);
@@ -88,7 +89,7 @@ int run_modal_dialog(HWND dlg, LPARAM init_param, const std::function<void()>& g
         UpdateWindow(dlg);
     }
     run_modal_loop(&st->ended, give_up);
-    if (owner && IsWindow(owner)) EnableWindow(owner, TRUE);
+    if (owner && IsWindow(owner) && st->owner_was_enabled) EnableWindow(owner, TRUE);
     std::erase(s.modal_stack, dlg);
     if (IsWindow(dlg)) DestroyWindow(dlg);
     return st->result;
@@ -204,7 +205,8 @@ BOOL EndDialog(HWND dialog, int result) {
     st->ended = true;
     st->result = result;
     // The owner comes back first, so the activation goes to it when the dialog closes.
-    if (st->modal && st->owner && IsWindow(st->owner)) EnableWindow(st->owner, TRUE);
+    if (st->modal && st->owner_was_enabled && st->owner && IsWindow(st->owner))
+        EnableWindow(st->owner, TRUE);
     return TRUE;
 }
 

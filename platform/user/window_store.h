@@ -54,6 +54,7 @@ struct DialogState {
     HWND saved_focus = nullptr;
     int default_id = 0;  // the push button that is the default while no push button has the focus
     bool modal = false;
+    bool owner_was_enabled = true;  // an owner disabled before the dialog stays disabled after it
     bool initialized = false;  // WM_INITDIALOG has been handled
     bool ended = false;
     int result = 0;

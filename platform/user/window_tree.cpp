@@ -139,7 +139,7 @@ HWND CreateWindow(const char* class_name, const char* window_name, DWORD style, 
         w->parent = parent;
         w->id = int(reinterpret_cast<intptr_t>(menu_or_id));
     } else {
-        w->owner = parent ? top_level_of(parent) : nullptr;
+        w->owner = (parent && parent != s.desktop) ? top_level_of(parent) : nullptr;
         w->menu = menu_or_id;
         if (!w->menu && !cls->menu_name.empty())
             w->menu = LoadMenu(instance, cls->menu_name.c_str());

@@ -209,6 +209,23 @@ TEST_F(DialogTest, MessageBoxKeysResultsFocusAndLog) {
     EXPECT_EQ(wt::TakeMessageBoxLog(), "");
 }
 
+TEST_F(DialogTest, ABoxOverADisabledOwnerLeavesItDisabled) {
+    bool disabled_after_box = false;
+    HWND focus_after_box = nullptr, dialog_focus = nullptr;
+    Script({[&] {
+                dialog_focus = GetFocus();
+                EXPECT_EQ(MessageBox(owner_, "inner", "Box", MB_OK), IDOK);
+                disabled_after_box = !IsWindowEnabled(owner_);
+                focus_after_box = GetFocus();
+                wt::KeyPress(VK_ESCAPE);
+            },
+            [] { wt::KeyPress(VK_RETURN); }});
+    EXPECT_EQ(DialogBox(nullptr, "TestDialog", owner_, TestDialogProc), IDCANCEL);
+    EXPECT_TRUE(disabled_after_box) << "the dialog is still open over its owner";
+    EXPECT_EQ(focus_after_box, dialog_focus);
+    EXPECT_TRUE(IsWindowEnabled(owner_));
+}
+
 TEST_F(DialogTest, MessageBoxTabMovesBetweenButtonsAndShowsTheIcon) {
     COLORREF icon_pixel = 0, face = 0;
     Script({[&] {
