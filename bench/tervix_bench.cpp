@@ -1,0 +1,38 @@
+// tervix-bench: prints the line generator's cost per pixel, then the whole job's speed beside
+// the floor of its file traffic and beside pamstereogram. Files go to $TMPDIR (default /tmp).
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+namespace bench {
+double run_line_bench();
+void run_job_bench(const std::string& dir);
+}  // namespace bench
+
+int main() {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/tervix-bench-" + std::to_string(::getpid());
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error) {
+        std::fprintf(stderr, "tervix-bench: cannot make %s\n", dir.c_str());
+        return 1;
+    }
+    // Timings depend on what else the machine is doing.
+    if (std::FILE* load = std::fopen("/proc/loadavg", "r")) {
+        double one_minute = 0;
+        if (std::fscanf(load, "%lf", &one_minute) == 1)
+            std::printf("Load average %.1f on %u processors at the start.\n\n", one_minute,
+                        std::thread::hardware_concurrency());
+        std::fclose(load);
+    }
+    bench::run_line_bench();
+    std::fflush(stdout);
+    bench::run_job_bench(dir);
+    std::filesystem::remove_all(dir, error);
+    return 0;
+}
