@@ -175,23 +175,6 @@ static void native_focus_gained(HWND top, bool by_click) {
     activate(top, by_click ? WA_CLICKACTIVE : WA_ACTIVE);
 }
 
-static void native_minimized(HWND top, bool minimized) {
-    HWND__* w = find(top);
-    if (w->minimized == minimized) return;
-    w->minimized = minimized;
-    if (minimized) {
-        w->style |= WS_MINIMIZE;
-        send(top, WM_SIZE, SIZE_MINIMIZED, 0);
-        return;
-    }
-    w->style &= ~WS_MINIMIZE;
-    SIZE c = client_size(w);
-    send(top, WM_SIZE, SIZE_RESTORED, MAKELPARAM(WORD(c.cx), WORD(c.cy)));
-    invalidate_client(top, nullptr, true);
-    draw_menu_bar(top);
-    present_all(top);
-}
-
 static void handle_event(const std::vector<Event>& events, size_t* i) {
     const Event& e = events[*i];
     const Event* next = *i + 1 < events.size() ? &events[*i + 1] : nullptr;
@@ -237,7 +220,7 @@ static void handle_event(const std::vector<Event>& events, size_t* i) {
             break;
         case EventKind::Minimized:
         case EventKind::Restored:
-            if (top) native_minimized(top, e.kind == EventKind::Minimized);
+            if (top) set_minimized(top, e.kind == EventKind::Minimized, false);
             break;
         case EventKind::Quit: {
             bool any_visible = false;

@@ -109,21 +109,16 @@ void TypeText(const std::string& text) {
     PumpPendingMessages();
 }
 
-void Activate(HWND top_level) {
+static void push_focus_change(HWND top_level, EventKind kind) {
     Event e;
-    e.kind = EventKind::FocusGained;
+    e.kind = kind;
     e.window = native_of(top_level);
     backend::headless::push_event(e);
     PumpPendingMessages();
 }
 
-void Deactivate(HWND top_level) {
-    Event e;
-    e.kind = EventKind::FocusLost;
-    e.window = native_of(top_level);
-    backend::headless::push_event(e);
-    PumpPendingMessages();
-}
+void Activate(HWND top_level) { push_focus_change(top_level, EventKind::FocusGained); }
+void Deactivate(HWND top_level) { push_focus_change(top_level, EventKind::FocusLost); }
 
 void SetIdleHook(std::function<void()> hook) { state().idle_hook = std::move(hook); }
 

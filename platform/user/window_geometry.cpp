@@ -64,6 +64,25 @@ POINT client_origin_on_screen(HWND hwnd) {
     return POINT{t->rect.left + in_surface.x, t->rect.top + in_surface.y};
 }
 
+void set_minimized(HWND hwnd, bool minimized, bool tell_backend) {
+    HWND__* w = find(hwnd);
+    if (!w || w->minimized == minimized) return;
+    w->minimized = minimized;
+    if (minimized) {
+        w->style |= WS_MINIMIZE;
+        if (tell_backend) state().backend->minimize(w->native);
+        send(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
+        return;
+    }
+    w->style &= ~WS_MINIMIZE;
+    if (tell_backend) state().backend->restore(w->native);
+    SIZE c = client_size(w);
+    send(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(WORD(c.cx), WORD(c.cy)));
+    invalidate_client(hwnd, nullptr, true);
+    draw_menu_bar(hwnd);
+    present_all(hwnd);
+}
+
 }  // namespace user
 
 using namespace user;
@@ -78,24 +97,6 @@ static void show_child(HWND hwnd, bool show) {
         invalidate_client(hwnd, nullptr, true);
     else
         invalidate_client(w->parent, &w->rect, true);
-}
-
-static void set_minimized(HWND hwnd, bool minimized) {
-    HWND__* w = find(hwnd);
-    if (w->minimized == minimized) return;
-    w->minimized = minimized;
-    if (minimized) {
-        w->style |= WS_MINIMIZE;
-        state().backend->minimize(w->native);
-        send(hwnd, WM_SIZE, SIZE_MINIMIZED, 0);
-    } else {
-        w->style &= ~WS_MINIMIZE;
-        state().backend->restore(w->native);
-        SIZE c = client_size(w);
-        send(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(WORD(c.cx), WORD(c.cy)));
-        invalidate_client(hwnd, nullptr, true);
-        draw_menu_bar(hwnd);
-    }
 }
 
 BOOL ShowWindow(HWND hwnd, int command) {
@@ -128,12 +129,12 @@ BOOL ShowWindow(HWND hwnd, int command) {
     bool minimize = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED ||
                     command == SW_SHOWMINNOACTIVE;
     if (minimize) {
-        set_minimized(hwnd, true);
+        set_minimized(hwnd, true, true);
         if (command == SW_MINIMIZE && s.active == hwnd) activate(nullptr, WA_ACTIVE);
         return was_visible;
     }
     if (command == SW_RESTORE || command == SW_SHOWNORMAL || command == SW_SHOWMAXIMIZED)
-        set_minimized(hwnd, false);
+        set_minimized(hwnd, false, true);
     bool activates = command == SW_SHOW || command == SW_SHOWNORMAL || command == SW_RESTORE ||
                      command == SW_SHOWMAXIMIZED;
     if ((w = find(hwnd)) && activates && takes_activation(w) && IsWindowEnabled(hwnd))

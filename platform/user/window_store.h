@@ -175,7 +175,10 @@ SIZE client_size(const HWND__* w);
 POINT client_origin_in_surface(HWND hwnd);   // where client (0, 0) lies in the top-level surface
 RECT visible_client_in_surface(HWND hwnd);   // client area clipped by the ancestors
 POINT client_origin_on_screen(HWND hwnd);
-void sync_origin(HWND__* top);  // takes the top-level window's place on the screen from the backend
+void sync_origin(HWND__* top);
+// Minimises or restores a top-level window with its WM_SIZE; `tell_backend` false when the
+// backend reported it.
+void set_minimized(HWND top, bool minimized, bool tell_backend);  // takes the top-level window's place on the screen from the backend
 RECT intersect(const RECT& a, const RECT& b);
 bool is_empty(const RECT& r);
 bool contains(const RECT& r, POINT p);
