@@ -1,0 +1,79 @@
+// Help Contents, Help Search and the default viewer open with the desktop's opener (xdg-open),
+// here a recording script on PATH; without it the user is told.
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "dialog_fixture.h"
+
+namespace frontend::testing {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DesktopOpenerTest : public DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        const char* path = std::getenv("PATH");
+        saved_path = path ? path : "";
+        bin = dir / "bin";
+        fs::create_directories(bin);
+        ::setenv("PATH", bin.string().c_str(), 1);
+        record = dir / "opened.txt";
+    }
+    void TearDown() override {
+        ::setenv("PATH", saved_path.c_str(), 1);
+        DialogTest::TearDown();
+    }
+    void install_opener() {
+        const fs::path opener = bin / "xdg-open";
+        std::ofstream(opener) << "#!/bin/sh\nPATH=/usr/bin:/bin\n{ echo $#; for a; do echo \"[$a]\"; done; } > '"
+                              << record.string() << ".part' && mv '" << record.string()
+                              << ".part' '" << record.string() << "'\n";
+        fs::permissions(opener, fs::perms::owner_all);
+    }
+    // What the opener was started with, once it has written it down.
+    std::string opened() {
+        for (int i = 0; i < 250 && !fs::exists(record); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::ostringstream text;
+        text << std::ifstream(record).rdbuf();
+        fs::remove(record);
+        return text.str();
+    }
+    std::string saved_path;
+    fs::path bin, record;
+};
+
+}  // namespace
+
+TEST_F(DesktopOpenerTest, HelpOpensTheContentsAndTheSearchPage) {
+    install_opener();
+    const std::string help = GetProgramDirectory() + "/help/";
+    ASSERT_TRUE(fs::exists(help + "index.html")) << "help pages are copied beside the program";
+    command(kCmdHelpContents);
+    EXPECT_EQ(opened(), "1\n[" + help + "index.html]\n");
+    command(kCmdHelpSearch);
+    EXPECT_EQ(opened(), "1\n[" + help + "search.html]\n");
+    EXPECT_EQ(wt::TakeMessageBoxLog(), "");
+    EXPECT_EQ(focused(), kExitButton);
+}
+
+TEST_F(DesktopOpenerTest, HelpWithoutTheOpenerSaysWhy) {
+    command(kCmdHelpSearch);
+    const std::string log = wt::TakeMessageBoxLog();
+    EXPECT_EQ(log.rfind("TERVIX\n", 0), 0u) << log;
+    EXPECT_NE(log.find("xdg-open"), std::string::npos) << log;
+}
+
+TEST_F(DesktopOpenerTest, TheDefaultViewerIsTheDesktopsImageViewer) {
+    install_opener();
+    const std::string image = (dir / "my picture.bmp").string();
+    front().files[kDestinationFile].path = image;
+    command(kCmdViewDestination);
+    EXPECT_EQ(opened(), "1\n[" + image + "]\n");  // the path with its blank, one argument
+}
+
+}  // namespace frontend::testing
