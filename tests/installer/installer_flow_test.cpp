@@ -1,0 +1,221 @@
+// The installer's flow headless: dialogs driven by a scripted user through the real modal
+// loops, files copied from scratch disks, tervix.ini and the desktop menu entries.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "installer/copy_events.h"
+#include "installer/copy_paths.h"
+#include "installer/installer_flow.h"
+#include "installer/installer_state.h"
+#include "installer/progress_bar.h"
+#include "installer/progress_dialog.h"
+#include "installer_fixture.h"
+#include "platform/user/testing.h"
+
+namespace installer::testing {
+namespace {
+
+using namespace win;
+
+std::string Text(HWND w, int id) {
+    char text[512];
+    GetDlgItemText(w, id, text, sizeof text);
+    return text;
+}
+
+// Which of the installer's windows is in front.
+std::string KindOf(HWND w) {
+    if (w == nullptr) return "none";
+    if (GetDlgItem(w, 200)) return "destination";
+    if (GetDlgItem(w, kProgressBarId)) return "progress";
+    if (GetDlgItem(w, 11)) return "disk";
+    if (GetDlgItem(w, 5) && GetDlgItem(w, 4001)) return "error";
+    char caption[64];
+    GetWindowText(w, caption, sizeof caption);
+    if (std::string(caption) == "Install Error") return "box";
+    if (GetDlgItem(w, 1)) return "completion";
+    return "other";
+}
+
+const char* const kScript =
+    "; TERVIX distribution\r\n"
+    "[data]\r\ndefdir=/nonexistent/default\r\n"
+    "[needed.space]\r\nminspace=1000\r\n"
+    "[disks]\r\n1=.,\"TERVIX Disk 1\"\r\n2=../disk2,\"TERVIX Disk 2\"\r\n"
+    "[app.copy.sections]\r\n#program.files,0:\r\n#doc.files,0:doc\r\n"
+    "[program.files]\r\n1:tervix,\"TERVIX\"\r\n1:tervix.png\r\n2:zdepth,\"ZDEPTH\"\r\n1:*notes.txt\r\n"
+    "[doc.files]\r\n1:?*.html,\"Help pages\"\r\n"
+    "[progman.groups]\r\nTERVIX Test,1\r\n"
+    "[TERVIX Test]\r\nTERVIX,tervix,tervix.png,0\r\nHelp,doc/index.html,missing.png\r\n";
+
+class InstallerFlowTest : public ::testing::Test {
+protected:
+    ScratchDir scratch{"flow"};
+    fs::path disk1 = scratch.path / "dist/disk1", disk2 = scratch.path / "dist/disk2";
+    fs::path target = scratch.path / "Installed Here";
+    fs::path before = fs::current_path();
+    std::vector<std::string> seen;
+    std::map<std::string, std::function<void(HWND, int)>> script;
+    std::map<std::string, int> counts;
+
+    void SetUp() override {
+        win::testing::StartHeadless();
+        RegisterInstallerResources();
+        setenv("XDG_DATA_HOME", (scratch.path / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (scratch.path / "config").c_str(), 1);
+        WriteFile(disk1 / "install.inf", kScript);
+        WriteFile(disk1 / "tervix", "program");
+        WriteFile(disk1 / "tervix.png", "icon");
+        WriteFile(disk1 / "readme notes.txt", "left out");
+        WriteFile(disk1 / "index.html", "<html>");
+        WriteFile(disk2 / "zdepth", "converter");
+        fs::current_path(disk1);
+        State() = InstallerState{};
+        Directories() = InstallDirectories{};
+        SetDefaultScript(nullptr);
+        win::testing::SetIdleHook([this] { Step(); });
+    }
+    void TearDown() override {
+        std::string trail;
+        for (const std::string& kind : seen) trail += kind + " ";
+        if (HasFailure()) std::printf("seen: %s\n", trail.c_str());
+        win::testing::SetIdleHook(nullptr);
+        EndInstaller();
+        MSG msg;  // the quit message of the main window's end stays with this test
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        StopProgramManagerService();
+        SetDefaultScript(nullptr);
+        fs::current_path(before);
+        win::testing::TakeMessageBoxLog();
+    }
+
+    void Step() {
+        if (seen.size() > 100) {  // a script that does not end the installation
+            ADD_FAILURE() << "too many steps";
+            PostQuitMessage(0);
+            return;
+        }
+        HWND w = GetActiveWindow();
+        const std::string kind = KindOf(w);
+        seen.push_back(kind);
+        auto action = script.find(kind);
+        if (action != script.end()) action->second(w, counts[kind]++);
+    }
+    void Type(HWND w, int id, const std::string& text) {
+        SetDlgItemText(w, id, text.c_str());
+        KeyPress(VK_RETURN);
+    }
+    static void KeyPress(int key) { win::testing::KeyPress(key); }
+
+    std::string Profile(const char* section, const char* key) {
+        char value[512];
+        GetPrivateProfileString(section, key, "<none>", value, sizeof value,
+                                (target / "tervix.ini").c_str());
+        return value;
+    }
+};
+
+TEST_F(InstallerFlowTest, InstallsCopiesWritesSettingsAndMakesTheMenuGroup) {
+    std::string default_shown;
+    script["destination"] = [&](HWND w, int n) {
+        if (n == 0) {
+            default_shown = Text(w, 200);
+            Type(w, 200, "relative/dir");  // fails the space check
+        } else {
+            Type(w, 200, target.string());
+        }
+    };
+    script["box"] = [](HWND, int) { KeyPress(VK_RETURN); };
+    script["progress"] = [](HWND, int) { KeyPress(VK_RETURN); };  // Continue, twice
+    script["completion"] = [](HWND, int) { KeyPress(VK_RETURN); };
+    ASSERT_TRUE(StartInstaller());
+    EXPECT_EQ(Directories().source, disk1.string());
+    RunDialogSequence();
+
+    EXPECT_EQ(default_shown, "/nonexistent/default");
+    EXPECT_EQ(win::testing::TakeMessageBoxLog().find("Insufficent disk space on specified "
+                                                     "destination drive.") != std::string::npos,
+              true);
+    EXPECT_EQ(ReadFile(target / "tervix"), "program");
+    EXPECT_EQ(ReadFile(target / "zdepth"), "converter");  // from disk 2, found by its entry
+    EXPECT_EQ(ReadFile(target / "doc/index.html"), "<html>");
+    EXPECT_FALSE(fs::exists(target / "readme notes.txt"));  // "*" items are left out
+    EXPECT_EQ(Profile("directories", "source"), target.string());
+    EXPECT_EQ(Profile("directories", "color"), target.string());
+    EXPECT_TRUE(Profile("files", "viewer").ends_with("/pbrush.exe"));
+    EXPECT_EQ(counts["completion"], 1);
+
+    // The group became a menu folder with one entry per item.
+    std::vector<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(scratch.path / "data/applications"))
+        entries.push_back(ReadFile(entry.path()));
+    ASSERT_EQ(entries.size(), 2u);
+    const std::string all = entries[0] + entries[1];
+    EXPECT_NE(all.find("Name=TERVIX\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("Icon=" + (target / "tervix.png").string()), std::string::npos) << all;
+    EXPECT_NE(all.find("Installed"), std::string::npos) << all;
+}
+
+TEST_F(InstallerFlowTest, MissingDiskPromptsAndExitDuringCopyStopsEverything) {
+    fs::rename(disk2, scratch.path / "moved");
+    script["destination"] = [&](HWND w, int) { Type(w, 200, target.string()); };
+    script["progress"] = [](HWND, int n) {
+        if (n == 0) KeyPress(VK_RETURN);
+    };
+    // Disk 2 is found where the user says; later "."-relative items are looked for there too,
+    // so disk 1's help page is missing: Cancel, then Exit in the error dialog, confirmed.
+    script["disk"] = [&](HWND w, int n) {
+        EXPECT_EQ(Text(w, 12), n == 0 ? "TERVIX Disk 2" : "TERVIX Disk 1");
+        if (n == 0) Type(w, 11, (scratch.path / "moved").string());
+        else KeyPress(VK_ESCAPE);
+    };
+    script["error"] = [&](HWND w, int) {
+        EXPECT_EQ(Text(w, 4001), "File not found. Unable to copy file.\n" +
+                                     (scratch.path / "moved/?*.html").string());
+        KeyPress('E');
+    };
+    script["box"] = [](HWND, int) { KeyPress('Y'); };
+    ASSERT_TRUE(StartInstaller());
+    RunDialogSequence();
+    EXPECT_EQ(ReadFile(target / "zdepth"), "converter");
+    EXPECT_EQ(Directories().source, (scratch.path / "moved").string());
+    EXPECT_EQ(State().main_window, nullptr);
+    EXPECT_EQ(counts["completion"], 0);
+    EXPECT_EQ(counts["error"], 1);
+    EXPECT_FALSE(fs::exists(target / "doc/index.html"));
+    // The settings file is written also when copying was stopped.
+    EXPECT_EQ(Profile("directories", "destination"), target.string());
+}
+
+TEST_F(InstallerFlowTest, ExitAnsweredNoKeepsTheDialogYesEnds) {
+    script["destination"] = [&](HWND w, int n) {
+        if (n == 0) SetDlgItemText(w, 200, "/typed/Path");
+        KeyPress(VK_ESCAPE);
+        if (n == 0) EXPECT_EQ(Text(w, 200), "/typed/Path");
+    };
+    script["box"] = [](HWND, int n) { KeyPress(n == 0 ? 'N' : 'Y'); };
+    ASSERT_TRUE(StartInstaller());
+    RunDialogSequence();
+    EXPECT_EQ(counts["destination"], 2);
+    EXPECT_EQ(counts["progress"], 0);
+    EXPECT_TRUE(Directories().installation.empty());
+}
+
+TEST(CopyErrorMessage, TextsByCode) {
+    win::testing::StartHeadless();
+    RegisterInstallerResources();
+    EXPECT_EQ(CopyErrorMessage(2, "/d/x"), "File not found. Unable to copy file.\n/d/x");
+    EXPECT_EQ(CopyErrorMessage(30, "/d/x"), "DOS Error #30\n/d/x");
+    EXPECT_EQ(CopyErrorMessage(40, "/d/x"), "Network error. Unable to copy file.\n/d/x");
+    EXPECT_EQ(CopyErrorMessage(29, "/"), "Write error. Unable to copy file.\n/");
+    EXPECT_TRUE(IsLeftOut("1:*readme.txt,\"x\""));
+    EXPECT_FALSE(IsLeftOut("1:readme.txt"));
+}
+
+}  // namespace
+}  // namespace installer::testing
