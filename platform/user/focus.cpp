@@ -79,8 +79,12 @@ HWND SetFocus(HWND hwnd) {
         HWND__* w = find(hwnd);
         if (!w) return nullptr;
         HWND top = top_level_of(hwnd);
-        if (find(top)->popup_menu) return original;
-        if (top != s.active && !in_activation && takes_activation(find(top))) activate(top, WA_ACTIVE);
+        HWND__* t = find(top);
+        if (t->popup_menu) return original;
+        if (top != s.active && !in_activation && takes_activation(t)) {
+            if (t->style & WS_DISABLED) return original;  // a modal window is in front of it
+            activate(top, WA_ACTIVE);
+        }
         if (!find(hwnd)) return original;
     }
     HWND previous = s.focus;

@@ -85,7 +85,7 @@ static bool take_next(MSG* msg, HWND hwnd, UINT first, UINT last, bool remove, b
         }
         return true;
     }
-    if (s.quit_posted && !hwnd) {
+    if (s.quit_posted) {  // whatever the filter asks for
         *msg = MSG{nullptr, WM_QUIT, WPARAM(s.quit_code), 0, now_ms(), s.cursor_pos};
         if (remove) s.quit_posted = false;
         return true;
