@@ -1,7 +1,9 @@
 #!/bin/bash
 # Runs the real tervix on the X display that xvfb-run provides: chooses the source and the
 # destination and generates through key presses, takes a screenshot of the main window, and
-# ends the program with X. Usage: end_to_end.sh TERVIX WORK_DIR (WORK_DIR holds depth.tga).
+# ends the program with X. Usage: end_to_end.sh TERVIX WORK_DIR (WORK_DIR holds depth.tga). The
+# X server keeps its screen in WORK_DIR/Xvfb_screen0 (Xvfb -fbdir); the screenshot is a copy of
+# that file with the window's geometry beside it.
 set -u
 tervix=$1
 work=$2
@@ -45,7 +47,8 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 sleep 1
-if command -v import >/dev/null; then import -window "$main" "$work/window.png"; fi
+xdotool getwindowgeometry --shell "$main" >"$work/geometry"
+cp "$work/Xvfb_screen0" "$work/screen.xwd"
 focus "$main"
 xdotool key x
 for _ in $(seq 100); do

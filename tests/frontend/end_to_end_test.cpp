@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -18,12 +19,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kReference = FRONTEND_TEST_DIR "/main_window_reference.png";
+
 bool on_path(const char* program) {
     return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 std::string read_file(const fs::path& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -31,7 +34,7 @@ std::string read_file(const fs::path& path) {
 
 struct Image {
     int width = 0, height = 0;
-    std::vector<uint32_t> pixels;  // RGBA
+    std::vector<uint32_t> pixels;  // 0xAABBGGRR as libpng's RGBA bytes
 };
 
 bool read_png(const fs::path& path, Image* image) {
@@ -42,14 +45,68 @@ bool read_png(const fs::path& path, Image* image) {
     image->width = int(png.width);
     image->height = int(png.height);
     image->pixels.resize(size_t(png.width) * png.height);
-    if (!png_image_finish_read(&png, nullptr, image->pixels.data(), 0, nullptr)) {
-        png_image_free(&png);
+    if (png_image_finish_read(&png, nullptr, image->pixels.data(), 0, nullptr)) return true;
+    png_image_free(&png);
+    return false;
+}
+
+bool write_png(const fs::path& path, const Image& image) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = png_uint_32(image.width);
+    png.height = png_uint_32(image.height);
+    png.format = PNG_FORMAT_RGBA;
+    return png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), 0, nullptr) != 0;
+}
+
+// "X=274\nY=83\n..." as written by xdotool getwindowgeometry --shell.
+std::map<std::string, int> read_geometry(const fs::path& path) {
+    std::map<std::string, int> values;
+    std::istringstream lines(read_file(path));
+    for (std::string line; std::getline(lines, line);)
+        if (const size_t eq = line.find('='); eq != std::string::npos)
+            values[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+    return values;
+}
+
+uint32_t big_endian_32(const std::string& bytes, size_t offset) {
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i) v = (v << 8) | uint8_t(bytes[offset + i]);
+    return v;
+}
+
+// Cuts a rectangle out of the X server's screen dump (XWD, 32 bits per pixel, 24-bit colour).
+bool crop_screen_dump(const fs::path& path, int x, int y, int width, int height, Image* image) {
+    const std::string dump = read_file(path);
+    if (dump.size() < 100) return false;
+    const uint32_t header_size = big_endian_32(dump, 0);
+    const uint32_t screen_width = big_endian_32(dump, 16), screen_height = big_endian_32(dump, 20);
+    const uint32_t little_endian = big_endian_32(dump, 28) == 0;
+    const uint32_t bits_per_pixel = big_endian_32(dump, 44);
+    const uint32_t bytes_per_line = big_endian_32(dump, 48);
+    const uint32_t colours = big_endian_32(dump, 76);
+    const size_t pixels_at = size_t(header_size) + size_t(colours) * 12;
+    if (bits_per_pixel != 32 || x < 0 || y < 0 || uint32_t(x + width) > screen_width ||
+        uint32_t(y + height) > screen_height ||
+        dump.size() < pixels_at + size_t(bytes_per_line) * screen_height)
         return false;
+    image->width = width;
+    image->height = height;
+    image->pixels.assign(size_t(width) * size_t(height), 0);
+    for (int row = 0; row < height; ++row) {
+        for (int col = 0; col < width; ++col) {
+            const size_t at = pixels_at + size_t(y + row) * bytes_per_line + size_t(x + col) * 4;
+            const uint32_t v = little_endian ? uint32_t(uint8_t(dump[at])) |
+                                                   uint32_t(uint8_t(dump[at + 1])) << 8 |
+                                                   uint32_t(uint8_t(dump[at + 2])) << 16
+                                             : big_endian_32(dump, at) & 0xFFFFFF;
+            // 0x00RRGGBB -> RGBA bytes
+            image->pixels[size_t(row) * size_t(width) + size_t(col)] =
+                0xFF000000u | ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
+        }
     }
     return true;
 }
-
-constexpr const char* kReference = FRONTEND_TEST_DIR "/main_window_reference.png";
 
 }  // namespace
 
@@ -57,12 +114,14 @@ TEST(EndToEnd, GeneratesThroughKeyPressesUnderXvfb) {
     if (!on_path("xvfb-run") || !on_path("Xvfb") || !on_path("xdotool"))
         GTEST_SKIP() << "Xvfb or xdotool is not installed";
     const fs::path work = fs::temp_directory_path() / ("tervix_e2e_" + std::to_string(getpid()));
+    fs::remove_all(work);
     fs::create_directories(work);
     write_depth_targa(work / "depth.tga", 96, 32);
 
-    const std::string command = std::string("xvfb-run -a -s '-screen 0 1024x768x24' bash ") +
-                                FRONTEND_TEST_DIR + "/end_to_end.sh " + TERVIX_PROGRAM + " " +
-                                work.string() + " >" + (work / "xvfb.log").string() + " 2>&1";
+    const std::string command =
+        "xvfb-run -a -s '-screen 0 1024x768x24 -nocursor -fbdir " + work.string() + "' bash " +
+        FRONTEND_TEST_DIR + "/end_to_end.sh " + TERVIX_PROGRAM + " " + work.string() + " >" +
+        (work / "xvfb.log").string() + " 2>&1";
     std::system(command.c_str());
 
     EXPECT_EQ(read_file(work / "steps"), "");
@@ -70,21 +129,20 @@ TEST(EndToEnd, GeneratesThroughKeyPressesUnderXvfb) {
     ASSERT_TRUE(fs::exists(work / "out.tga")) << read_file(work / "xvfb.log");
     EXPECT_GT(fs::file_size(work / "out.tga"), 18u + 96u * 32u);
 
-    if (!fs::exists(work / "window.png")) {
-        fs::remove_all(work);
-        GTEST_SKIP() << "no screenshot tool (ImageMagick's import) to compare the window";
-    }
+    std::map<std::string, int> geometry = read_geometry(work / "geometry");
+    Image shot, reference;
+    ASSERT_TRUE(crop_screen_dump(work / "screen.xwd", geometry["X"], geometry["Y"],
+                                 geometry["WIDTH"], geometry["HEIGHT"], &shot));
+    ASSERT_TRUE(write_png(work / "window.png", shot));
     if (std::getenv("TERVIX_UPDATE_REFERENCE"))
         fs::copy_file(work / "window.png", kReference, fs::copy_options::overwrite_existing);
-    Image shot, reference;
-    ASSERT_TRUE(read_png(work / "window.png", &shot));
     ASSERT_TRUE(read_png(kReference, &reference));
     ASSERT_EQ(shot.width, reference.width);
     ASSERT_EQ(shot.height, reference.height);
     size_t same = 0;
     for (size_t i = 0; i < shot.pixels.size(); ++i) same += shot.pixels[i] == reference.pixels[i];
     EXPECT_GE(double(same), 0.99 * double(shot.pixels.size()))
-        << "screenshot kept in " << work / "window.png";
+        << "the screenshot is kept in " << work / "window.png";
     if (!HasFailure()) fs::remove_all(work);
 }
 
