@@ -19,9 +19,8 @@ inline constexpr int kAboutTextMargin = 4;  // pixels between the border and the
 
 // Paragraphs written inside the framed area, each wrapped to its width.
 inline constexpr std::array<std::string_view, 2> kAboutParagraphs{
-    "TERVIX turns depth images into random-dot stereograms: dots that hide a 3-D shape.",
-    "To see it, look through the picture at a point far behind it until the two guide dots "
-    "become three; hold the gaze and the shape comes forward.",
+    "TERVIX turns depth images into random-dot stereograms.",
+    "To see the hidden shape, look through the picture until the two guide dots become three.",
 };
 
 BOOL ABOUTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
