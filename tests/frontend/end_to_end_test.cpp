@@ -114,7 +114,8 @@ TEST(EndToEnd, GeneratesThroughKeyPressesUnderXvfb) {
     if (!on_path("xvfb-run") || !on_path("Xvfb") || !on_path("xdotool"))
         GTEST_SKIP() << "Xvfb or xdotool is not installed";
     const fs::path work = fs::temp_directory_path() / ("tervix_e2e_" + std::to_string(getpid()));
-    fs::remove_all(work);
+    std::error_code ignored;
+    fs::remove_all(work, ignored);
     fs::create_directories(work);
     write_depth_targa(work / "depth.tga", 96, 32);
 
@@ -135,7 +136,8 @@ TEST(EndToEnd, GeneratesThroughKeyPressesUnderXvfb) {
                                  geometry["WIDTH"], geometry["HEIGHT"], &shot));
     ASSERT_TRUE(write_png(work / "window.png", shot));
     if (std::getenv("TERVIX_UPDATE_REFERENCE"))
-        fs::copy_file(work / "window.png", kReference, fs::copy_options::overwrite_existing);
+        fs::copy_file(work / "window.png", kReference, fs::copy_options::overwrite_existing,
+                      ignored);
     ASSERT_TRUE(read_png(kReference, &reference));
     ASSERT_EQ(shot.width, reference.width);
     ASSERT_EQ(shot.height, reference.height);
@@ -143,7 +145,7 @@ TEST(EndToEnd, GeneratesThroughKeyPressesUnderXvfb) {
     for (size_t i = 0; i < shot.pixels.size(); ++i) same += shot.pixels[i] == reference.pixels[i];
     EXPECT_GE(double(same), 0.99 * double(shot.pixels.size()))
         << "the screenshot is kept in " << work / "window.png";
-    if (!HasFailure()) fs::remove_all(work);
+    if (!HasFailure()) fs::remove_all(work, ignored);
 }
 
 }  // namespace frontend::testing
