@@ -2,6 +2,7 @@
 // group, the status frame, the framed style icon and the labels, all in the system's 3-D colours.
 #include "frontend/window_drawing.h"
 
+#include "frontend/dialog_frames.h"
 #include "frontend/window_dc.h"
 
 namespace frontend {
@@ -67,18 +68,8 @@ void fill_file_box(HDC hdc, const RECT& box, std::string_view text) {
     if (old_font) SelectObject(hdc, old_font);
 }
 
-void draw_style_group(HDC hdc) {
-    const RECT& o = kStyleGroupOuter;
-    const POINT shadow[] = {
-        {o.left, o.bottom}, {o.left, o.top}, {o.right, o.top}, {o.right, o.bottom}, {o.left, o.bottom}};
-    const POINT light[] = {{o.left + 1, o.bottom + 1}, {o.left + 1, o.top + 1},
-                           {o.right + 1, o.top + 1},   {o.right + 1, o.bottom + 1},
-                           {o.left + 1, o.bottom + 1}};
-    draw_polyline(hdc, GetSysColor(COLOR_BTNSHADOW), shadow, 5);
-    draw_polyline(hdc, GetSysColor(COLOR_BTNHIGHLIGHT), light, 5);
-    draw_text_on_face(hdc, front().label_font, kStyleGroupCaption.x, kStyleGroupCaption.y,
-                      "Output Style");
-}
+// The etched frame of the dialogs, with its caption at kStyleGroupCaption.
+void draw_style_group(HDC hdc) { draw_caption_frame(hdc, kStyleGroupOuter, "Output Style"); }
 
 void draw_status_frame(HDC hdc, const RECT& c) {
     const int l = c.left, r = c.right, b = c.bottom;
