@@ -95,6 +95,21 @@ void SelectPlaceOf(const Chooser& c) {
     SendMessage(Item(c, kPlacesComboId), CB_SETCURSEL, WPARAM(best), 0);
 }
 
+// The directory path as its label can show it: a long one shows "..." and its end.
+std::string FittedPath(HWND label, const std::string& path) {
+    RECT r;
+    GetClientRect(label, &r);
+    HDC hdc = GetDC(label);
+    if (hdc == nullptr) return path;
+    SelectObject(hdc, controls::FontOrDefault(
+                          reinterpret_cast<HFONT>(SendMessage(label, WM_GETFONT, 0, 0))));
+    std::string shown = path;
+    for (size_t keep = path.size(); keep >= 4 && controls::TextWidth(hdc, shown) > r.right; --keep)
+        shown = ShortenForDisplay(path, keep);
+    ReleaseDC(label, hdc);
+    return shown;
+}
+
 // Shows `directory`; false (with a message) when it cannot be read, the old one staying.
 bool ShowDirectory(Chooser& c, const std::string& directory) {
     Listing listing = ListDirectory(directory, c.patterns);
@@ -108,7 +123,8 @@ bool ShowDirectory(Chooser& c, const std::string& directory) {
     dirs.insert(dirs.end(), listing.directories.begin(), listing.directories.end());
     FillList(Item(c, kDirectoryListId), dirs);
     FillList(Item(c, kFileListId), listing.files);
-    SetWindowText(Item(c, kDirectoryPathId), ShortenForDisplay(directory, kPathDisplayChars).c_str());
+    HWND label = Item(c, kDirectoryPathId);
+    SetWindowText(label, FittedPath(label, directory).c_str());
     SelectPlaceOf(c);
     return true;
 }

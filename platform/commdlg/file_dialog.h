@@ -14,7 +14,6 @@ inline constexpr int kTypeLabelId = 1089;
 inline constexpr int kTypeComboId = 1136;
 inline constexpr int kPlacesLabelId = 1091;
 inline constexpr int kPlacesComboId = 1137;
-inline constexpr int kPathDisplayChars = 40;  // longer directory paths show their end
 
 // Registers the template once (at the first chooser).
 void RegisterFileDialogTemplate();

@@ -104,7 +104,9 @@ size_t ExtensionOffset(const std::string& path) {
 
 std::string ShortenForDisplay(const std::string& path, size_t max_chars) {
     if (path.size() <= max_chars || max_chars < 4) return path;
-    return "..." + path.substr(path.size() - (max_chars - 3));
+    size_t start = path.size() - (max_chars - 3);
+    while (start < path.size() && (static_cast<unsigned char>(path[start]) & 0xC0) == 0x80) ++start;
+    return "..." + path.substr(start);
 }
 
 bool IsRegularFile(const std::string& path) {

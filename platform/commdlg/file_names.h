@@ -29,7 +29,8 @@ std::string TitleOf(const std::string& path);   // the part after the last '/'
 // Offset (in `path`) of the first character of the extension, or path.size() when the title
 // has none.
 size_t ExtensionOffset(const std::string& path);
-// Shortens a long path for display to "..." and its end, at most `max_chars` characters.
+// Shortens a long path for display to "..." and its end, at most `max_chars` bytes (never
+// starting inside a UTF-8 character).
 std::string ShortenForDisplay(const std::string& path, size_t max_chars);
 
 bool IsRegularFile(const std::string& path);

@@ -233,6 +233,7 @@ TEST(FileNames, PathsTitlesAndFilters) {
     EXPECT_EQ(SplitPatterns(filters[0].patterns), (std::vector<std::string>{"*.bmp", "*.tga"}));
     EXPECT_TRUE(ParseFilters(nullptr).empty());
     EXPECT_EQ(ShortenForDisplay("/very/long/path/to/dir", 10), ".../to/dir");
+    EXPECT_EQ(ShortenForDisplay("/a/\xC3\xA9tude", 7), "...tude") << "not half a character";
 }
 
 }  // namespace
