@@ -170,11 +170,16 @@ TEST_F(FileDialogTest, WildcardsDirectoriesAndTheTypeListFilter) {
 }
 
 TEST_F(FileDialogTest, MustExistPromptKeepsTheDialogOpen) {
-    OPENFILENAME ofn = Record("Source File", OFN_FILEMUSTEXIST);
+    OPENFILENAME ofn = Record("Source File", OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
     wt::TakeMessageBoxLog();
     Script({[&] {
-                wt::TypeText("missing");
+                wt::TypeText("nodir/x.bmp");
                 wt::KeyPress(VK_RETURN);  // the message box's loop calls the next step
+            },
+            [&] { wt::KeyPress(VK_RETURN); },
+            [&] {
+                wt::TypeText("missing");
+                wt::KeyPress(VK_RETURN);
             },
             [&] { wt::KeyPress(VK_RETURN); },
             [&] {
@@ -183,6 +188,7 @@ TEST_F(FileDialogTest, MustExistPromptKeepsTheDialogOpen) {
             }});
     ASSERT_TRUE(GetOpenFileName(&ofn));
     const std::string log = wt::TakeMessageBoxLog();
+    EXPECT_NE(log.find(dir_ + "/nodir/x.bmp\nPath not found."), std::string::npos) << log;
     EXPECT_NE(log.find("Source File\n" + dir_ + "/missing.bmp\nFile not found.\n"
                        "Please verify the correct filename was given."),
               std::string::npos)
