@@ -1,5 +1,7 @@
 // The destination dialog (template 11) and the space check.
 #include <array>
+#include <cstdlib>
+#include <string>
 
 #include "installer/common_look.h"
 #include "installer/copy_engine.h"
@@ -16,11 +18,20 @@ namespace {
 
 constexpr int kPanel = 201, kDirectoryField = 200;
 
-void ShowDefaultDirectory(HWND dialog) {
+// A default of "~/..." is shown in the user's home directory.
+std::string DefaultDirectory() {
     std::array<char, kPathBufferSize> directory;
     char key[kSharedTextSize];
     FindDotted(LoadText(kTextDefaultDirKey, key), directory);
-    SetDlgItemText(dialog, kDirectoryField, directory.data());
+    const std::string text = directory.data();
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/' && (text == "~" || text.starts_with("~/")))
+        return std::string(home) + text.substr(1);
+    return text;
+}
+
+void ShowDefaultDirectory(HWND dialog) {
+    SetDlgItemText(dialog, kDirectoryField, DefaultDirectory().c_str());
     HWND field = GetDlgItem(dialog, kDirectoryField);
     SetFocus(field);
     const int length = GetWindowTextLength(field);
