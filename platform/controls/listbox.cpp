@@ -146,6 +146,11 @@ void Draw(HWND hwnd, HDC hdc) {
             if (st.focused) DrawFocusRect(hdc, &row);
         }
     }
+    if (st.focused && st.selected < 0 && !st.items.empty() && st.top == 0) {
+        RECT first{g.items.left, g.items.top, g.items.right,
+                   std::min(g.items.top + g.item_height, g.items.bottom)};
+        DrawFocusRect(hdc, &first);  // where the keyboard starts
+    }
     DrawScrollBar(hdc, st, g);
 }
 
