@@ -110,7 +110,7 @@ static void give_up_dialog(HWND dlg) {
     }
 }
 
-// The template's font and the base units it gives (average letter width, cell height).
+// The template's font and the base units it gives (average character width, cell height).
 static void set_dialog_font(const DialogTemplate& t, DialogState* st) {
     HFONT font = nullptr;
     if (t.font_face) {
@@ -126,12 +126,9 @@ static void set_dialog_font(const DialogTemplate& t, DialogState* st) {
     HGDIOBJ previous = SelectObject(dc, font);
     TEXTMETRIC tm;
     GetTextMetrics(dc, &tm);
-    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    SIZE extent;
-    GetTextExtentPoint(dc, kLetters, 52, &extent);
     SelectObject(dc, previous);
     ReleaseDC(nullptr, dc);
-    st->base_x = std::max(1, (extent.cx / 26 + 1) / 2);
+    st->base_x = std::max(1, tm.tmAveCharWidth);
     st->base_y = std::max(1, tm.tmHeight);
 }
 

@@ -100,6 +100,9 @@ static void press_default(HWND dlg) {
         send_command(dlg, GetDlgCtrlID(focus), focus);
         return;
     }
+    // A click may have moved the focus past the dialog manager: a push button that had it keeps
+    // the default look until here, and the dialog's own default takes it back.
+    if (focus) move_default_look(dlg, focus);
     std::vector<HWND> children = find(dlg)->children;
     for (HWND child : children)
         if (IsWindow(child) && (dlg_code(child) & DLGC_DEFPUSHBUTTON)) {
