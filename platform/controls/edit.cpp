@@ -105,12 +105,14 @@ int PositionFromX(HWND hwnd, HDC hdc, const EditState& st, const Layout& layout,
     int best = st.first_visible;
     int best_distance = 1 << 30;
     for (int pos = 0;; pos = NextPos(st.text, pos)) {
-        const int distance = std::abs(PositionX(hdc, st, layout, pos) + shift - x);
+        const int px = PositionX(hdc, st, layout, pos) + shift;
+        const int distance = std::abs(px - x);
         if (distance < best_distance) {
             best = pos;
             best_distance = distance;
         }
-        if (pos >= int(st.text.size())) break;
+        // Positions only move right: past x the distance only grows.
+        if (pos >= int(st.text.size()) || px > x) break;
     }
     return best;
 }
