@@ -104,7 +104,7 @@ int PositionFromX(HWND hwnd, HDC hdc, const EditState& st, const Layout& layout,
     const int shift = AlignShift(hwnd, hdc, st, layout);
     int best = st.first_visible;
     int best_distance = 1 << 30;
-    for (int pos = 0;; pos = NextPos(st.text, pos)) {
+    for (int pos = st.first_visible;; pos = NextPos(st.text, pos)) {
         const int px = PositionX(hdc, st, layout, pos) + shift;
         const int distance = std::abs(px - x);
         if (distance < best_distance) {
