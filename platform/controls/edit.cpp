@@ -339,7 +339,11 @@ void OnChar(HWND hwnd, EditState& st, char c) {
 void OnMouse(HWND hwnd, EditState& st, UINT msg, LPARAM lParam) {
     int pos = 0;
     WithMeasuringDC(hwnd, st, [&](HDC hdc, const Layout& layout) {
-        pos = PositionFromX(hwnd, hdc, st, layout, GET_X_LPARAM(lParam));
+        const int x = GET_X_LPARAM(lParam);
+        pos = PositionFromX(hwnd, hdc, st, layout, x);
+        // Dragging beyond an edge selects on into the hidden text (the view follows).
+        if (st.dragging && x < layout.area.left) pos = PrevPos(st.text, st.first_visible);
+        if (st.dragging && x >= layout.area.right) pos = NextPos(st.text, pos);
     });
     if (msg == WM_LBUTTONDOWN) {
         if (GetFocus() != hwnd) SetFocus(hwnd);
