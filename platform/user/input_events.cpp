@@ -123,8 +123,13 @@ static int control_character(const Event& e) {
     return 0;
 }
 
+static bool last_key_had_modifier = false;
+
 static void route_key(const Event& e, int typed) {
     State& s = state();
+    if (e.kind == EventKind::KeyDown) last_key_had_modifier = e.alt || e.control;
+    if (e.kind == EventKind::KeyUp && (e.key == VK_MENU || e.key == VK_CONTROL))
+        last_key_had_modifier = false;
     HWND target = key_target();
     uint8_t mods = mods_of(e, left_button_down);
     if (e.kind == EventKind::KeyDown) {
@@ -198,6 +203,9 @@ static void handle_event(const std::vector<Event>& events, size_t* i) {
             route_key(e, 0);
             break;
         case EventKind::Text:
+            // Text that trails an Alt or Ctrl combination (some keyboards send it late) is
+            // no typing.
+            if (last_key_had_modifier) break;
             if (HWND target = key_target(); target && latin1_of(e.text))
                 post(target, WM_CHAR, WPARAM(latin1_of(e.text)),
                      1 | (LPARAM(latin1_of(e.text)) << kKeyCharShift), state().mods, true);
