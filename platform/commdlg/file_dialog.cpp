@@ -177,13 +177,12 @@ bool StoreResult(const Chooser& c, const std::string& path) {
 // The checks of a chosen file name; true when the dialog may end with it.
 bool AcceptFile(const Chooser& c, const std::string& path) {
     const DWORD flags = c.ofn->Flags;
-    const std::string folder = ParentOf(path);
-    if (!IsDirectory(folder.c_str())) {
-        if (flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) {
-            Ask(c, path + "\nPath not found.\nPlease verify the correct path was given.",
-                MB_OK | MB_ICONEXCLAMATION);
-            return false;
-        }
+    // A name in a folder that does not exist is refused whatever the flags: no caller can
+    // open or create it.
+    if (!IsDirectory(ParentOf(path).c_str())) {
+        Ask(c, path + "\nPath not found.\nPlease verify the correct path was given.",
+            MB_OK | MB_ICONEXCLAMATION);
+        return false;
     }
     const bool exists = IsRegularFile(path);
     if (!exists && (flags & OFN_FILEMUSTEXIST)) {
