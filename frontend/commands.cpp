@@ -115,7 +115,8 @@ bool dispatch_command(int id, int code, LRESULT* result) {
         case kCmdRandomColor:
         case kCmdCustomColor:
         case kCmdDualImage:
-            if (is_click(code)) choose_output_style(kBlackWhiteButton + (id - kCmdBlackWhite) / 256);
+            if (is_click(code))
+                choose_output_style(kBlackWhiteButton + (id - kCmdBlackWhite) / 256);
             return true;
         default:
             if (!is_option(id)) return false;

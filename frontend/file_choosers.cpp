@@ -74,11 +74,6 @@ constexpr std::array<KindParameters, kFileKindCount> kKinds{{
     {4, false, "Color File", &kColorFilters, "KLR", 0},
 }};
 
-void set_view_item(int item, bool enabled) {
-    if (HMENU menu = GetMenu(front().main_window))
-        EnableMenuItem(menu, UINT(item), MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED | MF_DISABLED));
-}
-
 }  // namespace
 
 void init_file_dialog() {
@@ -123,13 +118,13 @@ void choose_file(FileKind kind) {
         file.path = path;
         file.title = title;
         if (k.view_item) {
-            set_view_item(k.view_item, true);
+            enable_menu_command(k.view_item, true);
             const int16_t targa = has_targa_extension(path) ? 1 : 0;
             if (kind == kDestinationFile) s.settings.destination_is_targa = targa;
             else file.is_targa = targa;
         }
     } else if (k.view_item && file.path.empty()) {
-        set_view_item(k.view_item, false);
+        enable_menu_command(k.view_item, false);
     }
     redraw_file_box(kind, file.title);
     give_focus_to_holder();

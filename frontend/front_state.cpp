@@ -15,4 +15,10 @@ int control_of(HWND hwnd) {
     return -1;
 }
 
+void enable_menu_command(int id, bool enabled) {
+    const UINT state = enabled ? MF_ENABLED : MF_GRAYED | MF_DISABLED;
+    if (HMENU menu = GetMenu(front().main_window))
+        EnableMenuItem(menu, UINT(id), MF_BYCOMMAND | state);
+}
+
 }  // namespace frontend

@@ -150,6 +150,9 @@ struct FrontState {
 // The program's one state record.
 FrontState& front();
 
+// Enables a menu command of the main window, or greys and disables it.
+void enable_menu_command(int id, bool enabled);
+
 // The control with this handle, or -1 when it is none of the fifteen.
 int control_of(HWND hwnd);
 inline HWND control_handle(int control) { return front().controls[size_t(control)]; }

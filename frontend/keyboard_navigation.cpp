@@ -71,10 +71,12 @@ struct ArrowRule {
     TabStep down, down_else, up, up_else;
 };
 constexpr std::array<ArrowRule, kStyleCount> kArrows{{
-    {{kRandomColorButton, C::Always}, {}, {kDualImageButton, C::Enabled}, {kCustomColorButton, C::Always}},
-    {{kCustomColorButton, C::Always}, {}, {kBlackWhiteButton, C::Always}, {}},
-    {{kDualImageButton, C::Enabled}, {kBlackWhiteButton, C::Always}, {kRandomColorButton, C::Always}, {}},
-    {{kBlackWhiteButton, C::Always}, {}, {kCustomColorButton, C::Always}, {}},
+    /* Black & White */ {{kRandomColorButton, C::Always}, {},
+                         {kDualImageButton, C::Enabled}, {kCustomColorButton, C::Always}},
+    /* Random Color  */ {{kCustomColorButton, C::Always}, {}, {kBlackWhiteButton, C::Always}, {}},
+    /* Custom Color  */ {{kDualImageButton, C::Enabled}, {kBlackWhiteButton, C::Always},
+                         {kRandomColorButton, C::Always}, {}},
+    /* Dual-Image    */ {{kBlackWhiteButton, C::Always}, {}, {kCustomColorButton, C::Always}, {}},
 }};
 
 // [SECTION] Letters

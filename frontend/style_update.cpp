@@ -45,10 +45,8 @@ void apply_look(const StyleLook& look) {
     redraw_file_box(kColorFile, look.show_color_title ? s.files[kColorFile].title : "");
     redraw_file_box(kBackgroundFile,
                     look.show_background_title ? s.files[kBackgroundFile].title : "");
-    const bool view_background = look.show_background_title && !s.files[kBackgroundFile].path.empty();
-    if (HMENU menu = GetMenu(s.main_window))
-        EnableMenuItem(menu, kCmdViewBackground,
-                       MF_BYCOMMAND | (view_background ? MF_ENABLED : MF_GRAYED | MF_DISABLED));
+    enable_menu_command(kCmdViewBackground,
+                        look.show_background_title && !s.files[kBackgroundFile].path.empty());
 }
 
 }  // namespace

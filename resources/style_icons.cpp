@@ -27,7 +27,8 @@ constexpr IconPixels to_pixels(const IconRows& rows) {
     IconPixels pixels{};
     for (int y = 0; y < kIconSize; ++y)
         for (int x = 0; x < kIconSize; ++x)
-            pixels[size_t(y * kIconSize + x)] = kPalette[size_t(digit_value(rows[size_t(y)][size_t(x)]))];
+            pixels[size_t(y * kIconSize + x)] =
+                kPalette[size_t(digit_value(rows[size_t(y)][size_t(x)]))];
     return pixels;
 }
 

@@ -114,16 +114,19 @@ TEST(GenerateCheck, PathsMustDifferAndTypesMatch) {
         int16_t style;
         const char* message;
     };
+    const char* const differ = "Source, Destination, and Background files must be different";
+    const char* const like_source = "Destination file must be same type as Source.";
+    const char* const like_background = "Destination file must be same type as Background.";
     const Case cases[] = {
-        {"", "", "", engine::kBlackWhite, "Source, Destination, and Background files must be different"},
-        {"/a.bmp", "", "", engine::kBlackWhite, "Source, Destination, and Background files must be different"},
-        {"/a.bmp", "/a.bmp", "", engine::kBlackWhite, "Source, Destination, and Background files must be different"},
+        {"", "", "", engine::kBlackWhite, differ},
+        {"/a.bmp", "", "", engine::kBlackWhite, differ},
+        {"/a.bmp", "/a.bmp", "", engine::kBlackWhite, differ},
         {"/a.bmp", "/A.bmp", "", engine::kBlackWhite, ""},
-        {"/a.bmp", "/b.TGA", "", engine::kBlackWhite, "Destination file must be same type as Source."},
-        {"/a.bmp", "/b.tga", "", engine::kCustomColor, "Destination file must be same type as Source."},
+        {"/a.bmp", "/b.TGA", "", engine::kBlackWhite, like_source},
+        {"/a.bmp", "/b.tga", "", engine::kCustomColor, like_source},
         {"/a.tga", "/b.tga", "", engine::kRandomColor, ""},
         {"/a.bmp", "/b.tga", "/c.tga", engine::kDualImage, ""},
-        {"/a.tga", "/b.tga", "/c.bmp", engine::kDualImage, "Destination file must be same type as Background."},
+        {"/a.tga", "/b.tga", "/c.bmp", engine::kDualImage, like_background},
     };
     for (const Case& c : cases) {
         FrontState state;

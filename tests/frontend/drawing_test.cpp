@@ -113,7 +113,8 @@ TEST_F(MainWindowTest, LongFileTitlesStayInsideTheirBox) {
     InvalidateRect(main, nullptr, TRUE);
     UpdateWindow(main);
     const RECT box = kFileBoxes[kDestinationFile];
-    EXPECT_TRUE(has_color_in(main, {box.left + 2, box.top + 2, box.right - 1, box.bottom - 1}, kBlack));
+    const RECT inside{box.left + 2, box.top + 2, box.right - 1, box.bottom - 1};
+    EXPECT_TRUE(has_color_in(main, inside, kBlack));
     EXPECT_FALSE(has_color_in(main, {box.right + 1, box.top, 378, box.bottom}, kBlack));
     EXPECT_EQ(pixel(box.right, box.top + 10), kLight);  // the frame is left alone
 }

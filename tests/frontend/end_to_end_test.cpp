@@ -2,6 +2,7 @@
 // through key presses, and the main window compared with a reviewed screenshot.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -109,6 +110,20 @@ bool crop_screen_dump(const fs::path& path, int x, int y, int width, int height,
 }
 
 }  // namespace
+
+TEST(ProgramStart, WithoutADisplaySaysSoAndEndsWithStatusOne) {
+    const fs::path log =
+        fs::temp_directory_path() / ("tervix_nodisplay_" + std::to_string(getpid()));
+    const std::string command =
+        std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + TERVIX_PROGRAM +
+        " >" + log.string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_NE(read_file(log).find("tervix: cannot open a display"), std::string::npos)
+        << read_file(log);
+    std::error_code ignored;
+    fs::remove(log, ignored);
+}
 
 TEST(EndToEnd, GeneratesThroughKeyPressesUnderXvfb) {
     if (!on_path("xvfb-run") || !on_path("Xvfb") || !on_path("xdotool"))

@@ -93,6 +93,22 @@ TEST_F(MainWindowTest, DeactivationTakesTheFocusFromANumericFieldToExit) {
     EXPECT_EQ(front().status_index, 1);
 }
 
+TEST_F(MainWindowTest, MinimisingGivesExitTheFocusAndTheClassTheStyleIcon) {
+    click(kRandomColorButton);
+    wt::KeyPress(VK_TAB);  // to Generate
+    ShowWindow(main, SW_MINIMIZE);
+    PumpPendingMessages();
+    EXPECT_TRUE(IsIconic(main));
+    EXPECT_EQ(front().focus_holder, control(kExitButton));
+    EXPECT_EQ(front().status_index, kStatusExit);
+    WNDCLASS wc;
+    ASSERT_TRUE(GetClassInfo(GetProgramInstance(), "TERVIX", &wc));
+    EXPECT_EQ(wc.hIcon, front().style_icons[1]);
+    ShowWindow(main, SW_RESTORE);
+    wt::Activate(main);
+    EXPECT_EQ(focused(), kExitButton);
+}
+
 TEST_F(MainWindowTest, CloseEndsTheLoop) {
     SendMessage(main, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(main));
