@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "backend/backend.h"
 #include "platform/windows.h"
 #include "user/testing.h"
 
@@ -228,6 +229,31 @@ TEST_F(WindowTest, KeysGoToTheFocusThroughASubclassedProcedure) {
     EXPECT_EQ(log().back().msg, UINT(WM_KEYUP));
     EXPECT_EQ(log()[log().size() - 2].wParam, WPARAM('\t')) << "Tab types a tab character";
     EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
+}
+
+TEST_F(WindowTest, AltLettersGiveSystemCharactersAndLateTextIsNoTyping) {
+    HWND top = Top();
+    HWND child = Child(top, 1, 0, 0);
+    SetFocus(child);
+    log().clear();
+    wt::KeyPress('G', false, false, true);
+    // Some displays send the text of an Alt combination on its own, after the keys.
+    backend::Event text;
+    text.kind = backend::EventKind::Text;
+    text.text[0] = 'g';
+    backend::headless::push_event(text);
+    PumpPendingMessages();
+    EXPECT_TRUE(messages_of(child).empty()) << "no WM_KEYDOWN and no WM_CHAR for Alt+G";
+    // A plain key's text arriving apart from its key still types.
+    backend::Event down;
+    down.kind = backend::EventKind::KeyDown;
+    down.key = 'H';
+    backend::headless::push_event(down);
+    PumpPendingMessages();
+    text.text[0] = 'h';
+    backend::headless::push_event(text);
+    PumpPendingMessages();
+    EXPECT_EQ(messages_of(child), (std::vector<UINT>{WM_KEYDOWN, WM_CHAR}));
 }
 
 TEST_F(WindowTest, MouseGoesToTheDeepestEnabledChildInClientCoordinates) {
