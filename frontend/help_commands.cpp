@@ -1,5 +1,6 @@
 // Help, Contents and Help, Search: the help pages installed beside the program, opened by the
 // desktop's browser. When they cannot be opened the user is told why instead of nothing happening.
+#include <filesystem>
 #include <string>
 
 #include "frontend/front_state.h"
@@ -12,18 +13,25 @@ namespace {
 constexpr const char* kHelpFile = "TERVIX.HLP";
 constexpr const char* kEmptyKey = "";
 
-void tell_why_help_is_missing() {
-    const std::string pages = GetProgramDirectory() + "/help";
+// The page that `command` opens, beside the program.
+std::string help_page(UINT command) {
+    return GetProgramDirectory() + (command == HELP_CONTENTS ? "/help/index.html" : "/help/search.html");
+}
+
+void tell_why_help_is_missing(const std::string& page) {
+    std::error_code error;
     const std::string text =
-        IsDirectory(pages.c_str())
-            ? "The help pages in " + pages +
+        std::filesystem::is_regular_file(page, error)
+            ? "The help page " + page +
                   " cannot be opened: the desktop's opener xdg-open is missing or did not start."
-            : "The help pages were not found. They belong in the folder " + pages + ".";
+            : "The help page " + page + " was not found. The help pages belong in the folder "
+              "help beside the program.";
     MessageBox(front().main_window, text.c_str(), kProgramName, MB_ICONEXCLAMATION);
 }
 
 void open_help(UINT command, uintptr_t data) {
-    if (!WinHelp(front().main_window, kHelpFile, command, data)) tell_why_help_is_missing();
+    if (!WinHelp(front().main_window, kHelpFile, command, data))
+        tell_why_help_is_missing(help_page(command));
 }
 
 }  // namespace

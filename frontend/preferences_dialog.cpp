@@ -116,7 +116,8 @@ BOOL CONFIGUREDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;  // the first tab stop, Cancel, gets the focus
         case WM_PAINT: paint(dialog); return FALSE;
         case WM_CTLCOLOR: {
-            const UINT type = reinterpret_cast<const CTLCOLOR*>(lParam)->type;
+            const auto* info = reinterpret_cast<const CTLCOLOR*>(lParam);
+            const UINT type = info ? info->type : CTLCOLOR_MSGBOX;
             if (type != CTLCOLOR_EDIT && type != CTLCOLOR_DLG && type != CTLCOLOR_STATIC)
                 return FALSE;
             return face_colours(reinterpret_cast<HDC>(wParam));

@@ -64,8 +64,9 @@ TEST_F(DesktopOpenerTest, HelpOpensTheContentsAndTheSearchPage) {
 TEST_F(DesktopOpenerTest, HelpWithoutTheOpenerSaysWhy) {
     command(kCmdHelpSearch);
     const std::string log = wt::TakeMessageBoxLog();
-    EXPECT_EQ(log.rfind("TERVIX\n", 0), 0u) << log;
-    EXPECT_NE(log.find("xdg-open"), std::string::npos) << log;
+    EXPECT_EQ(log, "TERVIX\nThe help page " + GetProgramDirectory() +
+                       "/help/search.html cannot be opened: the desktop's opener xdg-open is "
+                       "missing or did not start.");
 }
 
 TEST_F(DesktopOpenerTest, TheDefaultViewerIsTheDesktopsImageViewer) {

@@ -31,20 +31,26 @@ TEST_F(PreferencesTest, WithoutASettingsFileShowsTheDefaultsAndGivesCancelTheFoc
     std::vector<std::string> shown;
     int focus = 0;
     RECT place{};
+    bool open_after_enter = false;
     script({[&] {
-        HWND dialog = GetActiveWindow();
-        shown.push_back(caption(dialog));
-        for (int id = kPrefViewer; id <= kPrefColorField; ++id)
-            if (id != kPrefDirectoriesFrame) shown.push_back(item_text(dialog, id));
-        focus = GetDlgCtrlID(GetFocus());
-        GetWindowRect(dialog, &place);
-        wt::KeyPress(VK_RETURN);  // Enter does nothing here
-        wt::KeyPress(VK_ESCAPE);
-    }});
+                HWND dialog = GetActiveWindow();
+                shown.push_back(caption(dialog));
+                for (int id = kPrefViewer; id <= kPrefColorField; ++id)
+                    if (id != kPrefDirectoriesFrame) shown.push_back(item_text(dialog, id));
+                focus = GetDlgCtrlID(GetFocus());
+                GetWindowRect(dialog, &place);
+                wt::Click(GetDlgItem(dialog, kPrefSourceField), 2, 2);
+                wt::KeyPress(VK_RETURN);  // no default button: Enter in a field does nothing
+            },
+            [&] {
+                open_after_enter = caption(GetActiveWindow()) == "Preferences";
+                wt::KeyPress(VK_ESCAPE);
+            }});
     command(kCmdPreferences);
     const std::string d = dir.string();
     EXPECT_EQ(shown, (std::vector<std::string>{"Preferences", "pbrush.exe", d, d, d, d}));
     EXPECT_EQ(focus, kPrefCancel);
+    EXPECT_TRUE(open_after_enter);
     EXPECT_EQ(place.left, (1024 - (place.right - place.left)) / 2);  // centred on the screen
     EXPECT_EQ(place.top, (768 - (place.bottom - place.top)) / 2);
     EXPECT_FALSE(fs::exists(settings));  // reading never writes
