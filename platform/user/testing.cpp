@@ -109,7 +109,7 @@ void TypeText(const std::string& text) {
     PumpPendingMessages();
 }
 
-static void push_focus_change(HWND top_level, EventKind kind) {
+static void push_window_event(HWND top_level, EventKind kind) {
     Event e;
     e.kind = kind;
     e.window = native_of(top_level);
@@ -117,8 +117,11 @@ static void push_focus_change(HWND top_level, EventKind kind) {
     PumpPendingMessages();
 }
 
-void Activate(HWND top_level) { push_focus_change(top_level, EventKind::FocusGained); }
-void Deactivate(HWND top_level) { push_focus_change(top_level, EventKind::FocusLost); }
+void Activate(HWND top_level) { push_window_event(top_level, EventKind::FocusGained); }
+void Deactivate(HWND top_level) { push_window_event(top_level, EventKind::FocusLost); }
+void CloseByUser(HWND top_level) { push_window_event(top_level, EventKind::CloseRequest); }
+void MinimizeByUser(HWND top_level) { push_window_event(top_level, EventKind::Minimized); }
+void RestoreByUser(HWND top_level) { push_window_event(top_level, EventKind::Restored); }
 
 void SetIdleHook(std::function<void()> hook) { state().idle_hook = std::move(hook); }
 

@@ -22,6 +22,11 @@ void KeyPress(int virtual_key, bool shift = false, bool control = false, bool al
 void TypeText(const std::string& text);  // key presses with their characters
 void Activate(HWND top_level);
 void Deactivate(HWND top_level);  // another program takes the activation
+// What the desktop's window manager does to a top-level window: its close button, minimising
+// and restoring it.
+void CloseByUser(HWND top_level);
+void MinimizeByUser(HWND top_level);
+void RestoreByUser(HWND top_level);
 
 // Called whenever a modal loop (dialog, message box) runs out of input; the hook scripts what
 // the user does next (press keys, click). A modal loop with no hook and no input ends itself as

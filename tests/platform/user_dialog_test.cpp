@@ -145,6 +145,17 @@ TEST_F(DialogTest, WithoutAScriptTheDialogEndsAsEscapeThenAsCloseWould) {
     EXPECT_EQ(DialogBox(nullptr, "NoSuchDialog", owner_, TestDialogProc), -1);
 }
 
+TEST_F(DialogTest, ClosingTheNativeWindowIsTheCloseCommand) {
+    dlog.end_on_cancel = true;
+    // The procedure ends the dialog with 99 on SC_CLOSE; without that, DefDlgProc turns the
+    // close into IDCANCEL.
+    Script({[] { wt::CloseByUser(GetActiveWindow()); }});
+    EXPECT_EQ(DialogBox(nullptr, "TestDialog", owner_, TestDialogProc), 99);
+    dlog.commands.clear();
+    Script({[] { wt::CloseByUser(GetActiveWindow()); }});
+    EXPECT_EQ(MessageBox(owner_, "Close me", "Box", MB_OKCANCEL), IDCANCEL);
+}
+
 TEST_F(DialogTest, DialogItemsAndUnits) {
     int result = 0;
     Script({[&] {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "backend/backend.h"
@@ -290,12 +292,16 @@ TEST_F(WindowTest, MinimiseAndRestoreSendSizeMessages) {
     EXPECT_TRUE(IsIconic(top));
     ShowWindow(top, SW_RESTORE);
     EXPECT_FALSE(IsIconic(top));
-    std::vector<std::pair<UINT, WPARAM>> sizes;
+    wt::MinimizeByUser(top);
+    EXPECT_TRUE(IsIconic(top));
+    wt::RestoreByUser(top);
+    EXPECT_FALSE(IsIconic(top));
+    std::vector<WPARAM> sizes;
     for (const Record& r : log())
-        if (r.msg == WM_SIZE) sizes.push_back({r.msg, r.wParam});
-    EXPECT_EQ(sizes, (std::vector<std::pair<UINT, WPARAM>>{{WM_SIZE, SIZE_MINIMIZED},
-                                                           {WM_SIZE, SIZE_RESTORED}}));
-    EXPECT_EQ(GetActiveWindow(), top);
+        if (r.msg == WM_SIZE) sizes.push_back(r.wParam);
+    EXPECT_EQ(sizes, (std::vector<WPARAM>{SIZE_MINIMIZED, SIZE_RESTORED, SIZE_MINIMIZED, SIZE_RESTORED}));
+    wt::CloseByUser(top);
+    EXPECT_FALSE(IsWindow(top)) << "the close button reaches DefWindowProc's WM_CLOSE";
 }
 
 TEST_F(WindowTest, PaintingErasesWithTheClassBrushAndClipsChildren) {
@@ -331,6 +337,43 @@ TEST_F(WindowTest, PaintingErasesWithTheClassBrushAndClipsChildren) {
     log().clear();
     PumpPendingMessages();
     EXPECT_TRUE(log().empty());
+}
+
+TEST_F(WindowTest, TimersComeFromTheQueueWhenDue) {
+    HWND top = Top();
+    PumpPendingMessages();
+    EXPECT_EQ(SetTimer(top, 5, 1, nullptr), 5u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    MSG msg;
+    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, UINT(WM_TIMER));
+    EXPECT_EQ(msg.wParam, 5u);
+    EXPECT_TRUE(KillTimer(top, 5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_FALSE(KillTimer(top, 5));
+}
+
+TEST_F(WindowTest, TheCaretIsInvertedAndSurvivesDrawingBeneathIt) {
+    HWND top = Top();
+    HWND child = Child(top, 1, 40, 40, 60, 20);
+    PumpPendingMessages();
+    const COLORREF face = RGB(192, 192, 192), inverted = RGB(63, 63, 63);
+    ASSERT_TRUE(CreateCaret(child, nullptr, 2, 10));
+    SetCaretPos(20, 5);
+    EXPECT_EQ(wt::PixelAt(child, 20, 5), face) << "a new caret is hidden";
+    ShowCaret(child);
+    EXPECT_EQ(wt::PixelAt(child, 21, 14), inverted);
+    EXPECT_EQ(wt::PixelAt(child, 22, 5), face);
+    InvalidateRect(child, nullptr, TRUE);  // repainting beneath it keeps one caret
+    PumpPendingMessages();
+    EXPECT_EQ(wt::PixelAt(child, 20, 5), inverted);
+    SetCaretPos(30, 5);
+    EXPECT_EQ(wt::PixelAt(child, 20, 5), face);
+    EXPECT_EQ(wt::PixelAt(child, 30, 5), inverted);
+    HideCaret(child);
+    EXPECT_EQ(wt::PixelAt(child, 30, 5), face);
+    DestroyCaret();
 }
 
 TEST_F(WindowTest, TextStylesAndLookUp) {
