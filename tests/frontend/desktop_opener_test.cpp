@@ -77,4 +77,23 @@ TEST_F(DesktopOpenerTest, TheDefaultViewerIsTheDesktopsImageViewer) {
     EXPECT_EQ(opened(), "1\n[" + image + "]\n");  // the path with its blank, one argument
 }
 
+TEST_F(DesktopOpenerTest, BrowseViewsAnyImageAndChangesNoSelection) {
+    install_opener();
+    const fs::path image = dir / "other picture.tga";
+    std::ofstream(image) << "x";
+    const int status = front().status_index;
+    std::string title;
+    script({[&] {
+        title = caption(GetActiveWindow());
+        wt::TypeText(image.string());
+        wt::KeyPress(VK_RETURN);
+    }});
+    command(kCmdBrowse);
+    EXPECT_EQ(title, "View Image");
+    EXPECT_EQ(opened(), "1\n[" + image.string() + "]\n");
+    for (const FileSelection& file : front().files) EXPECT_EQ(file.path, "");
+    for (const std::string& d : front().preferences.directories) EXPECT_NE(d, dir.string());
+    EXPECT_EQ(front().status_index, status);
+}
+
 }  // namespace frontend::testing
