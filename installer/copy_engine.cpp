@@ -81,6 +81,12 @@ bool SameFile(const std::string& a, const std::string& b) {
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+// The distribution's programs stay programs: the permission bits go with the file.
+void KeepPermissions(const std::string& input_path, const std::string& output_path) {
+    struct stat input {};
+    if (::stat(input_path.c_str(), &input) == 0) ::chmod(output_path.c_str(), input.st_mode & 0777);
+}
+
 uint16_t CopyFile(const std::string& input_path, const std::string& output_path, int input,
                   const CopyBuffer& buffer) {
     // Creating the output would empty the input: a file copied onto itself stays as it is.
@@ -96,6 +102,7 @@ uint16_t CopyFile(const std::string& input_path, const std::string& output_path,
         }
         if (got == 0) {
             win::CopyFileTime(input_path.c_str(), output_path.c_str());
+            KeepPermissions(input_path, output_path);
             break;
         }
         if (win::_lwrite(output, buffer.bytes, got) != got) {

@@ -9,7 +9,7 @@ bin=${1:?usage: make_dist.sh BIN_DIR DIST_DIR}
 dist=${2:?usage: make_dist.sh BIN_DIR DIST_DIR}
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(dirname "$here")
-disk_bytes=${TERVIX_DISK_BYTES:-3000000}
+disk_bytes=${TERVIX_DISK_BYTES:-1457664}  # a 1.44 MB floppy
 
 for program in tervix tervix-install tervix-batch tervix-progman zdepth quantix pixport; do
     [ -x "$bin/$program" ] || { echo "make_dist: $bin/$program is missing (build first)" >&2; exit 1; }
@@ -40,21 +40,21 @@ for sample in letters.bmp marble.bmp marble.tga sphere.tga sunset.klr; do
     add sample.files "samples/$sample" "$repo/samples/$sample" "Sample: $sample"
 done
 
-# The installer and its script open disk 1; the files follow in order while they fit.
+# The installer and its script open disk 1; each file goes there while there is room, else
+# to disk 2 (first fit, so the disks' items are listed out of order).
 strip -o "$dist/disk1/tervix-install" "$bin/tervix-install" 2>/dev/null ||
     cp "$bin/tervix-install" "$dist/disk1/tervix-install"
 used=$(stat -c %s "$dist/disk1/tervix-install")
-disk=1
 total=0
 declare -A sections
 for entry in "${files[@]}"; do
     IFS='|' read -r section path source description <<<"$entry"
     size=$(stat -c %s "$source")
     total=$((total + size))
-    if [ "$disk" = 1 ] && [ $((used + size)) -gt "$disk_bytes" ]; then disk=2; fi
+    disk=1
+    if [ $((used + size)) -gt "$disk_bytes" ]; then disk=2; else used=$((used + size)); fi
     mkdir -p "$(dirname "$dist/disk$disk/$path")"
     cp -p "$source" "$dist/disk$disk/$path"
-    [ "$disk" = 1 ] && used=$((used + size))
     sections[$section]+="$disk:$path,\"$description\""$'\r\n'
 done
 

@@ -84,6 +84,7 @@ TEST_F(CopyEngineTest, DisksInOrderWildcardsAlternateAndTimes) {
         "[files]\r\n2:two.txt,\"Second\"\r\n1:one.txt\r\nplain.txt\r\n1:*.dat\r\n"
         "1:config.sys\r\n0:one.txt\r\n");
     WriteFile(disk2 / "two.txt", "2");
+    fs::permissions(disk2 / "two.txt", fs::perms::owner_exec, fs::perm_options::add);
     WriteFile(disk1 / "one.txt", "1");
     WriteFile(disk1 / "plain.txt", "p");
     WriteFile(disk1 / "a.dat", "a");
@@ -107,6 +108,7 @@ TEST_F(CopyEngineTest, DisksInOrderWildcardsAlternateAndTimes) {
     EXPECT_EQ(ReadFile(sub / "one.txt"), "installed");
     EXPECT_EQ(fs::last_write_time(sub / "one.txt"), fs::last_write_time(dest / "one.txt"));
     EXPECT_EQ(ReadFile(sub / "plain.txt") + ReadFile(sub / "two.txt"), "p2");
+    EXPECT_EQ(fs::status(sub / "two.txt").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
     EXPECT_EQ(ReadFile(sub / "a.dat") + ReadFile(sub / "B.DAT"), "ab");
     EXPECT_FALSE(fs::exists(sub / ".hidden.dat"));
     EXPECT_EQ(ReadFile(sub / "config.sys"), "alternate");

@@ -171,8 +171,11 @@ TEST_F(InstallerFlowTest, MissingDiskPromptsAndExitDuringCopyStopsEverything) {
     // so disk 1's help page is missing: Cancel, then Exit in the error dialog, confirmed.
     script["disk"] = [&](HWND w, int n) {
         EXPECT_EQ(Text(w, 12), n == 0 ? "TERVIX Disk 2" : "TERVIX Disk 1");
-        if (n == 0) Type(w, 11, (scratch.path / "moved").string());
-        else KeyPress(VK_ESCAPE);
+        if (n == 0) {
+            Type(w, 11, (scratch.path / "moved").string());
+        } else {
+            KeyPress(VK_ESCAPE);
+        }
     };
     script["error"] = [&](HWND w, int) {
         EXPECT_EQ(Text(w, 4001), "File not found. Unable to copy file.\n" +
@@ -196,7 +199,9 @@ TEST_F(InstallerFlowTest, ExitAnsweredNoKeepsTheDialogYesEnds) {
     script["destination"] = [&](HWND w, int n) {
         if (n == 0) SetDlgItemText(w, 200, "/typed/Path");
         KeyPress(VK_ESCAPE);
-        if (n == 0) EXPECT_EQ(Text(w, 200), "/typed/Path");
+        if (n == 0) {
+            EXPECT_EQ(Text(w, 200), "/typed/Path");
+        }
     };
     script["box"] = [](HWND, int n) { KeyPress(n == 0 ? 'N' : 'Y'); };
     ASSERT_TRUE(StartInstaller());
