@@ -158,8 +158,8 @@ bool run_random_dot_lines(Host& host, const Settings& settings, EngineState& eng
     loop.params = &params;
     loop.guide_lines = guide_dot_count(job.source.height);
     loop.filter = job.source.format == SourceFormat::Targa && settings.filter;
-    loop.read_line = [&](Host& reader_host, int, std::span<int16_t> depth) {
-        return read_depth_line(reader_host, settings, job, depth);
+    loop.read_line = [&](Host& reader_host, int, std::span<int16_t> depth, std::span<uint8_t> scratch) {
+        return read_source_line(reader_host, job.source_file, job.source, settings, scratch, depth);
     };
     loop.write_line = [&](int, std::span<const int16_t> line) { return write_line(host, settings, job, line); };
     return run_line_batches(host, loop, job.source.height, engine.random, job.batches);
