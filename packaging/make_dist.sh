@@ -29,12 +29,12 @@ for program in tervix tervix-batch zdepth quantix pixport tervix-progman; do
     strip -o "$stage/$program" "$bin/$program" 2>/dev/null || cp "$bin/$program" "$stage/$program"
     add program.files "$program" "$stage/$program" "$program"
 done
-python3 "$here/make_icon.py" "$stage/tervix.png"
-add program.files tervix.png "$stage/tervix.png" "TERVIX icon"
+[ -e "$repo/resources/tervix.png" ] || python3 "$here/make_icon.py" "$repo/resources/tervix.png"
+add program.files tervix.png "$repo/resources/tervix.png" "TERVIX icon"
 add program.files tervix.pal "$repo/resources/tervix.pal" "Depth palette"
 add program.files tervix.gpl "$repo/resources/tervix.gpl" "Depth palette"
 for page in "$repo"/resources/help/*; do
-    add help.files "help/$(basename "$page")" "$page" "Help: $(basename "$page")"
+    add help.files "help/${page##*/}" "$page" "Help: ${page##*/}"
 done
 for sample in letters.bmp marble.bmp marble.tga sphere.tga sunset.klr; do
     add sample.files "samples/$sample" "$repo/samples/$sample" "Sample: $sample"
@@ -45,15 +45,22 @@ done
 strip -o "$dist/disk1/tervix-install" "$bin/tervix-install" 2>/dev/null ||
     cp "$bin/tervix-install" "$dist/disk1/tervix-install"
 used=$(stat -c %s "$dist/disk1/tervix-install")
+sources=()
+for entry in "${files[@]}"; do IFS='|' read -r _ _ source _ <<<"$entry"; sources+=("$source"); done
+mapfile -t sizes < <(stat -c %s "${sources[@]}")
 total=0
+index=0
 declare -A sections
 for entry in "${files[@]}"; do
     IFS='|' read -r section path source description <<<"$entry"
-    size=$(stat -c %s "$source")
+    size=${sizes[index]}
+    index=$((index + 1))
     total=$((total + size))
     disk=1
     if [ $((used + size)) -gt "$disk_bytes" ]; then disk=2; else used=$((used + size)); fi
-    mkdir -p "$(dirname "$dist/disk$disk/$path")"
+    folder=$dist/disk$disk/$path
+    folder=${folder%/*}
+    [ -d "$folder" ] || mkdir -p "$folder"
     cp -p "$source" "$dist/disk$disk/$path"
     sections[$section]+="$disk:$path,\"$description\""$'\r\n'
 done
