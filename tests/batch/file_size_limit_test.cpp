@@ -2,11 +2,10 @@
 // part-way: the failed write is reported and the exit status says so; the program is not ended
 // by the limit's signal.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,8 +22,9 @@ TEST(BatchProgram, FileSizeLimitIsAFailedWriteNeverSuccess) {
     const std::string messages = base + "_err.txt";
     constexpr int kWidth = 400, kHeight = 100;
     constexpr rlim_t kLimit = 8192;  // about twenty lines of the destination
-    std::vector<char> image = {0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                               char(kWidth & 0xFF), char(kWidth >> 8), kHeight, 0, 8, 0};
+    std::vector<char> image = {
+        0,       0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, char(kWidth & 0xFF), char(kWidth >> 8),
+        kHeight, 0, 8, 0};
     image.resize(image.size() + size_t(kWidth) * kHeight, 40);
     std::ofstream(source, std::ios::binary).write(image.data(), std::streamsize(image.size()));
 

@@ -16,7 +16,8 @@ struct Lookup {
     const char* key;
 };
 constexpr Lookup kLookups[] = {
-    {"files", "viewer"}, {"tervix", "style"}, {"Settings", "pattern width"}, {"", ""}, {" [x] ", "="},
+    {"files", "viewer"}, {"tervix", "style"}, {"Settings", "pattern width"}, {"", ""},
+    {" [x] ", "="},
 };
 
 }  // namespace
@@ -38,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     win::WritePrivateProfileString("files", "viewer", "viewer value", path.c_str());
     std::vector<char> check(win::MAX_PATH_LEN + 1);
-    win::GetPrivateProfileString("files", "viewer", "", check.data(), int(check.size()), path.c_str());
+    win::GetPrivateProfileString("files", "viewer", "", check.data(), int(check.size()),
+                                 path.c_str());
     return 0;
 }

@@ -13,8 +13,8 @@ namespace {
 
 // A 10 x 2 greyscale Targa for the Dual-Image Stereogram's background.
 constexpr std::array<uint8_t, 18 + 20> kBackground = {
-    0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 0, 2, 0, 8, 0,
-    0, 30, 60, 90, 120, 150, 180, 210, 240, 255, 255, 240, 210, 180, 150, 120, 90, 60, 30, 0};
+    0,  0,  3,  0,   0,   0,   0,   0,   0,   0,   0,   0,   10,  0,   2,   0,  8,  0,  0,
+    30, 60, 90, 120, 150, 180, 210, 240, 255, 255, 240, 210, 180, 150, 120, 90, 60, 30, 0};
 
 constexpr std::string_view kColorFile = "red 0 100 0 100\ngreen 100 0 0 100\nblack 10 20 30\n";
 
@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string background =
         fuzz::write_scratch_file("background.tga", std::span(kBackground));
     static const std::string color_file = fuzz::write_scratch_file(
-        "colors.klr", std::span(reinterpret_cast<const uint8_t*>(kColorFile.data()), kColorFile.size()));
+        "colors.klr",
+        std::span(reinterpret_cast<const uint8_t*>(kColorFile.data()), kColorFile.size()));
 
     fuzz::DescriptorCheck descriptors;
     const engine::Settings settings = settings_from(data[0]);

@@ -14,8 +14,9 @@ namespace {
 std::string make_scratch_directory() {
     std::error_code error;
     const bool shm = std::filesystem::is_directory("/dev/shm", error);
-    std::string pattern = (shm ? std::string("/dev/shm") : std::filesystem::temp_directory_path().string()) +
-                          "/tervix-fuzz-XXXXXX";
+    std::string pattern =
+        (shm ? std::string("/dev/shm") : std::filesystem::temp_directory_path().string()) +
+        "/tervix-fuzz-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
         std::perror("mkdtemp");
         std::abort();
@@ -44,7 +45,9 @@ int lowest_free_descriptor() {
 
 }  // namespace
 
-std::string scratch_path(std::string_view name) { return scratch_directory() + "/" + std::string(name); }
+std::string scratch_path(std::string_view name) {
+    return scratch_directory() + "/" + std::string(name);
+}
 
 std::string write_scratch_file(std::string_view name, std::span<const uint8_t> bytes) {
     const std::string path = scratch_path(name);
@@ -71,7 +74,8 @@ DescriptorCheck::DescriptorCheck() : lowest_free_(lowest_free_descriptor()) {}
 DescriptorCheck::~DescriptorCheck() {
     const int now = lowest_free_descriptor();
     if (now != lowest_free_) {
-        std::fprintf(stderr, "file descriptor left open: lowest free was %d, now %d\n", lowest_free_, now);
+        std::fprintf(stderr, "file descriptor left open: lowest free was %d, now %d\n",
+                     lowest_free_, now);
         std::abort();
     }
 }

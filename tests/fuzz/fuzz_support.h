@@ -35,7 +35,9 @@ private:
 
 // Messages and progress go nowhere; the harnesses look at results, not texts.
 struct QuietHost final : engine::Host {
-    void message_box(std::string_view, std::string_view, engine::MessageIcon) override { ++messages; }
+    void message_box(std::string_view, std::string_view, engine::MessageIcon) override {
+        ++messages;
+    }
     void clear_status_area() override {}
     void show_progress(int, int) override {}
     int messages = 0;
