@@ -1,0 +1,149 @@
+#include "coloreditor/color_file_writer.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "engine/named_colors.h"
+#include "frontend/front_state.h"
+
+namespace coloreditor {
+
+namespace {
+
+struct Channel {
+    const char* keyword;  // upper case, with its separator
+    const engine::ColorTable& percent;
+};
+constexpr std::array<Channel, 3> kChannels{{{"RED ", engine::kColorPercentRed},
+                                            {"GREEN ", engine::kColorPercentGreen},
+                                            {"BLUE ", engine::kColorPercentBlue}}};
+
+std::string band_line(const Channel& channel, int start, int end, int first_line, int last_line) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%s%d %d %d %d\r\n", channel.keyword, start, end, first_line,
+                  last_line);
+    return line;
+}
+
+// The text of entry `index` of a list box (or of a combo box's list, with the CB_ messages).
+std::string entry_text(HWND control, UINT length_message, UINT text_message, int index) {
+    const LRESULT length = SendMessage(control, length_message, WPARAM(index), 0);
+    if (length < 0) return {};
+    std::string text(size_t(length) + 1, '\0');
+    SendMessage(control, text_message, WPARAM(index), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(size_t(length));
+    return text;
+}
+
+// The named colour of the selected background, kNoBackground when nothing is selected, or -2
+// when the selected text names no colour.
+constexpr int kUnknownColor = -2;
+int selected_background(HWND dialog) {
+    HWND combo = GetDlgItem(dialog, kBackgroundCombo);
+    const LRESULT selected = SendMessage(combo, CB_GETCURSEL, 0, 0);
+    if (selected < 0) return kNoBackground;
+    const int color = engine::find_named_color(
+        entry_text(combo, CB_GETLBTEXTLEN, CB_GETLBTEXT, int(selected)));
+    return color < 0 ? kUnknownColor : color;
+}
+
+// Fills the chosen-colour table from the Foreground list; false when an entry names no colour.
+bool read_foreground(HWND dialog, int* count) {
+    HWND list = GetDlgItem(dialog, kForegroundList);
+    *count = int(SendMessage(list, LB_GETCOUNT, 0, 0));
+    if (*count < 0 || *count > kMaxForegroundColors) return false;
+    ChosenColors& chosen = chosen_colors();
+    for (int i = 0; i < *count; ++i) {
+        const int color = engine::find_named_color(entry_text(list, LB_GETTEXTLEN, LB_GETTEXT, i));
+        if (color < 0) return false;
+        chosen[size_t(i)] = int16_t(color);
+    }
+    return true;
+}
+
+void show_error(HWND dialog, const char* text) { MessageBox(dialog, text, nullptr, MB_ICONSTOP); }
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Writes `text` and closes the file; false when any of it did not reach the disk.
+bool write_and_close(std::unique_ptr<std::FILE, FileCloser> file, const std::string& text) {
+    const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
+    return std::fclose(file.release()) == 0 && written;
+}
+
+}  // namespace
+
+ChosenColors& chosen_colors() {
+    static ChosenColors chosen{};
+    return chosen;
+}
+
+std::string band_lines(const ChosenColors& chosen, int count) {
+    std::string text;
+    for (const Channel& channel : kChannels) {
+        if (count < 2) {
+            const int value = channel.percent[size_t(chosen[0])];
+            text += band_line(channel, value, value, 0, 100);
+            continue;
+        }
+        const int16_t bands = int16_t(count - 1);
+        for (int16_t k = 0; k < bands; ++k) {
+            text += band_line(channel, channel.percent[size_t(chosen[size_t(k)])],
+                              channel.percent[size_t(chosen[size_t(k + 1)])],
+                              int16_t(k * 100) / bands, int16_t((k + 1) * 100) / bands);
+        }
+    }
+    return text;
+}
+
+std::string background_line(int color) {
+    if (color < 0) return "BLACK 0 0 0";
+    char line[32];
+    std::snprintf(line, sizeof line, "BLACK %d %d %d", engine::kColorPercentRed[size_t(color)],
+                  engine::kColorPercentGreen[size_t(color)],
+                  engine::kColorPercentBlue[size_t(color)]);
+    return line;
+}
+
+int write_color_file(HWND dialog, const char* path) {
+    int count = 0;
+    if (!read_foreground(dialog, &count)) {
+        show_error(dialog, kBadEntryMessage);
+        return 0;
+    }
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "wb"));
+    if (!file) {
+        show_error(dialog, kOpenFailedMessage);
+        return 0;
+    }
+    std::string text = band_lines(chosen_colors(), count);
+    const int background = selected_background(dialog);
+    if (background == kUnknownColor) {
+        write_and_close(std::move(file), text);
+        show_error(dialog, kBadBackgroundMessage);
+        return 0;
+    }
+    if (background != kNoBackground)
+        frontend::front().settings.random_background_color = int16_t(background);
+    text += background_line(background);
+    if (!write_and_close(std::move(file), text)) {
+        show_error(dialog, kWriteFailedMessage);
+        return 0;
+    }
+    return 1;
+}
+
+int read_background(HWND dialog) {
+    const int background = selected_background(dialog);
+    if (background == kUnknownColor) {
+        show_error(dialog, kBadBackgroundMessage);
+        return 0;
+    }
+    if (background != kNoBackground)
+        frontend::front().settings.random_background_color = int16_t(background);
+    return 1;
+}
+
+}  // namespace coloreditor
