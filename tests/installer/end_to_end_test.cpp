@@ -25,31 +25,75 @@ bool OnPath(const char* program) {
 
 int Shell(const std::string& command) { return std::system(command.c_str()); }
 
-TEST(EndToEnd, MakeDistThenInstallIntoAScratchFolder) {
-    const fs::path bin = TERVIX_BIN_DIR;
-    for (const char* program : {"tervix", "tervix-install", "tervix-batch", "tervix-progman",
-                                "zdepth", "quantix", "pixport"})
-        if (!fs::exists(bin / program)) GTEST_SKIP() << program << " is not built";
-    ScratchDir scratch("e2e");
-    const fs::path dist = scratch.path / "dist", parent = scratch.path / "My Apps";
+// What every install must leave: the files, tervix.ini and five valid menu entries.
+void CheckInstalled(const fs::path& target, const fs::path& data, const fs::path& config) {
+    for (const char* file : {"tervix", "tervix-batch", "zdepth", "quantix", "pixport",
+                             "tervix-progman", "tervix.png", "tervix.pal", "tervix.gpl",
+                             "help/index.html", "help/converters.html", "samples/letters.bmp",
+                             "samples/sphere.tga", "samples/sunset.klr"})
+        EXPECT_TRUE(fs::exists(target / file)) << file;
+    char value[512];
+    const std::string ini = (target / "tervix.ini").string();
+    GetPrivateProfileString("directories", "source", "", value, sizeof value, ini.c_str());
+    EXPECT_EQ(std::string(value), target.string());
+    GetPrivateProfileString("files", "viewer", "", value, sizeof value, ini.c_str());
+    EXPECT_TRUE(std::string(value).ends_with("/pbrush.exe")) << value;
+
+    std::vector<fs::path> entries;
+    if (fs::is_directory(data / "applications"))
+        for (const auto& entry : fs::directory_iterator(data / "applications"))
+            entries.push_back(entry.path());
+    EXPECT_EQ(entries.size(), 5u);
+    std::string all;
+    for (const fs::path& entry : entries) all += ReadFile(entry);
+    EXPECT_NE(all.find("Name=TERVIX\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("Name=Converters Guide"), std::string::npos) << all;
+    EXPECT_NE(all.find("Icon=" + (target / "tervix.png").string()), std::string::npos) << all;
+    EXPECT_TRUE(fs::is_directory(config / "menus/applications-merged") &&
+                !fs::is_empty(config / "menus/applications-merged"));
+    if (!OnPath("desktop-file-validate")) return;
+    for (const fs::path& entry : entries)
+        EXPECT_EQ(Shell("desktop-file-validate '" + entry.string() + "'"), 0) << ReadFile(entry);
+}
+
+// The distribution folder, made once for the suite.
+class EndToEnd : public ::testing::Test {
+protected:
+    static inline ScratchDir* scratch = nullptr;
+    static inline bool made = false;
+    static fs::path Dist() { return scratch->path / "dist"; }
+
+    static void SetUpTestSuite() {
+        scratch = new ScratchDir("e2e");
+        // The files spread over two floppy-sized disks.
+        made = Shell("bash " TERVIX_SOURCE_DIR "/packaging/make_dist.sh " TERVIX_BIN_DIR " '" +
+                     Dist().string() + "' >'" + (scratch->path / "dist.log").string() + "' 2>&1") == 0;
+    }
+    static void TearDownTestSuite() {
+        delete scratch;
+        scratch = nullptr;
+    }
+    void SetUp() override {
+        for (const char* program : {"tervix", "tervix-install", "tervix-batch", "tervix-progman",
+                                    "zdepth", "quantix", "pixport"})
+            if (!fs::exists(fs::path(TERVIX_BIN_DIR) / program)) GTEST_SKIP() << program << " is not built";
+        ASSERT_TRUE(made) << ReadFile(scratch->path / "dist.log");
+        ASSERT_TRUE(fs::exists(Dist() / "disk1/install.inf"));
+        ASSERT_TRUE(fs::exists(Dist() / "disk1/tervix-install"));
+        ASSERT_TRUE(fs::is_directory(Dist() / "disk2"));
+    }
+};
+
+TEST_F(EndToEnd, InstallsHeadlessWithAScriptedUser) {
+    const fs::path work = scratch->path / "headless", parent = work / "My Apps";
     const fs::path target = parent / "tervix";
     fs::create_directories(parent);
-    // The files spread over two floppy-sized disks.
-    ASSERT_EQ(Shell("bash " TERVIX_SOURCE_DIR "/packaging/make_dist.sh " +
-                  bin.string() + " '" + dist.string() + "' >'" +
-                  (scratch.path / "dist.log").string() + "' 2>&1"),
-              0)
-        << ReadFile(scratch.path / "dist.log");
-    ASSERT_TRUE(fs::exists(dist / "disk1/install.inf"));
-    ASSERT_TRUE(fs::exists(dist / "disk1/tervix-install"));
-    ASSERT_TRUE(fs::is_directory(dist / "disk2"));
-
     win::testing::StartHeadless();
     RegisterInstallerResources();
-    setenv("XDG_DATA_HOME", (scratch.path / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (scratch.path / "config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (work / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
     const fs::path before = fs::current_path();
-    fs::current_path(dist / "disk1");
+    fs::current_path(Dist() / "disk1");
     State() = InstallerState{};
     Directories() = InstallDirectories{};
     SetDefaultScript(nullptr);
@@ -63,10 +107,8 @@ TEST(EndToEnd, MakeDistThenInstallIntoAScratchFolder) {
         if (GetDlgItem(w, 200)) {
             steps.push_back("destination");
             SetDlgItemText(w, 200, target.c_str());
-        } else if (GetDlgItem(w, 401)) {
-            steps.push_back("continue");
         } else {
-            steps.push_back("other");
+            steps.push_back(GetDlgItem(w, 401) ? "continue" : "other");
         }
         win::testing::KeyPress(VK_RETURN);
     });
@@ -81,40 +123,32 @@ TEST(EndToEnd, MakeDistThenInstallIntoAScratchFolder) {
     fs::current_path(before);
     SetDefaultScript(nullptr);
     EXPECT_EQ(steps, (std::vector<std::string>{"destination", "continue", "continue", "other"}));
-
-    for (const char* file : {"tervix", "tervix-batch", "zdepth", "quantix", "pixport",
-                             "tervix-progman", "tervix.png", "tervix.pal", "tervix.gpl",
-                             "help/index.html", "help/converters.html", "samples/letters.bmp",
-                             "samples/sunset.klr"})
-        EXPECT_TRUE(fs::exists(target / file)) << file;
-    char value[512];
-    const std::string ini = (target / "tervix.ini").string();
-    GetPrivateProfileString("directories", "source", "", value, sizeof value, ini.c_str());
-    EXPECT_EQ(std::string(value), target.string());
-    GetPrivateProfileString("files", "viewer", "", value, sizeof value, ini.c_str());
-    EXPECT_TRUE(std::string(value).ends_with("/pbrush.exe")) << value;
-
-    // The menu folder: five entries, valid as desktop entries.
-    std::vector<fs::path> entries;
-    for (const auto& entry : fs::directory_iterator(scratch.path / "data/applications"))
-        entries.push_back(entry.path());
-    EXPECT_EQ(entries.size(), 5u);
-    std::string all;
-    for (const fs::path& entry : entries) all += ReadFile(entry);
-    EXPECT_NE(all.find("Name=TERVIX\n"), std::string::npos) << all;
-    EXPECT_NE(all.find("Name=Converters Guide"), std::string::npos) << all;
-    EXPECT_NE(all.find("Icon=" + (target / "tervix.png").string()), std::string::npos) << all;
-    EXPECT_FALSE(fs::is_empty(scratch.path / "config/menus/applications-merged"));
-    if (OnPath("desktop-file-validate")) {
-        for (const fs::path& entry : entries)
-            EXPECT_EQ(Shell("desktop-file-validate '" + entry.string() + "'"), 0) << ReadFile(entry);
-    }
+    CheckInstalled(target, work / "data", work / "config");
 
     // The installed program starts and draws its window.
     EXPECT_EQ(Shell("cd / && '" + (target / "tervix").string() + "' --backend headless --screenshot '" +
-                  (scratch.path / "shot.png").string() + "'"),
+                    (work / "shot.png").string() + "'"),
               0);
-    EXPECT_TRUE(fs::exists(scratch.path / "shot.png"));
+    EXPECT_TRUE(fs::exists(work / "shot.png"));
+}
+
+TEST_F(EndToEnd, InstallsUnderXvfbThroughKeyPresses) {
+    if (!OnPath("xvfb-run") || !OnPath("Xvfb") || !OnPath("xdotool"))
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    const fs::path work = scratch->path / "xvfb";
+    fs::create_directories(work);
+    Shell("xvfb-run -a -s '-screen 0 1024x768x24' bash " TERVIX_SOURCE_DIR
+          "/tests/installer/end_to_end_xvfb.sh '" + Dist().string() + "' '" + work.string() +
+          "' >'" + (work / "xvfb.log").string() + "' 2>&1");
+    EXPECT_EQ(ReadFile(work / "steps"), "");
+    EXPECT_EQ(ReadFile(work / "status"), "exit 0\n") << ReadFile(work / "install.log")
+                                                     << ReadFile(work / "xvfb.log");
+    CheckInstalled(work / "My Home/tervix", work / "data", work / "config");
+    // The viewer is the stand-in beside the installer.
+    char viewer[512];
+    GetPrivateProfileString("files", "viewer", "", viewer, sizeof viewer,
+                            (work / "My Home/tervix/tervix.ini").c_str());
+    EXPECT_EQ(std::string(viewer), (Dist() / "disk1/pbrush.exe").string());
 }
 
 }  // namespace
