@@ -42,10 +42,10 @@ void on_destroy() {
     FrontState& s = front();
     WinHelp(s.main_window, kHelpFile, HELP_QUIT, 0);
     delete_fonts();
+    // The controls are destroyed after this message: their handles stay known, so that their
+    // last messages still reach their own procedures.
     s.main_window = nullptr;
     s.menu = nullptr;
-    s.controls.fill(nullptr);
-    s.focus_holder = nullptr;
     PostQuitMessage(0);
 }
 
