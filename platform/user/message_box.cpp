@@ -17,6 +17,7 @@ namespace {
 constexpr int kMargin = 16, kIconSide = 32, kIconGap = 16;
 constexpr int kButtonWidth = 75, kButtonHeight = 23, kButtonGap = 8, kTextToButtons = 16;
 constexpr int kMinWidth = 180;
+constexpr int kMaxTextShare = 5;  // eighths of the screen width a line of text may take
 constexpr UINT kButtonsMask = 0x000F, kIconMask = 0x00F0, kDefaultMask = 0x0F00;
 
 struct Button {
@@ -94,18 +95,45 @@ struct Measured {
     int text_width = 0, line_height = 0;
 };
 
-Measured measure(const std::vector<std::string>& lines, HFONT font) {
+int text_width(HDC dc, const std::string& text) {
+    SIZE size;
+    GetTextExtentPoint(dc, text.c_str(), int(text.size()), &size);
+    return size.cx;
+}
+
+// Lines wider than `limit` are broken at blanks (a single word wider than that stays whole).
+std::vector<std::string> wrap(HDC dc, const std::vector<std::string>& lines, int limit) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines) {
+        std::string current;
+        size_t pos = 0;
+        do {
+            size_t end = line.find(' ', pos);
+            std::string word = line.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+            std::string longer = current.empty() ? word : current + ' ' + word;
+            if (!current.empty() && text_width(dc, longer) > limit) {
+                out.push_back(current);
+                current = word;
+            } else {
+                current = longer;
+            }
+            pos = end == std::string::npos ? end : end + 1;
+        } while (pos != std::string::npos);
+        out.push_back(current);
+    }
+    return out;
+}
+
+// Wraps the lines to the widest text a box may have and measures them.
+Measured measure(std::vector<std::string>* lines, HFONT font) {
     Measured m;
     HDC dc = GetDC(nullptr);
     HGDIOBJ previous = SelectObject(dc, font);
     TEXTMETRIC tm;
     GetTextMetrics(dc, &tm);
     m.line_height = std::max(tm.tmHeight, 1);
-    for (const std::string& line : lines) {
-        SIZE size;
-        GetTextExtentPoint(dc, line.c_str(), int(line.size()), &size);
-        m.text_width = std::max(m.text_width, size.cx);
-    }
+    *lines = wrap(dc, *lines, GetSystemMetrics(SM_CXSCREEN) * kMaxTextShare / 8);
+    for (const std::string& line : *lines) m.text_width = std::max(m.text_width, text_width(dc, line));
     SelectObject(dc, previous);
     ReleaseDC(nullptr, dc);
     return m;
@@ -148,7 +176,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
 
     HFONT font = GetStockObject(DEFAULT_GUI_FONT);
     std::vector<std::string> lines = lines_of(text);
-    Measured m = measure(lines, font);
+    Measured m = measure(&lines, font);
     int text_left = kMargin + (data.icon ? kIconSide + kIconGap : 0);
     int text_height = int(lines.size()) * m.line_height;
     int content_height = std::max(data.icon ? kIconSide : 0, text_height);

@@ -249,6 +249,20 @@ TEST_F(DialogTest, MessageBoxTabMovesBetweenButtonsAndShowsTheIcon) {
     EXPECT_EQ(MessageBox(owner_, "Stop here?", "Icon", MB_YESNO | MB_ICONSTOP), IDNO);
     EXPECT_EQ(face, RGB(192, 192, 192));
     EXPECT_NE(icon_pixel, face) << "the stop icon is drawn at the top left";
+
+    // A long line is broken at blanks: the box stays inside the screen, centred on it.
+    RECT r{};
+    Script({[&] {
+        GetWindowRect(GetActiveWindow(), &r);
+        wt::KeyPress(VK_RETURN);
+    }});
+    std::string long_text;
+    for (int i = 0; i < 60; ++i) long_text += "word" + std::to_string(i) + " ";
+    MessageBox(owner_, long_text.c_str(), "Long", MB_OK);
+    EXPECT_GE(r.left, 0);
+    EXPECT_LE(r.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2);
+    EXPECT_GT(r.bottom - r.top, 100) << "several lines";
 }
 
 }  // namespace
