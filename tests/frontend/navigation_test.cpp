@@ -152,6 +152,26 @@ TEST_F(MainWindowTest, LettersInAFieldAreCommandsDigitsAreText) {
     EXPECT_FALSE(IsWindow(main));
 }
 
+TEST_F(MainWindowTest, LetterCOpensTheColourChooserOnlyInCustomColor) {
+    // A chooser that gets no input ends as Escape would; its status text shows it was opened.
+    wt::TypeText("c");
+    EXPECT_EQ(front().status_index, kStatusExit);
+    click(kCustomColorButton);
+    wt::TypeText("c");
+    EXPECT_EQ(front().status_index, 4);
+    EXPECT_EQ(focused(), kCustomColorButton);
+    wt::TypeText("B");  // works although the Background File button is disabled
+    EXPECT_EQ(front().status_index, 3);
+}
+
+TEST_F(MainWindowTest, OptionsMenuWorksFromTheKeyboard) {
+    wt::KeyPress('O', false, false, true);  // Alt+O opens Options
+    wt::KeyPress('C');                      // &Converging...
+    EXPECT_EQ(front().settings.converging, 1);
+    EXPECT_TRUE(menu_state(kCmdConverging) & MF_CHECKED);
+    EXPECT_EQ(focused(), kExitButton);
+}
+
 TEST_F(MainWindowTest, ClicksIntoInactiveFieldsAreIgnored) {
     click(kDualImageButton);
     ASSERT_FALSE(front().field_active[0]);
