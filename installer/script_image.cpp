@@ -1,4 +1,4 @@
-// Finding the install script and reducing it to its image in one pass.
+// Finding the install script and reading it whole.
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -11,11 +11,6 @@
 namespace installer {
 
 namespace {
-
-const ScriptImage* g_default_script = nullptr;
-
-bool IsCommentEnd(char c) { return c == '\n' || c == '\r' || c == '\0' || c == kEndMark; }
-bool IsLineBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool FileExists(const std::string& path) {
     win::OFSTRUCT info;
@@ -77,42 +72,6 @@ int OpenScript(const char* path, const char* installation_dir) {
 
 }  // namespace
 
-void CompactScript(std::span<const char> file, ScriptImage* image) {
-    std::vector<char>& out = image->bytes;
-    out.clear();
-    out.reserve(file.size() + 3);
-    size_t next = 0;
-    // The file's last byte is never handled: taking it ends the compacting.
-    auto take = [&](char* c) {
-        if (next + 1 >= file.size()) return false;
-        *c = file[next++];
-        return true;
-    };
-    bool quoting = false;
-    char c;
-    bool more = take(&c);
-    while (more) {
-        if (c == ';') {  // a comment, also between quotes: up to the end of the line
-            do more = take(&c);
-            while (more && !IsCommentEnd(c));
-            continue;
-        }
-        if (c == '\n') {
-            do more = take(&c);
-            while (more && IsLineBlank(c));
-            if (!more) break;
-            if (c != ';') out.push_back('\0');  // the end of the line before
-            if (c == '[') out.push_back('\0');  // an empty string ahead of a section
-            quoting = false;
-            continue;
-        }
-        if (c == '"') quoting = !quoting;
-        if (c != '\r' && ((c != ' ' && c != '\t') || quoting)) out.push_back(c);
-        more = take(&c);
-    }
-    out.insert(out.end(), {'\0', '\0', kEndMark});
-}
-
 std::string LocateScript(const char* file_name) {
     const std::string current = JoinPath(win::CurrentDirectory(), file_name);
     if (FileExists(current)) return current;
@@ -137,11 +96,8 @@ const ScriptImage* LoadScript(const char* path, const char* installation_dir) {
     auto image = std::make_unique<ScriptImage>();
     CompactScript(contents, image.get());
     loaded.push_back(std::move(image));
-    if (g_default_script == nullptr) g_default_script = loaded.back().get();
+    if (DefaultScript() == nullptr) SetDefaultScript(loaded.back().get());
     return loaded.back().get();
 }
-
-const ScriptImage* DefaultScript() { return g_default_script; }
-void SetDefaultScript(const ScriptImage* image) { g_default_script = image; }
 
 }  // namespace installer

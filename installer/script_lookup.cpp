@@ -7,6 +7,8 @@ namespace installer {
 
 namespace {
 
+const ScriptImage* g_default_script = nullptr;
+
 // Names compare with bit 5 set on both bytes, which makes ASCII letters of either case equal.
 bool SameFolded(char a, char b) { return (a | 0x20) == (b | 0x20); }
 
@@ -43,6 +45,9 @@ const char* MatchName(const char* line, const char* name) {
 }
 
 }  // namespace
+
+const ScriptImage* DefaultScript() { return g_default_script; }
+void SetDefaultScript(const ScriptImage* image) { g_default_script = image; }
 
 LinePosition FindSection(const ScriptImage* image, const char* section) {
     if (image == nullptr) image = DefaultScript();
