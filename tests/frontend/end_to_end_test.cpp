@@ -125,6 +125,20 @@ TEST(ProgramStart, WithoutADisplaySaysSoAndEndsWithStatusOne) {
     fs::remove(log, ignored);
 }
 
+TEST(ProgramStart, HeadlessWritesTheWindowAsAPicture) {
+    const fs::path shot =
+        fs::temp_directory_path() / ("tervix_headless_" + std::to_string(getpid()) + ".png");
+    const std::string command =
+        std::string(TERVIX_PROGRAM) + " --backend headless --screenshot " + shot.string();
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    Image image;
+    ASSERT_TRUE(read_png(shot, &image));
+    EXPECT_EQ(image.width, 475);
+    EXPECT_EQ(image.height, 435);
+    std::error_code ignored;
+    fs::remove(shot, ignored);
+}
+
 TEST(EndToEnd, GeneratesThroughKeyPressesUnderXvfb) {
     if (!on_path("xvfb-run") || !on_path("Xvfb") || !on_path("xdotool"))
         GTEST_SKIP() << "Xvfb or xdotool is not installed";
