@@ -26,6 +26,11 @@ void activate(HWND top, WPARAM how) {
     bool outer = !in_activation;
     in_activation = true;
     if (old && find(old)) {
+        if (s.capture && is_descendant(old, s.capture)) {  // a press in progress is called off
+            HWND captured = s.capture;
+            send(captured, WM_CANCELMODE, 0, 0);
+            if (s.capture == captured) s.capture = nullptr;
+        }
         send(old, WM_ACTIVATE, MAKEWPARAM(WORD(WA_INACTIVE), WORD(IsIconic(old))),
              reinterpret_cast<LPARAM>(top));
         if (s.focus && is_descendant(old, s.focus)) {
