@@ -22,7 +22,8 @@ void write_wrapped(HDC hdc, std::string_view paragraph, const RECT& area, int li
                    int* y) {
     std::string line;
     auto write_line = [&] {
-        if (*y + line_height <= area.bottom) TextOut(hdc, area.left, *y, line.c_str(), int(line.size()));
+        if (*y + line_height <= area.bottom)
+            TextOut(hdc, area.left, *y, line.c_str(), int(line.size()));
         *y += line_height;
     };
     for (size_t pos = 0; pos < paragraph.size();) {

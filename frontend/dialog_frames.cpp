@@ -22,8 +22,8 @@ void draw_sunken_border_around(HWND dialog, int id) {
 }
 
 void draw_caption_frame(HDC hdc, const RECT& f, std::string_view caption) {
-    const POINT shadow[] = {
-        {f.left, f.top}, {f.left, f.bottom}, {f.right, f.bottom}, {f.right, f.top}, {f.left, f.top}};
+    const POINT shadow[] = {{f.left, f.top}, {f.left, f.bottom}, {f.right, f.bottom},
+                            {f.right, f.top}, {f.left, f.top}};
     const POINT light[] = {{f.left + 1, f.top + 1}, {f.left + 1, f.bottom + 1},
                            {f.right + 1, f.bottom + 1}, {f.right + 1, f.top + 1},
                            {f.left + 1, f.top + 1}};

@@ -15,7 +15,8 @@ constexpr const char* kEmptyKey = "";
 
 // The page that `command` opens, beside the program.
 std::string help_page(UINT command) {
-    return GetProgramDirectory() + (command == HELP_CONTENTS ? "/help/index.html" : "/help/search.html");
+    return GetProgramDirectory() +
+           (command == HELP_CONTENTS ? "/help/index.html" : "/help/search.html");
 }
 
 void tell_why_help_is_missing(const std::string& page) {
