@@ -28,7 +28,7 @@ inline constexpr UINT WM_NCMOUSEMOVE_BAR = 0x00A0;    // mouse over the menu bar
 inline constexpr UINT WM_NCLBUTTONDOWN_BAR = 0x00A1;  // click on the menu bar, lParam = screen
 
 // Mouse key flags in the wParam of mouse messages.
-inline constexpr WPARAM MK_LBUTTON = 0x0001, MK_RBUTTON = 0x0002, MK_SHIFT = 0x0004,
+inline constexpr WPARAM MK_LBUTTON = 0x0001, MK_SHIFT = 0x0004,
     MK_CONTROL = 0x0008;
 
 // Key message lParam: bits 16-23 carry the character the key typed (Latin-1), bit 24 marks an
@@ -58,7 +58,6 @@ struct DialogState {
     bool initialized = false;  // WM_INITDIALOG has been handled
     bool ended = false;
     int result = 0;
-    bool message_box = false;
 };
 
 }  // namespace win::user
