@@ -12,7 +12,7 @@ constexpr DWORD kRadio = BS_RADIOBUTTON;  // the program sets the check marks it
 constexpr DWORD kField = ES_LEFT;         // no border, no horizontal scrolling
 }  // namespace
 
-const std::array<ControlSpec, kControlCount> kControlTable{{
+const std::array<ControlEntry, kControlCount> kControlTable{{
     {"button", "&Source File...", kCmdSourceFile, 20, 20, 138, 23, kButton},
     {"button", "&Destination File...", kCmdDestinationFile, 20, 50, 138, 23, kButton},
     {"button", "&Background File...", kCmdBackgroundFile, 20, 80, 138, 23, kButton | WS_DISABLED},
@@ -56,7 +56,7 @@ constexpr int kLabelFontHeight = 14;
 void create_controls(HWND parent) {
     FrontState& s = front();
     for (size_t i = 0; i < kControlTable.size(); ++i) {
-        const ControlSpec& c = kControlTable[i];
+        const ControlEntry& c = kControlTable[i];
         s.controls[i] = CreateWindow(c.class_name, c.text, WS_CHILD | WS_VISIBLE | c.style, c.x,
                                      c.y, c.width, c.height, parent,
                                      reinterpret_cast<HMENU>(intptr_t(c.id)), s.instance, nullptr);

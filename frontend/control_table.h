@@ -6,14 +6,14 @@
 
 namespace frontend {
 
-struct ControlSpec {
+struct ControlEntry {
     const char* class_name;
     const char* text;
     int id;
     int x, y, width, height;
     DWORD style;  // besides WS_CHILD | WS_VISIBLE
 };
-extern const std::array<ControlSpec, kControlCount> kControlTable;
+extern const std::array<ControlEntry, kControlCount> kControlTable;
 
 // Creates the controls in table order, checks the Black & White button, installs the shared
 // keyboard procedure on each and gives them the label font (creating both fonts).
