@@ -57,7 +57,7 @@ void CheckInstalled(const fs::path& target, const fs::path& data, const fs::path
 }
 
 // The distribution folder, made once for the suite.
-class EndToEnd : public ::testing::Test {
+class InstallEndToEnd : public ::testing::Test {
 protected:
     static inline ScratchDir* scratch = nullptr;
     static inline bool made = false;
@@ -84,7 +84,7 @@ protected:
     }
 };
 
-TEST_F(EndToEnd, InstallsHeadlessWithAScriptedUser) {
+TEST_F(InstallEndToEnd, InstallsHeadlessWithAScriptedUser) {
     const fs::path work = scratch->path / "headless", parent = work / "My Apps";
     const fs::path target = parent / "tervix";
     fs::create_directories(parent);
@@ -132,7 +132,7 @@ TEST_F(EndToEnd, InstallsHeadlessWithAScriptedUser) {
     EXPECT_TRUE(fs::exists(work / "shot.png"));
 }
 
-TEST_F(EndToEnd, InstallsUnderXvfbThroughKeyPresses) {
+TEST_F(InstallEndToEnd, InstallsUnderXvfbThroughKeyPresses) {
     if (!OnPath("xvfb-run") || !OnPath("Xvfb") || !OnPath("xdotool"))
         GTEST_SKIP() << "Xvfb or xdotool is not installed";
     const fs::path work = scratch->path / "xvfb";

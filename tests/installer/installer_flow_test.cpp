@@ -171,6 +171,10 @@ TEST_F(InstallerFlowTest, MissingDiskPromptsAndExitDuringCopyStopsEverything) {
     // so disk 1's help page is missing: Cancel, then Exit in the error dialog, confirmed.
     script["disk"] = [&](HWND w, int n) {
         EXPECT_EQ(Text(w, 12), n == 0 ? "TERVIX Disk 2" : "TERVIX Disk 1");
+        // Continue while copying does nothing.
+        EXPECT_TRUE(State().busy);
+        SendMessage(State().progress_dialog, WM_COMMAND, IDOK, 0);
+        EXPECT_EQ(counts["disk"], n + 1);
         if (n == 0) {
             Type(w, 11, (scratch.path / "moved").string());
         } else {
