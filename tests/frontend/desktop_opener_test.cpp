@@ -30,10 +30,10 @@ protected:
     void install_opener() {
         const fs::path opener = bin / "xdg-open";
         // Writes its arguments down, then renames the record so the test never reads half of it.
+        const std::string r = record.string();
         std::ofstream(opener) << "#!/bin/sh\nPATH=/usr/bin:/bin\n"
-                              << "{ echo $#; for a; do echo \"[$a]\"; done; } > '" << record.string()
-                              << ".part' && mv '" << record.string() << ".part' '" << record.string()
-                              << "'\n";
+                              << "{ echo $#; for a; do echo \"[$a]\"; done; } > '" << r
+                              << ".part' && mv '" << r << ".part' '" << r << "'\n";
         fs::permissions(opener, fs::perms::owner_all);
     }
     // What the opener was started with, once it has written it down.
