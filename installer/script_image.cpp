@@ -52,21 +52,19 @@ bool ReadWhole(int file, std::vector<char>* contents) {
     return true;
 }
 
+// The path itself, then <installation dir>/system/<name>, <installation dir>/<name>, $PATH.
 int OpenScript(const char* path, const char* installation_dir) {
-    int file = win::_lopen(path, win::OF_READ);
-    if (file != win::HFILE_ERROR) return file;
-    const std::string name = FinalComponent(path);
-    const std::string dir = installation_dir != nullptr ? installation_dir : "";
-    for (const std::string& candidate :
-         {JoinPath(JoinPath(dir, "system"), name.c_str()), JoinPath(dir, name.c_str())}) {
-        if (dir.empty()) break;
-        file = win::_lopen(candidate.c_str(), win::OF_READ);
-        if (file != win::HFILE_ERROR) return file;
-    }
-    SearchPath(name.c_str(), [&file](const std::string& candidate) {
+    int file = win::HFILE_ERROR;
+    auto opens = [&file](const std::string& candidate) {
         file = win::_lopen(candidate.c_str(), win::OF_READ);
         return file != win::HFILE_ERROR;
-    });
+    };
+    if (opens(path)) return file;
+    const std::string name = FinalComponent(path);
+    const std::string dir = installation_dir != nullptr ? installation_dir : "";
+    if (!dir.empty() && (opens(JoinPath(JoinPath(dir, "system"), name)) || opens(JoinPath(dir, name))))
+        return file;
+    SearchPath(name.c_str(), opens);
     return file;
 }
 
