@@ -192,7 +192,9 @@ UINT colour_type(LPARAM lParam) {
 // [SECTION] Procedures
 BOOL CREATECOLORDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_INITDIALOG: start(dialog); return TRUE;  // the first tab stop, Cancel, gets the focus
+        case WM_INITDIALOG:
+            start(dialog);
+            return TRUE;  // the first tab stop, Cancel, gets the focus
         case WM_COMMAND: return on_command(dialog, LOWORD(wParam));
         case WM_DRAWITEM: {
             const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
@@ -219,7 +221,9 @@ LRESULT SUBCLASSCB(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
         frontend::face_colours(reinterpret_cast<HDC>(wParam));
         return reinterpret_cast<LRESULT>(front().face_brush);
     }
-    return CallWindowProc(objects().previous_combo_proc, combo, message, wParam, lParam);
+    const WNDPROC previous = objects().previous_combo_proc;
+    if (!previous) return DefWindowProc(combo, message, wParam, lParam);
+    return CallWindowProc(previous, combo, message, wParam, lParam);
 }
 
 

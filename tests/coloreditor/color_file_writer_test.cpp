@@ -55,7 +55,8 @@ TEST(ColorFileWriter, OneColourGivesOneFlatBandPerComponent) {
 TEST(ColorFileWriter, TwoAndFourColoursShareTheirBoundaries) {
     EXPECT_EQ(band_lines(chosen_of({"LtCyan", "Magenta"}), 2),
               "RED 0 50 0 100\r\nGREEN 100 0 0 100\r\nBLUE 100 50 0 100\r\n");
-    const std::vector<Band> four = bands_of(band_lines(chosen_of({"White", "Red", "Red", "Black"}), 4));
+    const ChosenColors chosen = chosen_of({"White", "Red", "Red", "Black"});
+    const std::vector<Band> four = bands_of(band_lines(chosen, 4));
     const std::vector<Band> want{
         {"RED", 100, 50, 0, 33},   {"RED", 50, 50, 33, 66},   {"RED", 50, 0, 66, 100},
         {"GREEN", 100, 0, 0, 33},  {"GREEN", 0, 0, 33, 66},   {"GREEN", 0, 0, 66, 100},
@@ -104,8 +105,8 @@ struct SilentHost : engine::Host {
 // Red, LtYellow, Blue over White, read by the colour set-up of a Targa stored top to bottom:
 // index 1 is the top of the picture, index 255 the bottom.
 TEST(ColorFileWriter, TheEngineReadsTheGradientTheFileDescribes) {
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("tervix_klr_" + std::to_string(getpid()) + ".klr");
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("tervix_klr_" + std::to_string(getpid()) + ".klr");
     std::ofstream(path, std::ios::binary)
         << band_lines(chosen_of({"Red", "LtYellow", "Blue"}), 3)
         << background_line(engine::find_named_color("White"));
@@ -120,7 +121,7 @@ TEST(ColorFileWriter, TheEngineReadsTheGradientTheFileDescribes) {
         << host.messages;
     std::filesystem::remove(path);
     const engine::ColorArrays& c = state.colors;
-    auto rgb = [&](int i) { return std::array<int, 3>{c.red[size_t(i)], c.green[size_t(i)], c.blue[size_t(i)]}; };
+    auto rgb = [&](size_t i) { return std::array<int, 3>{c.red[i], c.green[i], c.blue[i]}; };
     EXPECT_EQ(rgb(0), (std::array<int, 3>{255, 255, 255}));  // the background
     EXPECT_EQ(rgb(1), (std::array<int, 3>{128, 1, 0}));      // just below Red at the top
     EXPECT_EQ(rgb(128), (std::array<int, 3>{255, 255, 0}));  // LtYellow half way down

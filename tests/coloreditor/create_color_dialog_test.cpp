@@ -102,8 +102,10 @@ TEST_F(CreateColorTest, StartsEmptyWithBlackCentredOverTheMainWindowWithCancelFo
     EXPECT_EQ(combo_proc, &SUBCLASSCB);
     const int width = dialog_rect.right - dialog_rect.left;
     const int height = dialog_rect.bottom - dialog_rect.top;
-    EXPECT_EQ(dialog_rect.left, main_rect.left + (main_rect.right - main_rect.left) / 2 - width / 2);
-    EXPECT_EQ(dialog_rect.top, main_rect.top + (main_rect.bottom - main_rect.top) / 2 - height / 2);
+    const int main_width = main_rect.right - main_rect.left;
+    const int main_height = main_rect.bottom - main_rect.top;
+    EXPECT_EQ(dialog_rect.left, main_rect.left + main_width / 2 - width / 2);
+    EXPECT_EQ(dialog_rect.top, main_rect.top + main_height / 2 - height / 2);
 
     script({[&] {
         list_at_start = entries(GetActiveWindow());
