@@ -215,6 +215,18 @@ TEST_F(InstallerFlowTest, ExitAnsweredNoKeepsTheDialogYesEnds) {
     EXPECT_TRUE(Directories().installation.empty());
 }
 
+TEST_F(InstallerFlowTest, F3BetweenItemsIsTheExitRequest) {
+    script["box"] = [](HWND, int n) { KeyPress(n == 0 ? 'N' : 'Y'); };
+    ASSERT_TRUE(StartInstaller());
+    PostMessage(State().main_window, WM_KEYDOWN, VK_F3, 0);
+    EXPECT_TRUE(CheckMessages());  // answered No: copying goes on
+    EXPECT_NE(State().main_window, nullptr);
+    PostMessage(State().main_window, WM_KEYDOWN, VK_F3, 0);
+    EXPECT_FALSE(CheckMessages());  // Yes: the main window ends and the quit message stops it
+    EXPECT_EQ(State().main_window, nullptr);
+    EXPECT_EQ(counts["box"], 2);
+}
+
 TEST(CopyErrorMessage, TextsByCode) {
     win::testing::StartHeadless();
     RegisterInstallerResources();
