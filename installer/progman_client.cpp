@@ -63,11 +63,8 @@ bool OpenGroup(const std::string& name) {
         HWND server = ConnectDde(kProgramManager, kProgramManager);
         if (server == nullptr) return false;
         g_dde.program_manager = server;
-        // The service has no window of its own to show: only a visible one is brought forward.
-        if (IsWindowVisible(server)) {
-            BringWindowToTop(server);
-            ShowWindow(server, SW_RESTORE);
-        }
+        BringWindowToTop(server);
+        ShowWindow(server, SW_RESTORE);
         EnableWindow(server, FALSE);
     }
     Execute(DeleteGroupCommand(name));
