@@ -129,6 +129,8 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
             result = value;
         }
     }
+    // The value is text: it ends at a NUL byte, so the length returned is the string's.
+    result = result.substr(0, result.find('\0'));
     result =
         result.substr(0, std::min<size_t>({result.size(), size_t(size - 1), size_t(MAX_PATH_LEN)}));
     std::memcpy(buffer, result.data(), result.size());

@@ -131,6 +131,16 @@ TEST_F(ProfileTest, HostileFilesGiveDefaultsAndAreNotRewritten) {
     EXPECT_FALSE(Put("files", "viewer", "x"));
 }
 
+// Found by the fuzz harness: a NUL byte inside a value gave a length past the string's end.
+TEST_F(ProfileTest, ValueEndsAtANulByte) {
+    Write(std::string("[files]\nviewer=pb\0(x\n", 21));
+    char buffer[win::MAX_PATH_LEN + 1];
+    EXPECT_EQ(win::GetPrivateProfileString("files", "viewer", "", buffer, sizeof buffer,
+                                           file_.c_str()),
+              2);
+    EXPECT_STREQ(buffer, "pb");
+}
+
 TEST_F(ProfileTest, WritesThroughASymbolicLink) {
     const std::string target = dir_ + "/real.ini";
     std::ofstream(target) << "[files]\nviewer=a\n";
