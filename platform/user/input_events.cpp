@@ -1,6 +1,7 @@
 // Backend events become messages: the mouse goes to the deepest enabled window under it (or to
 // the capture), keys to the focus window, focus and size changes of native windows become
-// activation and size messages, a closed native window a system close command.
+// activation and size messages, a closed native window a system close command, a terminate
+// request a close of every window.
 #include <strings.h>
 
 #include <cstring>
@@ -180,6 +181,22 @@ static void native_focus_gained(HWND top, bool by_click) {
     activate(top, by_click ? WA_CLICKACTIVE : WA_ACTIVE);
 }
 
+// A terminate request (SIGTERM, Ctrl+C in the terminal, the session ending) ends the program
+// as closing its windows would: each visible window that no other window owns is asked to
+// close (owned ones go with their owner), and once none is left the message loop ends.
+static void close_for_quit() {
+    if (menu_is_tracking()) menu_cancel();
+    std::vector<HWND> unowned;
+    for (HWND t : state().top_levels)
+        if (HWND__* w = find(t); w && !w->owner && !w->popup_menu && (w->style & WS_VISIBLE))
+            unowned.push_back(t);
+    for (HWND t : unowned)
+        if (find(t)) send(t, WM_CLOSE, 0, 0);
+    for (HWND t : state().top_levels)
+        if (IsWindowVisible(t)) return;
+    if (!state().quit_posted) PostQuitMessage(0);  // a quit code of the program's own stands
+}
+
 static void handle_event(const std::vector<Event>& events, size_t* i) {
     const Event& e = events[*i];
     const Event* next = *i + 1 < events.size() ? &events[*i + 1] : nullptr;
@@ -230,12 +247,9 @@ static void handle_event(const std::vector<Event>& events, size_t* i) {
         case EventKind::Restored:
             if (top) set_minimized(top, e.kind == EventKind::Minimized, false);
             break;
-        case EventKind::Quit: {
-            bool any_visible = false;
-            for (HWND t : state().top_levels) any_visible |= IsWindowVisible(t) != FALSE;
-            if (!any_visible) PostQuitMessage(0);
+        case EventKind::Quit:
+            close_for_quit();
             break;
-        }
         case EventKind::None:
             break;
     }

@@ -304,6 +304,70 @@ TEST_F(WindowTest, MinimiseAndRestoreSendSizeMessages) {
     EXPECT_FALSE(IsWindow(top)) << "the close button reaches DefWindowProc's WM_CLOSE";
 }
 
+std::vector<HWND> closed;
+bool refuse_close = false;
+HWND posts_quit_on_destroy = nullptr;
+
+LRESULT TerminableProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_CLOSE) {
+        closed.push_back(hwnd);
+        if (refuse_close) return 0;
+    }
+    if (msg == WM_DESTROY && hwnd == posts_quit_on_destroy) PostQuitMessage(3);
+    return CallWindowProc(RecordingProc, hwnd, msg, wParam, lParam);
+}
+
+void PushTerminateRequest() {
+    backend::Event e;
+    e.kind = backend::EventKind::Quit;
+    backend::headless::push_event(e);
+    PumpPendingMessages();
+}
+
+bool TakeQuit(WPARAM* code) {
+    MSG msg;
+    if (!PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) return false;
+    *code = msg.wParam;
+    return true;
+}
+
+TEST_F(WindowTest, ATerminateRequestClosesEveryUnownedWindowAndEndsTheLoop) {
+    WPARAM code = 99;
+    HWND refusing = Top("refusing");
+    SetWindowProc(refusing, TerminableProc);
+    refuse_close = true;
+    closed.clear();
+    PushTerminateRequest();
+    refuse_close = false;
+    EXPECT_EQ(closed, std::vector<HWND>{refusing});
+    EXPECT_TRUE(IsWindow(refusing));
+    EXPECT_FALSE(TakeQuit(&code)) << "a window that stays open keeps the program running";
+    DestroyWindow(refusing);
+
+    HWND main = Top("main");
+    SetWindowProc(main, TerminableProc);
+    HWND owned = CreateWindow("RecordingWindow", "owned", WS_POPUP | WS_CAPTION | WS_VISIBLE, 20,
+                              20, 100, 80, main, nullptr, nullptr, nullptr);
+    SetWindowProc(owned, TerminableProc);
+    HWND hidden = Top("hidden", WS_OVERLAPPEDWINDOW);
+    SetWindowProc(hidden, TerminableProc);
+    posts_quit_on_destroy = main;
+    closed.clear();
+    PushTerminateRequest();
+    posts_quit_on_destroy = nullptr;
+    EXPECT_EQ(closed, std::vector<HWND>{main}) << "owned windows go with their owner";
+    EXPECT_FALSE(IsWindow(main));
+    EXPECT_FALSE(IsWindow(owned));
+    EXPECT_TRUE(IsWindow(hidden));
+    ASSERT_TRUE(TakeQuit(&code));
+    EXPECT_EQ(code, 3u) << "the program's own quit code stands";
+
+    PushTerminateRequest();
+    EXPECT_EQ(closed.size(), 1u) << "a hidden window is not asked";
+    ASSERT_TRUE(TakeQuit(&code)) << "with no window left the layer ends the loop itself";
+    EXPECT_EQ(code, 0u);
+}
+
 TEST_F(WindowTest, PaintingErasesWithTheClassBrushAndClipsChildren) {
     HWND top = Top();
     HWND child = Child(top, 1, 50, 50, 30, 30);
