@@ -57,6 +57,8 @@ bool open_conversion_files(const char* input_name, const char* output_name,
 }
 
 bool read_input(ConversionFiles& files, std::span<uint8_t> bytes, const char* what) {
+    // An empty span may have no storage at all; there is nothing to read.
+    if (bytes.empty()) return true;
     if (std::fread(bytes.data(), 1, bytes.size(), files.input.get()) == bytes.size()) return true;
     report_read_failure(files, what);
     return false;
@@ -85,6 +87,7 @@ bool rewind_input(ConversionFiles& files) {
 }
 
 bool write_output(ConversionFiles& files, std::span<const uint8_t> bytes) {
+    if (bytes.empty()) return true;
     if (std::fwrite(bytes.data(), 1, bytes.size(), files.output.get()) == bytes.size()) return true;
     report_write_failure(files);
     return false;
