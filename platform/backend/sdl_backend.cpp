@@ -139,6 +139,22 @@ bool translate(const SDL_Event& in, Event* out, std::deque<Event>* extra) {
     return true;
 }
 
+bool environment_names(const char* name) {
+    const char* value = SDL_getenv(name);
+    return value && *value;
+}
+
+// Probing for a display where none is named lets the video drivers print their own complaints
+// (about XDG_RUNTIME_DIR and the like) before the program's message: only the named kind is
+// tried, and nothing at all without one.
+bool choose_video_driver() {
+    if (environment_names("SDL_VIDEODRIVER")) return true;
+    if (environment_names("WAYLAND_DISPLAY") || environment_names("WAYLAND_SOCKET")) return true;
+    if (!environment_names("DISPLAY")) return false;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    return true;
+}
+
 // Without a display SDL falls back to its off-screen driver; that counts as no display
 // unless it was asked for by name (SDL_VIDEODRIVER).
 bool has_display() {
@@ -193,6 +209,7 @@ struct SdlBackend final : Backend {
     ~SdlBackend() override { stop(); }
 
     bool start() override {
+        if (!choose_video_driver()) return false;
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");

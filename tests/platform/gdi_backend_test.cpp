@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backend/backend.h"
+#include "saved_environment.h"
 
 namespace win::backend {
 namespace {
@@ -23,6 +24,22 @@ TEST(GdiBackend, NamesChooseBackends) {
     EXPECT_EQ(create_backend("nonsense"), nullptr);
     std::unique_ptr<Backend> sdl(create_backend("sdl"));
     EXPECT_NE(sdl, nullptr);  // not started: no display needed
+}
+
+TEST(GdiBackend, SdlWithoutADisplayFailsWithoutAWord) {
+    constexpr const char* kNames[] = {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET",
+                                      "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"};
+    SavedEnvironment saved({kNames[0], kNames[1], kNames[2], kNames[3], kNames[4]});
+    for (const char* name : kNames) ::unsetenv(name);
+    for (const char* display : {"", ":4093"}) {  // none named; one that nobody serves
+        if (*display) ::setenv("DISPLAY", display, 1);
+        std::unique_ptr<Backend> sdl(create_backend("sdl"));
+        ::testing::internal::CaptureStderr();
+        bool started = sdl->start();
+        std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(started) << display;
+        EXPECT_EQ(said, "") << display << ": the program's own message is the only one";
+    }
 }
 
 TEST(GdiBackend, HeadlessEventsComeInOrderAndNeverHang) {
