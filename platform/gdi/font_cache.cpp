@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string_view>
@@ -43,9 +44,20 @@ struct FontFile {
     int index = 0;
 };
 
+// Loads fontconfig's configuration once and releases it at exit: a part of it is reachable
+// only in ways a leak checker cannot follow, and would be reported as lost.
+bool fontconfig_ready() {
+    static const bool ready = [] {
+        if (!FcInit()) return false;
+        std::atexit([] { FcFini(); });
+        return true;
+    }();
+    return ready;
+}
+
 // Asks fontconfig for the file of a family in the wanted weight and slant.
 bool find_font_file(const char* family, bool bold, bool italic, FontFile* file) {
-    if (!FcInit()) return false;
+    if (!fontconfig_ready()) return false;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return false;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
