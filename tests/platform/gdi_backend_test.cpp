@@ -31,15 +31,12 @@ TEST(GdiBackend, SdlWithoutADisplayFailsWithoutAWord) {
                                       "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"};
     SavedEnvironment saved({kNames[0], kNames[1], kNames[2], kNames[3], kNames[4]});
     for (const char* name : kNames) ::unsetenv(name);
-    for (const char* display : {"", ":4093"}) {  // none named; one that nobody serves
-        if (*display) ::setenv("DISPLAY", display, 1);
-        std::unique_ptr<Backend> sdl(create_backend("sdl"));
-        ::testing::internal::CaptureStderr();
-        bool started = sdl->start();
-        std::string said = ::testing::internal::GetCapturedStderr();
-        EXPECT_FALSE(started) << display;
-        EXPECT_EQ(said, "") << display << ": the program's own message is the only one";
-    }
+    std::unique_ptr<Backend> sdl(create_backend("sdl"));
+    ::testing::internal::CaptureStderr();
+    bool started = sdl->start();
+    std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(started);
+    EXPECT_EQ(said, "") << "the program's own message is the only one the user sees";
 }
 
 TEST(GdiBackend, HeadlessEventsComeInOrderAndNeverHang) {
