@@ -1,6 +1,6 @@
 // The caret: one per program, an inverted bar drawn straight into the owner's surface. It is taken
 // away while any DC on that surface is open and put back afterwards, so drawing never smears it.
-// It does not blink, which keeps screenshots deterministic.
+// It blinks on a display only, which keeps headless screenshots deterministic.
 #include "user/user.h"
 #include "user/window_store.h"
 
@@ -31,7 +31,8 @@ static void erase_caret() {
 static void draw_caret() {
     Caret& c = state().caret;
     HWND__* top = caret_top();
-    if (c.drawn || !top || c.hide_count > 0 || top->open_dcs > 0 || !effectively_visible(c.owner))
+    if (c.drawn || c.blinked_off || !top || c.hide_count > 0 || top->open_dcs > 0 ||
+        !effectively_visible(c.owner))
         return;
     POINT origin = client_origin_in_surface(c.owner);
     RECT r{origin.x + c.pos.x, origin.y + c.pos.y, origin.x + c.pos.x + c.width,
@@ -40,6 +41,25 @@ static void draw_caret() {
     if (is_empty(c.drawn_rect)) return;
     invert(top, c.drawn_rect);
     c.drawn = true;
+}
+
+// A caret just moved or shown is on for a whole phase, so it stays in sight while typing.
+static void restart_blink() {
+    Caret& c = state().caret;
+    c.blinked_off = false;
+    c.blink_due = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCaretBlinkMs);
+}
+
+int caret_blink() {
+    Caret& c = state().caret;
+    if (state().headless || !c.owner || c.hide_count > 0) return -1;
+    auto now = std::chrono::steady_clock::now();
+    if (now >= c.blink_due) {
+        c.blinked_off = !c.blinked_off;
+        c.blinked_off ? erase_caret() : draw_caret();
+        c.blink_due = now + std::chrono::milliseconds(kCaretBlinkMs);
+    }
+    return int(std::chrono::ceil<std::chrono::milliseconds>(c.blink_due - now).count());
 }
 
 void caret_before_drawing(HWND top) {
@@ -86,6 +106,7 @@ BOOL SetCaretPos(int x, int y) {
     if (!c.owner) return FALSE;
     erase_caret();
     c.pos = POINT{x, y};
+    restart_blink();
     draw_caret();
     return TRUE;
 }
@@ -93,7 +114,10 @@ BOOL SetCaretPos(int x, int y) {
 BOOL ShowCaret(HWND hwnd) {
     Caret& c = state().caret;
     if (!c.owner || (hwnd && hwnd != c.owner) || c.hide_count == 0) return FALSE;
-    if (--c.hide_count == 0) draw_caret();
+    if (--c.hide_count == 0) {
+        restart_blink();
+        draw_caret();
+    }
     return TRUE;
 }
 

@@ -109,6 +109,13 @@ static int ms_to_next_timer() {
     return int(std::clamp<long long>(wait, 0, 60000));
 }
 
+// How long an idle loop may wait for input: until the next timer or the caret's next blink.
+static int ms_to_wait() {
+    int timer = ms_to_next_timer(), blink = caret_blink();
+    if (timer < 0 || blink < 0) return std::max(timer, blink);
+    return std::min(timer, blink);
+}
+
 void process_message(MSG* msg) {
     State& s = state();
     ++s.dispatch_count;
@@ -138,7 +145,7 @@ void run_modal_loop(const bool* done, const std::function<void()>& give_up) {
             continue;
         }
         if (!s.headless) {
-            take_backend_events(ms_to_next_timer());
+            take_backend_events(ms_to_wait());
             continue;
         }
         if (s.idle_hook && idle_without_progress < kIdleHookLimit) {
@@ -165,7 +172,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
     for (;;) {
         if (take_next(msg, hwnd, first, last, true, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
         if (!s.headless) {
-            take_backend_events(ms_to_next_timer());
+            take_backend_events(ms_to_wait());
             continue;
         }
         // Headless: nothing will ever arrive unless a test's idle hook makes it; without one,

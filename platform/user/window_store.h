@@ -22,6 +22,7 @@ inline constexpr int kDefaultX = 40, kDefaultY = 40;
 inline constexpr int kDefaultWidth = 640, kDefaultHeight = 480;
 inline constexpr int kMaxWindowSide = 8192;   // larger sizes are clamped (surface memory)
 inline constexpr int kIdleHookLimit = 3;      // idle hook calls without progress before Escape
+inline constexpr int kCaretBlinkMs = 530;     // each phase of the caret's blink (display only)
 
 // Messages the layer uses between its own parts (not seen by programs' switch statements).
 inline constexpr UINT WM_NCMOUSEMOVE_BAR = 0x00A0;    // mouse over the menu bar, lParam = screen
@@ -121,6 +122,8 @@ struct Caret {
     int hide_count = 1;
     bool drawn = false;
     RECT drawn_rect;  // surface coordinates of the drawn caret
+    bool blinked_off = false;  // in the dark phase of its blink
+    std::chrono::steady_clock::time_point blink_due;
 };
 
 struct State {
@@ -203,6 +206,9 @@ void on_window_destroyed_focus(HWND hwnd);
 void caret_before_drawing(HWND top);
 void caret_after_drawing(HWND top);
 void on_window_destroyed_caret(HWND hwnd);
+// On a display the caret blinks: turns it on or off when due; the milliseconds until the next
+// change (-1: nothing due). Headless it never blinks, so pictures and tests do not depend on time.
+int caret_blink();
 
 // [SECTION] Queue and input (message_queue.cpp, input_events.cpp)
 void post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, uint8_t mods, bool input);
