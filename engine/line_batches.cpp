@@ -149,8 +149,9 @@ bool run_pipelined(Host& host, const LineLoop& loop, int height, RandomGenerator
         for (int index = 0; index < count && wait_for(batches, index, Stage::Read); ++index) {
             Batch& batch = batches.batches[index % kPipelineBatches];
             generate_batch(loop, batches, batch, state);
+            const bool last = batch.readable < batch.count;  // the batch is not ours once passed on
             set_stage(batches, index, Stage::Generated);
-            if (batch.readable < batch.count) return;
+            if (last) return;
         }
     });
 

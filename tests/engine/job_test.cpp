@@ -299,13 +299,13 @@ ReferenceLines reference_lines(const Settings& settings, const std::vector<Bytes
 }
 
 TEST(ThreadedJob, SameOutputWhateverTheNumberOfThreads) {
-    // 100-pixel lines come in batches of 256 lines; 600 lines make three batches.
-    std::vector<Bytes> rows(600, Bytes(100, 0));
-    for (int y = 0; y < 600; ++y)
+    // 100-pixel lines come in batches of 256 lines: five batches, so the pipeline reuses its places.
+    std::vector<Bytes> rows(1100, Bytes(100, 0));
+    for (int y = 0; y < 1100; ++y)
         for (int x = 0; x < 100; ++x) rows[y][x] = static_cast<uint8_t>((x * 7 + y * 3) % 97 < 40 ? (x + y) % 256 : 0);
     const std::string source = greyscale_source("threads_src.tga", 100, rows);
     engine_test::TargaFixture truncated;
-    truncated.header = engine_test::targa_header(kTargaGreyscale, 100, 600, 8);
+    truncated.header = engine_test::targa_header(kTargaGreyscale, 100, 1100, 8);
     for (int y = 0; y < 300; ++y) truncated.pixels.insert(truncated.pixels.end(), rows[y].begin(), rows[y].end());
     const std::string short_source = engine_test::write_file("threads_short.tga", engine_test::make_targa(truncated));
 
