@@ -197,6 +197,10 @@ static void close_for_quit() {
     if (!state().quit_posted) PostQuitMessage(0);  // a quit code of the program's own stands
 }
 
+// Set by a terminate request; acted on once the batch of events is taken, so that a window
+// asking the user something before it closes gets its input.
+static bool quit_requested = false;
+
 static void handle_event(const std::vector<Event>& events, size_t* i) {
     const Event& e = events[*i];
     const Event* next = *i + 1 < events.size() ? &events[*i + 1] : nullptr;
@@ -248,7 +252,7 @@ static void handle_event(const std::vector<Event>& events, size_t* i) {
             if (top) set_minimized(top, e.kind == EventKind::Minimized, false);
             break;
         case EventKind::Quit:
-            close_for_quit();
+            quit_requested = true;
             break;
         case EventKind::None:
             break;
@@ -267,6 +271,10 @@ void take_backend_events(int timeout_ms) {
     taking = true;
     for (size_t i = 0; i < events.size(); ++i) handle_event(events, &i);
     taking = false;
+    if (quit_requested) {
+        quit_requested = false;
+        close_for_quit();
+    }
 }
 
 }  // namespace win::user

@@ -306,12 +306,14 @@ TEST_F(WindowTest, MinimiseAndRestoreSendSizeMessages) {
 
 std::vector<HWND> closed;
 bool refuse_close = false;
+bool ask_before_close = false;
 HWND posts_quit_on_destroy = nullptr;
 
 LRESULT TerminableProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_CLOSE) {
         closed.push_back(hwnd);
         if (refuse_close) return 0;
+        if (ask_before_close && MessageBox(hwnd, "Close?", "top", MB_YESNO) != IDYES) return 0;
     }
     if (msg == WM_DESTROY && hwnd == posts_quit_on_destroy) PostQuitMessage(3);
     return CallWindowProc(RecordingProc, hwnd, msg, wParam, lParam);
@@ -366,6 +368,16 @@ TEST_F(WindowTest, ATerminateRequestClosesEveryUnownedWindowAndEndsTheLoop) {
     EXPECT_EQ(closed.size(), 1u) << "a hidden window is not asked";
     ASSERT_TRUE(TakeQuit(&code)) << "with no window left the layer ends the loop itself";
     EXPECT_EQ(code, 0u);
+    DestroyWindow(hidden);
+
+    HWND asking = Top("asking");
+    SetWindowProc(asking, TerminableProc);
+    ask_before_close = true;
+    wt::SetIdleHook([] { wt::KeyPress(VK_RETURN); });  // Yes, the default answer
+    PushTerminateRequest();
+    ask_before_close = false;
+    EXPECT_FALSE(IsWindow(asking)) << "the question before closing gets the user's answer";
+    EXPECT_TRUE(TakeQuit(&code));
 }
 
 TEST_F(WindowTest, PaintingErasesWithTheClassBrushAndClipsChildren) {
