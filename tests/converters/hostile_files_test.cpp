@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,8 @@ namespace {
 using Program = int (*)(int, char**);
 
 int open_descriptors() {
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        (void)entry;
-        ++count;
-    }
-    return count;
+    using std::filesystem::directory_iterator;
+    return int(std::distance(directory_iterator("/proc/self/fd"), directory_iterator()));
 }
 
 struct Hostile {

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "engine/background_reader.h"
 #include "engine/job.h"
 #include "engine/source_reader.h"
 #include "image_test_support.h"
@@ -29,12 +29,8 @@ const std::string kTooLargeTarga =
     "Source File Error: Image too large...\nMax Width = 8191\nMax Height = 32767";
 
 int open_descriptors() {
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        (void)entry;
-        ++count;
-    }
-    return count;
+    using std::filesystem::directory_iterator;
+    return int(std::distance(directory_iterator("/proc/self/fd"), directory_iterator()));
 }
 
 Bytes bmp_source(int32_t width, int32_t height, std::vector<RGBQUAD> palette = {}) {
