@@ -3,7 +3,6 @@
 // refuse; colour files of odd lines. Each gives its message, leaves no descriptor open, makes
 // no destination when it fails before the lines, and never reports success for a destination
 // shorter than its header says.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
