@@ -1,8 +1,7 @@
 // Hostile files through the whole job: sources and backgrounds cut at every header field, in
 // the palette and in a line; sizes at and past the limits; palettes and colour maps the readers
-// refuse; colour files of odd lines. Each gives its message, leaves no descriptor open, makes
-// no destination when it fails before the lines, and never reports success for a destination
-// shorter than its header says.
+// refuse; colour files of odd lines. Each gives its message, leaves no descriptor open, and
+// leaves a destination that its header says is whole only when the job succeeded.
 #include <gtest/gtest.h>
 
 #include <filesystem>
