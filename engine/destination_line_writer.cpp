@@ -1,5 +1,7 @@
 // Writing output lines of Black & White, Random Color and Custom Color RDS.
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "engine/destination_writer_internal.h"
 
@@ -19,6 +21,35 @@ bool line_fits(const SourceImage& source, std::span<const int16_t> line,
            row_bytes <= image_line.size();
 }
 
+// The lowest bits of eight entries as one byte, the first in the most significant bit. Each
+// group of four entries is read as one 64-bit word, bits 0, 16, 32 and 48 kept; the multiply
+// moves them, without carries, to bits 63, 62, 61 and 60.
+uint8_t pack_eight(const int16_t* entries) {
+    constexpr uint64_t kLowBits = 0x0001000100010001ull;
+    constexpr uint64_t kGather = (1ull << 63) | (1ull << 46) | (1ull << 29) | (1ull << 12);
+    uint64_t first = 0, second = 0;
+    std::memcpy(&first, entries, sizeof first);
+    std::memcpy(&second, entries + 4, sizeof second);
+    return uint8_t(((first & kLowBits) * kGather) >> 60 << 4 | ((second & kLowBits) * kGather) >> 60);
+}
+
+// Eight pixels per byte, the leftmost in the most significant bit; only the lowest bit of an
+// entry counts, and the bytes after the last pixel (the padding) are zero.
+void pack_one_bit_row(const int16_t* line, std::size_t width, std::span<uint8_t> row) {
+    std::size_t x = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; x + 8 <= width; x += 8) row[x >> 3] = pack_eight(line + x);
+    }
+    std::fill(row.begin() + std::ptrdiff_t(x >> 3), row.end(), uint8_t{0});
+    for (; x < width; ++x) row[x >> 3] |= uint8_t((line[x] & 1) << (7 - (x & 7)));
+}
+
+// One byte per pixel, the low byte of the entry; the padding is zero.
+void copy_low_bytes(const int16_t* line, std::size_t width, std::span<uint8_t> row) {
+    for (std::size_t x = 0; x < width; ++x) row[x] = uint8_t(line[x]);
+    std::fill(row.begin() + std::ptrdiff_t(width), row.end(), uint8_t{0});
+}
+
 }  // namespace
 
 bool write_bmp_line(Host& host, FileHandle& file, const Settings& settings,
@@ -31,15 +62,11 @@ bool write_bmp_line(Host& host, FileHandle& file, const Settings& settings,
         return false;
     }
     const std::span<uint8_t> row = image_line.first(std::size_t(row_bytes));
-    std::fill(row.begin(), row.end(), uint8_t{0});  // the padding is zero
     const std::size_t width = std::size_t(source.width);
-    if (black_white) {
-        // Eight pixels per byte, the leftmost in the most significant bit.
-        for (std::size_t x = 0; x < width; ++x)
-            row[x >> 3] |= uint8_t((line[x] & 1) << (7 - (x & 7)));
-    } else {
-        for (std::size_t x = 0; x < width; ++x) row[x] = uint8_t(line[x]);
-    }
+    if (black_white)
+        pack_one_bit_row(line.data(), width, row);
+    else
+        copy_low_bytes(line.data(), width, row);
     return write_row(host, file, row);
 }
 
@@ -50,7 +77,7 @@ bool write_targa_line(Host& host, FileHandle& file, const SourceImage& source,
         show_destination_error(host, kLineWriteMessage);
         return false;
     }
-    for (std::size_t x = 0; x < width; ++x) image_line[x] = uint8_t(line[x]);
+    copy_low_bytes(line.data(), width, image_line.first(width));
     return write_row(host, file, image_line.first(width));
 }
 

@@ -71,6 +71,38 @@ TEST(DestinationWriter, BlackWhiteBmpPacksBitsIntoPaddedRows) {
     EXPECT_TRUE(host.messages.empty());
 }
 
+// Rows of every width up to a few words, and the widest, against a row built pixel by pixel:
+// the pixels, then zero padding even after a line whose every bit was set.
+TEST(DestinationWriter, BmpRowsOfEveryWidthMatchPixelByPixelRows) {
+    std::vector<int> widths;
+    for (int width = 1; width <= 70; ++width) widths.push_back(width);
+    widths.push_back(kMaxImageWidth);
+    uint32_t seed = 12345;
+    for (const int16_t output_style : {kBlackWhite, kRandomColor}) {
+        const bool one_bit = output_style == kBlackWhite;
+        for (const int width : widths) {
+            std::vector<int16_t> line(static_cast<std::size_t>(width));
+            for (int16_t& entry : line) {
+                seed = seed * 1103515245u + 12345u;
+                entry = int16_t((seed >> 16) % 0x300) - 0x100;  // negative and above 255 too
+            }
+            const std::size_t row_bytes = one_bit ? std::size_t((width + 31) / 32 * 4)
+                                                  : std::size_t((width + 3) / 4 * 4);
+            Bytes expected(row_bytes, 0);
+            for (int x = 0; x < width; ++x) {
+                if (!one_bit) expected[std::size_t(x)] = uint8_t(line[std::size_t(x)] & 0xFF);
+                else if (line[std::size_t(x)] & 1) expected[std::size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
+            }
+            RecordingHost host;
+            const Bytes bytes = write_picture(style(output_style, false), source_of(width, 2), ColorArrays{},
+                                              {std::vector<int16_t>(std::size_t(width), -1), line}, host);
+            ASSERT_GE(bytes.size(), row_bytes);
+            EXPECT_EQ(Bytes(bytes.end() - std::ptrdiff_t(row_bytes), bytes.end()), expected)
+                << "style " << output_style << ", width " << width;
+        }
+    }
+}
+
 TEST(DestinationWriter, CustomColorBmpHasFullPaletteAndThirtyTwoBitSize) {
     RecordingHost host;
     std::vector<int16_t> line(5);
