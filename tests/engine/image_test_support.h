@@ -10,28 +10,14 @@
 #include "engine/host.h"
 #include "engine/image_records.h"
 #include "engine/source_reader.h"
+#include "recording_host.h"
 
 namespace engine_test {
 
 using Bytes = std::vector<uint8_t>;
 
-struct Message {
-    std::string text;
-    std::string caption;
-    engine::MessageIcon icon;
-};
-
-struct RecordingHost final : engine::Host {
-    std::vector<Message> messages;
-    void message_box(std::string_view text, std::string_view caption,
-                     engine::MessageIcon icon) override {
-        messages.push_back({std::string(text), std::string(caption), icon});
-    }
-    void clear_status_area() override {}
-    void show_progress(int, int) override {}
-    // The one message shown, or "" when none or more than one was shown.
-    std::string only_message() const { return messages.size() == 1 ? messages[0].text : ""; }
-};
+using engine::testing::Message;
+using engine::testing::RecordingHost;
 
 // A path in the test temporary folder, unique to the running test and process.
 std::string scratch_path(const std::string& name);

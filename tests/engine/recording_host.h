@@ -8,22 +8,26 @@
 
 namespace engine::testing {
 
-struct RecordingHost final : Host {
-    struct Message {
-        std::string text;
-        std::string caption;
-    };
-    std::vector<Message> messages;
-    std::vector<std::string> calls;  // "clear", "progress y/n"
+struct Message {
+    std::string text;
+    std::string caption;
+    MessageIcon icon;
+};
 
-    void message_box(std::string_view text, std::string_view caption, MessageIcon) override {
-        messages.push_back({std::string(text), std::string(caption)});
+struct RecordingHost final : Host {
+    std::vector<Message> messages;
+    std::vector<std::string> calls;  // "message text", "clear", "progress y/n"
+
+    void message_box(std::string_view text, std::string_view caption, MessageIcon icon) override {
+        messages.push_back({std::string(text), std::string(caption), icon});
         calls.push_back("message " + std::string(text));
     }
     void clear_status_area() override { calls.push_back("clear"); }
     void show_progress(int line_index, int line_count) override {
         calls.push_back("progress " + std::to_string(line_index) + "/" + std::to_string(line_count));
     }
+    // The one message shown, or "" when none or more than one was shown.
+    std::string only_message() const { return messages.size() == 1 ? messages[0].text : ""; }
 };
 
 }  // namespace engine::testing
