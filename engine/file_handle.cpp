@@ -28,6 +28,11 @@ bool FileHandle::close() {
     return ::close(release()) == 0;
 }
 
+bool FileHandle::still_on_disk() const {
+    struct stat status {};
+    return descriptor_ >= 0 && ::fstat(descriptor_, &status) == 0 && status.st_nlink > 0;
+}
+
 bool FileHandle::read_exact(std::span<uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {

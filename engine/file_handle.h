@@ -25,6 +25,9 @@ public:
     int release();
     // Closes now; false when the system reports an error (data may not have reached the disk).
     bool close();
+    // False when the file has no name left on disk (it was removed while open): what is
+    // written to it is lost when it is closed.
+    bool still_on_disk() const;
 
     // Reads exactly bytes.size() bytes from the current position.
     bool read_exact(std::span<uint8_t> bytes);

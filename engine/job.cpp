@@ -213,9 +213,10 @@ int16_t run_job(Host& host, const Settings& requested, EngineState& engine, cons
                                : run_random_dot_lines(host, settings, engine, job);
     host.clear_status_area();
 
-    // Closing reports what the system could not write; a destination that may be incomplete is
-    // never taken as made.
-    if (!job.destination_file.close() && all_lines) {
+    // Closing reports what the system could not write, and a destination removed while it was
+    // written is lost: a destination that may be incomplete is never taken as made.
+    const bool on_disk = job.destination_file.still_on_disk();
+    if ((!job.destination_file.close() || !on_disk) && all_lines) {
         host.message_box("Unable to write destination image line", kDestinationErrorCaption,
                          MessageIcon::Stop);
         show_job_error(host, "Error in writing Destination Line");

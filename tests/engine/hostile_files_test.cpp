@@ -340,5 +340,35 @@ TEST_F(HostileJob, DestinationsThatCannotBeWritten) {
     }
 }
 
+// A host that removes the destination once the first line is written, as another program
+// might; the job must not take the lost file as made.
+struct RemovingHost final : Host {
+    std::string destination;
+    std::vector<std::string> texts;
+    void message_box(std::string_view text, std::string_view caption, MessageIcon) override {
+        texts.push_back(std::string(caption) + ": " + std::string(text));
+    }
+    void clear_status_area() override {}
+    void show_progress(int line_index, int) override {
+        if (line_index == 0) std::filesystem::remove(destination);
+    }
+};
+
+TEST_F(HostileJob, DestinationRemovedWhileWrittenIsAFailure) {
+    paths.source = engine_test::write_file("source.tga", targa_source(kTargaGreyscale, 40, 4, 8));
+    for (const int16_t style : {kBlackWhite, kDualImage}) {
+        settings.output_style = style;
+        paths.background = paths.source;
+        settings.destination_is_targa = 1;
+        RemovingHost removing;
+        removing.destination = paths.destination = engine_test::scratch_path("removed.tga");
+        EXPECT_EQ(run_job(removing, settings, engine, paths), 0);
+        EXPECT_EQ(removing.texts,
+                  (std::vector<std::string>{
+                      "Destination File Error: Unable to write destination image line",
+                      "Error Message: Error in writing Destination Line"}));
+    }
+}
+
 }  // namespace
 }  // namespace engine
