@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "installer/script_reader.h"
+#include "installer_fixture.h"
 
 namespace installer {
 namespace {
@@ -149,8 +149,8 @@ TEST(ScriptLookup, DecimalValues) {
 }
 
 TEST(ScriptLoad, ReadsLargeScriptsWholeAndLocatesInTheCurrentDirectory) {
-    const fs::path dir = fs::temp_directory_path() / ("tervix_script_" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const testing::ScratchDir scratch("script");
+    const fs::path& dir = scratch.path;
     {
         std::ofstream out(dir / "install.inf", std::ios::binary);
         out << "[pad]\r\n";
@@ -169,7 +169,6 @@ TEST(ScriptLoad, ReadsLargeScriptsWholeAndLocatesInTheCurrentDirectory) {
     EXPECT_EQ(LineCount(FindSection(image, "pad")), 10000);
     EXPECT_EQ(LoadScript((dir / "missing.inf").c_str(), ""), nullptr);
     SetDefaultScript(nullptr);
-    fs::remove_all(dir);
 }
 
 }  // namespace
