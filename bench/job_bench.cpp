@@ -20,6 +20,23 @@ namespace bench {
 namespace {
 
 inline constexpr int16_t kBenchPatternWidth = 100;  // about pamstereogram's repeat below
+// Every timing is the best of this many runs, the floor and pamstereogram's as the job's: on a
+// busy machine a single run says more about the other programs than about this one.
+inline constexpr int kRuns = 3;
+
+// The shortest of kRuns runs of `run`, which returns its seconds (negative on failure). Each
+// run starts without `output`, so none pays for emptying what an earlier one wrote.
+template <class Run>
+double best_seconds(const std::string& output, Run run) {
+    double best = -1;
+    for (int i = 0; i < kRuns; ++i) {
+        std::remove(output.c_str());
+        const double seconds = run();
+        if (seconds < 0) return -1;
+        if (best < 0 || seconds < best) best = seconds;
+    }
+    return best;
+}
 
 struct Style {
     const char* name;
@@ -99,8 +116,9 @@ SizeResult bench_size(const std::string& dir, int width, int height) {
         return result;
     }
     const double mpixels = double(width) * height / 1e6;
-    std::printf("Whole job, %s Type 3 Targa source (sphere and block), pattern width %d, %u threads\n",
-                tag.c_str(), kBenchPatternWidth, engine::worker_thread_count(0));
+    std::printf("Whole job, %s Type 3 Targa source (sphere and block), pattern width %d, %u threads "
+                "(best of %d runs)\n",
+                tag.c_str(), kBenchPatternWidth, engine::worker_thread_count(0), kRuns);
     std::printf("  %-7s %-6s %10s %10s %10s %12s %14s\n", "style", "to", "job s", "MPixel/s", "floor s",
                 "job/floor", "1 thread s");
     for (const Style& style : kStyles) {
@@ -113,11 +131,14 @@ SizeResult bench_size(const std::string& dir, int width, int height) {
             paths.source = source;
             paths.destination = dir + "/out" + (targa ? ".tga" : ".bmp");
             paths.color_file = TERVIX_SAMPLES_DIR "/sunset.klr";
-            const double job = job_seconds(settings, paths, 0);
-            const double single = job_seconds(settings, paths, 1);
+            const double job = best_seconds(paths.destination, [&] { return job_seconds(settings, paths, 0); });
+            const double single = best_seconds(paths.destination, [&] { return job_seconds(settings, paths, 1); });
             const uint64_t row = row_bytes(style.value, targa, width);
             const uint64_t header = file_size(paths.destination) - row * height;
-            const double floor = floor_seconds(source, dir + "/floor.out", width, height, header, row);
+            const std::string floor_output = dir + "/floor.out";
+            const double floor = best_seconds(floor_output, [&] {
+                return floor_seconds(source, floor_output, width, height, header, row);
+            });
             std::printf("  %-7s %-6s %10.3f %10.1f %10.3f %11.2fx %14.3f\n", style.name,
                         targa ? "Targa" : "BMP", job, mpixels / job, floor, job / floor, single);
             if (!targa && style.value == engine::kBlackWhite) {
@@ -130,7 +151,8 @@ SizeResult bench_size(const std::string& dir, int width, int height) {
             }
         }
     }
-    const double pam = pamstereogram_seconds(pgm, dir + "/pam.pam");
+    const std::string pam_output = dir + "/pam.pam";
+    const double pam = best_seconds(pam_output, [&] { return pamstereogram_seconds(pgm, pam_output); });
     if (pam < 0) {
         std::printf("  pamstereogram: not installed or failed (package netpbm)\n\n");
     } else {
