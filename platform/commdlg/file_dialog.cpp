@@ -10,12 +10,12 @@
 // [SECTION] Dialog procedure
 // [SECTION] Entry points
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "commdlg/file_dialog.h"
 #include "commdlg/file_names.h"
 #include "controls/control_common.h"
+#include "kernel/ascii_text.h"
 #include "kernel/kernel.h"
 #include "user/commdlg.h"
 #include "user/user.h"
@@ -153,9 +153,7 @@ std::string WithDefaultExtension(const Chooser& c, const std::string& path) {
     if (ext == nullptr || ext[0] == '\0' || TitleOf(path).find('.') != std::string::npos) return path;
     if (!c.save && IsRegularFile(path)) return path;
     // Default extensions are given in capitals ("BMP"); files here are named in lower case.
-    std::string lower = ext;
-    for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-    return path + "." + lower;
+    return path + "." + detail::AsciiLower(ext);
 }
 
 bool StoreResult(const Chooser& c, const std::string& path) {

@@ -6,12 +6,13 @@
 #include FT_FREETYPE_H
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string_view>
+
+#include "kernel/ascii_text.h"
 
 namespace win::gdi {
 namespace {
@@ -30,12 +31,7 @@ bool is_standard_sans(std::string_view face) {
     constexpr std::string_view kNames[] = {"", "MS Sans Serif", "MS Shell Dlg", "System",
                                            "Helv"};
     for (std::string_view name : kNames)
-        if (face.size() == name.size() &&
-            std::equal(face.begin(), face.end(), name.begin(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) ==
-                       std::tolower(static_cast<unsigned char>(b));
-            }))
-            return true;
+        if (detail::SameTextCaseBlind(face, name)) return true;
     return false;
 }
 
