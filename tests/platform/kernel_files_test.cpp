@@ -10,6 +10,7 @@
 #include <utime.h>
 
 #include "kernel/kernel.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -17,13 +18,9 @@ namespace fs = std::filesystem;
 
 class FilesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tervix-files-XXXXXX";
-        dir_ = ::mkdtemp(pattern);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-    std::string dir_;
+    ScratchDir scratch_{"files"};
+    const std::string& dir_ = scratch_.path;
 };
 
 TEST(DosErrorTest, ErrnoMapsToDosCodes) {

@@ -12,6 +12,7 @@
 #include "kernel/file_io.h"
 #include "kernel/kernel.h"
 #include "saved_environment.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -19,13 +20,6 @@ namespace fs = std::filesystem;
 
 class ProfileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tervix-profile-XXXXXX";
-        dir_ = ::mkdtemp(pattern);
-        file_ = dir_ + "/tervix.ini";
-    }
-    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-
     void Write(const std::string& text) { std::ofstream(file_, std::ios::binary) << text; }
     std::string Contents() const {
         std::ifstream in(file_, std::ios::binary);
@@ -42,7 +36,9 @@ protected:
         return win::WritePrivateProfileString(section, key, value, file_.c_str()) == win::TRUE;
     }
 
-    std::string dir_, file_;
+    ScratchDir scratch_{"profile"};
+    const std::string& dir_ = scratch_.path;
+    const std::string file_ = dir_ + "/tervix.ini";
     SavedEnvironment environment_{"XDG_CONFIG_HOME", "HOME"};
 };
 
