@@ -248,7 +248,12 @@ struct SdlBackend final : Backend {
             title.c_str(), x == CW_USEDEFAULT ? int(SDL_WINDOWPOS_UNDEFINED) : x,
             y == CW_USEDEFAULT ? int(SDL_WINDOWPOS_UNDEFINED) : y, std::max(width, 1),
             std::max(height, 1), flags);
-        return window ? SDL_GetWindowID(window) : 0;
+        if (!window) return 0;
+        // Making the first surface may put a new native window in this one's place (a
+        // texture-backed surface wants one that can render); a move made before that, such
+        // as a dialog centring itself while hidden, would be lost, so it is made now.
+        SDL_GetWindowSurface(window);
+        return SDL_GetWindowID(window);
     }
     void destroy_window(NativeId id) override {
         if (SDL_Window* w = SDL_GetWindowFromID(id)) SDL_DestroyWindow(w);
