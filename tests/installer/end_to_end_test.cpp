@@ -65,8 +65,9 @@ protected:
 
     static void SetUpTestSuite() {
         scratch = new ScratchDir("e2e");
-        // The files spread over two floppy-sized disks.
-        made = Shell("bash " TERVIX_SOURCE_DIR "/packaging/make_dist.sh " TERVIX_BIN_DIR " '" +
+        // Disks small enough that the files always spread over two of them, whatever the
+        // programs' size in this build.
+        made = Shell("TERVIX_DISK_BYTES=600000 bash " TERVIX_SOURCE_DIR "/packaging/make_dist.sh " TERVIX_BIN_DIR " '" +
                      Dist().string() + "' >'" + (scratch->path / "dist.log").string() + "' 2>&1") == 0;
     }
     static void TearDownTestSuite() {
