@@ -27,6 +27,7 @@ enum class EventKind {
     FocusLost,
     Minimized,      // (sdl: also after the layer's own minimize/restore calls; idempotent)
     Restored,
+    Resized,        // the window manager changed the size: x, y = the window's size now
     Quit,           // the display is going away
 };
 
@@ -62,6 +63,9 @@ struct Backend {
     virtual void show(NativeId id, bool visible) = 0;
     virtual void minimize(NativeId id) = 0;
     virtual void restore(NativeId id) = 0;
+    // Fills the usable display area (the window manager's maximise where there is one);
+    // `frame` gets where the window is now on the screen.
+    virtual void maximize(NativeId id, RECT* frame) = 0;
     virtual void raise(NativeId id) = 0;  // bring to top and activate
     virtual bool is_minimized(NativeId id) = 0;
     // Where the window's surface lies on the screen now (the user may have moved it).

@@ -101,6 +101,13 @@ struct HeadlessBackend final : Backend {
     void restore(NativeId id) override {
         if (Screen* s = screen(id)) s->minimized = false;
     }
+    void maximize(NativeId id, RECT* frame) override {
+        Screen* s = screen(id);
+        if (!s) return;
+        s->minimized = false;
+        s->frame = RECT{0, 0, state().screen_width, state().screen_height};
+        *frame = s->frame;
+    }
     void raise(NativeId id) override { restore(id); }
     bool is_minimized(NativeId id) override {
         Screen* s = screen(id);

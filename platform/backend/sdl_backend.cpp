@@ -126,6 +126,14 @@ bool translate(const SDL_Event& in, Event* out, std::deque<Event>* extra) {
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESTORED: out->kind = EventKind::Restored; break;
         case SDL_WINDOWEVENT_CLOSE: out->kind = EventKind::CloseRequest; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            // The size now, not the event's: the layer may have sized the window since.
+            SDL_Window* w = SDL_GetWindowFromID(in.window.windowID);
+            if (!w) return false;
+            out->kind = EventKind::Resized;
+            SDL_GetWindowSize(w, &out->x, &out->y);
+            break;
+        }
         default: return false;
         }
         break;
@@ -286,6 +294,23 @@ struct SdlBackend final : Backend {
     }
     void restore(NativeId id) override {
         if (SDL_Window* w = SDL_GetWindowFromID(id)) SDL_RestoreWindow(w);
+    }
+    // Sized to the usable area first: a window manager may refuse to maximise a window the
+    // user cannot resize, and without one there is nobody to do it.
+    void maximize(NativeId id, RECT* frame) override {
+        SDL_Window* w = SDL_GetWindowFromID(id);
+        if (!w) return;
+        if (SDL_GetWindowFlags(w) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(w);
+        SDL_Rect area{0, 0, 1024, 768};
+        if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(w), &area) != 0)
+            SDL_GetDisplayBounds(0, &area);
+        SDL_SetWindowPosition(w, area.x, area.y);
+        SDL_SetWindowSize(w, area.w, area.h);
+        SDL_MaximizeWindow(w);
+        int x = 0, y = 0, width = 0, height = 0;
+        SDL_GetWindowPosition(w, &x, &y);
+        SDL_GetWindowSize(w, &width, &height);
+        *frame = RECT{x, y, x + width, y + height};
     }
     void raise(NativeId id) override {
         if (SDL_Window* w = SDL_GetWindowFromID(id)) {

@@ -251,6 +251,14 @@ static void handle_event(const std::vector<Event>& events, size_t* i) {
         case EventKind::Restored:
             if (top) set_minimized(top, e.kind == EventKind::Minimized, false);
             break;
+        case EventKind::Resized:
+            if (HWND__* w = top ? find(top) : nullptr;
+                w && (e.x != w->rect.right - w->rect.left || e.y != w->rect.bottom - w->rect.top)) {
+                RECT frame{w->rect.left, w->rect.top, w->rect.left + e.x, w->rect.top + e.y};
+                follow_native_frame(top, frame, (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED);
+                if (find(top)) present_all(top);
+            }
+            break;
         case EventKind::Quit:
             quit_requested = true;
             break;

@@ -83,9 +83,44 @@ void set_minimized(HWND hwnd, bool minimized, bool tell_backend) {
     present_all(hwnd);
 }
 
+void follow_native_frame(HWND hwnd, RECT frame, WPARAM size_type) {
+    HWND__* w = find(hwnd);
+    if (!w || w->parent) return;
+    int width = std::clamp(int(frame.right - frame.left), 1, kMaxWindowSide);
+    int height = std::clamp(int(frame.bottom - frame.top), 1, kMaxWindowSide);
+    RECT old = w->rect;
+    bool moved = frame.left != old.left || frame.top != old.top;
+    bool sized = width != old.right - old.left || height != old.bottom - old.top;
+    w->rect = RECT{frame.left, frame.top, frame.left + width, frame.top + height};
+    if (sized) {
+        w->surface->resize(width, height, gdi::to_pixel(GetSysColor(COLOR_WINDOW)));
+        invalidate_client(hwnd, nullptr, true);
+        draw_menu_bar(hwnd);
+    }
+    if (moved) {
+        POINT origin = client_origin_on_screen(hwnd);
+        send(hwnd, WM_MOVE, 0, MAKELPARAM(WORD(origin.x), WORD(origin.y)));
+    }
+    if ((sized || size_type == SIZE_MAXIMIZED) && (w = find(hwnd))) {
+        SIZE c = client_size(w);
+        send(hwnd, WM_SIZE, size_type, MAKELPARAM(WORD(c.cx), WORD(c.cy)));
+    }
+}
+
 }  // namespace user
 
 using namespace user;
+
+// A top-level window fills the usable display area; from an icon it comes back maximised.
+static void maximize(HWND hwnd) {
+    HWND__* w = find(hwnd);
+    RECT frame = w->rect;
+    w->minimized = false;
+    w->style = (w->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
+    state().backend->maximize(w->native, &frame);
+    follow_native_frame(hwnd, frame, SIZE_MAXIMIZED);
+    if (find(hwnd)) present_all(hwnd);
+}
 
 // [SECTION] Showing
 static void show_child(HWND hwnd, bool show) {
@@ -133,7 +168,9 @@ BOOL ShowWindow(HWND hwnd, int command) {
         if (command == SW_MINIMIZE && s.active == hwnd) activate(nullptr, WA_ACTIVE);
         return was_visible;
     }
-    if (command == SW_RESTORE || command == SW_SHOWNORMAL || command == SW_SHOWMAXIMIZED)
+    if (command == SW_SHOWMAXIMIZED)
+        maximize(hwnd);
+    else if (command == SW_RESTORE || command == SW_SHOWNORMAL)
         set_minimized(hwnd, false, true);
     bool activates = command == SW_SHOW || command == SW_SHOWNORMAL || command == SW_RESTORE ||
                      command == SW_SHOWMAXIMIZED;
@@ -180,6 +217,7 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int width, int height, UINT fla
     bool moved = x != old.left || y != old.top;
     bool sized = width != old.right - old.left || height != old.bottom - old.top;
     w->rect = RECT{x, y, x + width, y + height};
+    if (sized) w->style &= ~WS_MAXIMIZE;
     bool redraw = !(flags & SWP_NOREDRAW);
     if (!w->parent) {
         if (sized) w->surface->resize(std::max(width, 1), std::max(height, 1),

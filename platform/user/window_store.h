@@ -180,7 +180,10 @@ POINT client_origin_on_screen(HWND hwnd);
 void sync_origin(HWND__* top);
 // Minimises or restores a top-level window with its WM_SIZE; `tell_backend` false when the
 // backend reported it.
-void set_minimized(HWND top, bool minimized, bool tell_backend);  // takes the top-level window's place on the screen from the backend
+void set_minimized(HWND top, bool minimized, bool tell_backend);
+// Takes the place and size the backend gave a top-level window (maximised, or sized by the
+// window manager) with its WM_MOVE and WM_SIZE of `size_type` (always sent for SIZE_MAXIMIZED).
+void follow_native_frame(HWND top, RECT frame, WPARAM size_type);
 RECT intersect(const RECT& a, const RECT& b);
 bool is_empty(const RECT& r);
 bool contains(const RECT& r, POINT p);

@@ -304,6 +304,36 @@ TEST_F(WindowTest, MinimiseAndRestoreSendSizeMessages) {
     EXPECT_FALSE(IsWindow(top)) << "the close button reaches DefWindowProc's WM_CLOSE";
 }
 
+TEST_F(WindowTest, ShowMaximizedFillsTheScreenFromAnyState) {
+    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    for (int before : {SW_HIDE, SW_SHOWNORMAL, SW_MINIMIZE}) {
+        SCOPED_TRACE(before);
+        HWND top = Top("top", WS_OVERLAPPEDWINDOW);
+        ShowWindow(top, before);
+        log().clear();
+        ShowWindow(top, SW_SHOWMAXIMIZED);
+        RECT r;
+        GetWindowRect(top, &r);
+        EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}),
+                  (std::vector<int>{0, 0, cx, cy}));
+        EXPECT_FALSE(IsIconic(top));
+        EXPECT_TRUE(IsWindowVisible(top));
+        RECT client;
+        GetClientRect(top, &client);
+        EXPECT_EQ(client.right, cx);
+        EXPECT_EQ(client.bottom, cy);
+        std::vector<Record> sizes;
+        for (const Record& rec : log())
+            if (rec.msg == WM_SIZE) sizes.push_back(rec);
+        ASSERT_EQ(sizes.size(), 1u);
+        EXPECT_EQ(sizes[0].wParam, SIZE_MAXIMIZED);
+        EXPECT_EQ(sizes[0].lParam, MAKELPARAM(WORD(client.right), WORD(client.bottom)));
+        UpdateWindow(top);
+        EXPECT_EQ(wt::Screen(top).width, cx);
+        EXPECT_EQ(wt::Screen(top).height, cy);
+    }
+}
+
 std::vector<HWND> closed;
 bool refuse_close = false;
 bool ask_before_close = false;
