@@ -139,9 +139,6 @@ bool StartInstaller() {
     state.banner = LoadBitmap(state.instance, "InstallBmp");
     if (state.banner == nullptr) MessageBeep(0);
     ShowWindow(state.main_window, SW_SHOWMAXIMIZED);
-    // Maximized means the whole screen; the window is sized to it in case the layer did not.
-    MoveWindow(state.main_window, 0, 0, GetSystemMetrics(SM_CXSCREEN),
-               GetSystemMetrics(SM_CYSCREEN), TRUE);
     UpdateWindow(state.main_window);
 
     if (!RegisterProgressBarClass(state.instance, state.face_brush)) return false;
