@@ -141,8 +141,8 @@ uint16_t CopyItem(const char* line, int index, const std::string& job_dir,
                   const CopyEvents& events) {
     if (Report(events, kEventFilter, index, line) == 0) return kCopyDone;
     if (Report(events, kEventProgress, 0, line) == 0) return kCopyStoppedBeforeItem;
-    const std::string spec = Field(line, 1);
-    std::string source = ExpandPath(spec);
+    const std::string item = Field(line, 1);
+    std::string source = ExpandPath(item);
     for (;;) {
         const uint16_t code = CopyAttempt(source.c_str(), job_dir.c_str());
         if (code == kCopyDone) break;
@@ -150,14 +150,14 @@ uint16_t CopyItem(const char* line, int index, const std::string& job_dir,
         if (code == win::DOS_FILE_NOT_FOUND || code == win::DOS_PATH_NOT_FOUND) {
             std::array<char, kPathBufferSize> dir{};
             DirectoryPart(source).copy(dir.data(), dir.size() - 1);
-            const int answer = Report(events, kEventMissingFile, spec.empty() ? 0 : spec[0], dir.data());
+            const int answer = Report(events, kEventMissingFile, item.empty() ? 0 : item[0], dir.data());
             if (answer == kAnswerStop) return code;
             if (answer == kAnswerRetry) {
                 source = JoinPath(dir.data(), name);
                 continue;
             }
         }
-        source = ExpandPath(spec);
+        source = ExpandPath(item);
         const std::string error_path = code == kCopyWriteFault ? JoinPath(job_dir, name) : source;
         const int answer = Report(events, kEventError, code, error_path);
         if (answer == kAnswerStop) return code;

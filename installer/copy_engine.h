@@ -40,7 +40,7 @@ struct CopyEvents {
     void* context = nullptr;
 };
 
-// Copies what `what` names ("#section" or one file specification) into the expansion of
+// Copies what `what` names ("#section" or one file name or pattern) into the expansion of
 // `destination`.
 uint16_t RunCopyEngine(const char* what, const char* destination, const CopyEvents& events);
 // Copies the matches of `source` (wildcards in its final component; a name ending in "sys" is

@@ -14,9 +14,9 @@ namespace installer {
 using namespace win;
 
 bool IsLeftOut(const char* line) {
-    std::array<char, kPathBufferSize> spec;
-    ExtractField(line, 1, spec);
-    return FinalComponent(spec.data()).starts_with('*');
+    std::array<char, kPathBufferSize> item;
+    ExtractField(line, 1, item);
+    return FinalComponent(item.data()).starts_with('*');
 }
 
 bool CheckMessages() {
