@@ -4,6 +4,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/color_file.h"
 #include "engine/color_setup.h"
 #include "engine/named_colors.h"
@@ -13,7 +15,8 @@ namespace engine {
 namespace {
 
 std::string write_color_file(const std::string& name, const std::string& text) {
-    const std::string path = ::testing::TempDir() + name;
+    // Each test runs in a process of its own, in parallel with the others.
+    const std::string path = ::testing::TempDir() + std::to_string(::getpid()) + "_" + name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "backend/backend.h"
 #include "saved_environment.h"
 
@@ -113,7 +115,7 @@ TEST(GdiBackend, PngRoundTrip) {
     gdi::Surface surface;
     surface.resize(5, 3);
     for (size_t i = 0; i < surface.pixels.size(); ++i) surface.pixels[i] = uint32_t(i * 0x0A0B0C);
-    std::string path = ::testing::TempDir() + "gdi_round_trip.png";
+    std::string path = ::testing::TempDir() + "gdi_round_trip_" + std::to_string(getpid()) + ".png";
     ASSERT_TRUE(write_png(surface, path));
     gdi::Surface back;
     ASSERT_TRUE(read_png(path, &back));
