@@ -132,6 +132,7 @@ int16_t GetKeyState(int virtual_key) {
 }
 
 BOOL MessageBeep(UINT) {
+    ++state().beep_count;
     if (state().backend) state().backend->beep();
     return TRUE;
 }

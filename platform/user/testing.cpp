@@ -150,4 +150,10 @@ std::string TakeMessageBoxLog() {
     return log;
 }
 
+int TakeBeepCount() {
+    int count = state().beep_count;
+    state().beep_count = 0;
+    return count;
+}
+
 }  // namespace win::testing

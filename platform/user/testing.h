@@ -44,5 +44,7 @@ bool SaveScreenshot(HWND top_level, const std::string& png_path);
 // The last message boxes shown (caption + "\n" + text), oldest first, one after the other
 // with "\n" between them ("TERVIX\nImage File Name missing" for one box); cleared by the call.
 std::string TakeMessageBoxLog();
+// How many times MessageBeep sounded (on any backend) since the last call; cleared by the call.
+int TakeBeepCount();
 
 }  // namespace win::testing

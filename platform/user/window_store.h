@@ -155,6 +155,7 @@ struct State {
     std::function<void()> idle_hook;
     uint64_t dispatch_count = 0;
     std::string message_box_log;
+    int beep_count = 0;  // MessageBeep calls, for tests
 };
 
 State& state();

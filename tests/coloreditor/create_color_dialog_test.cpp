@@ -118,6 +118,7 @@ TEST_F(CreateColorTest, StartsEmptyWithBlackCentredOverTheMainWindowWithCancelFo
 TEST_F(CreateColorTest, ClicksAddInOrderUpToFiftyAndClearRemovesTheSelectionOrAll) {
     std::vector<std::string> added, after_double_click, after_clear_one, after_clear_all;
     size_t at_limit = 0;
+    int beeps_past_limit = 0;
     script({[&] {
         HWND dialog = GetActiveWindow();
         add(dialog, {"LtRed", "Black", "White", "LtGrey"});
@@ -130,8 +131,10 @@ TEST_F(CreateColorTest, ClicksAddInOrderUpToFiftyAndClearRemovesTheSelectionOrAl
         SendMessage(list(dialog), LB_SETCURSEL, 1, 0);
         press(dialog, kClearItem);
         after_clear_one = entries(dialog);
-        for (int i = 0; i < 50; ++i) press(dialog, button_of("Blue"));
+        wt::TakeBeepCount();
+        for (int i = 0; i < 50; ++i) press(dialog, button_of("Blue"));  // 45 fit beside 5
         at_limit = entries(dialog).size();
+        beeps_past_limit = wt::TakeBeepCount();
         SendMessage(list(dialog), LB_SETCURSEL, WPARAM(-1), 0);
         press(dialog, kClearItem);
         after_clear_all = entries(dialog);
@@ -144,7 +147,8 @@ TEST_F(CreateColorTest, ClicksAddInOrderUpToFiftyAndClearRemovesTheSelectionOrAl
     EXPECT_EQ(after_double_click[4], "Cyan");
     EXPECT_EQ(after_clear_one,
               (std::vector<std::string>{"LtRed", "White", "LtGrey", "Cyan", "Cyan"}));
-    EXPECT_EQ(at_limit, size_t(kMaxForegroundColors));  // the clicks past 50 only beep
+    EXPECT_EQ(at_limit, size_t(kMaxForegroundColors));
+    EXPECT_EQ(beeps_past_limit, 5);  // each click past 50 beeps and adds nothing
     EXPECT_TRUE(after_clear_all.empty());
 }
 
