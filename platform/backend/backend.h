@@ -18,6 +18,7 @@ enum class EventKind {
     MouseMove,      // x, y in the native window (= the top-level surface)
     MouseDown,      // button 1 left, 3 right; clicks = 2 for a double click
     MouseUp,
+    MouseWheel,     // x, y where the pointer is; wheel = notches turned, > 0 away from the user
     KeyDown,        // key = virtual key code (VK_xxx, 'A'..'Z', '0'..'9'); repeat
     KeyUp,
     Text,           // text = UTF-8 of one typed character (printable; Latin-1 range kept)
@@ -37,6 +38,7 @@ struct Event {
     int x = 0, y = 0;
     int button = 0;
     int clicks = 1;
+    int wheel = 0;
     int key = 0;
     bool repeat = false;
     bool shift = false, control = false, alt = false;

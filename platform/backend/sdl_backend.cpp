@@ -100,6 +100,13 @@ bool translate(const SDL_Event& in, Event* out, std::deque<Event>* extra) {
         out->button = in.button.button;
         out->clicks = in.button.clicks % 2 == 0 ? 2 : 1;  // a third click starts again
         break;
+    case SDL_MOUSEWHEEL:
+        if (in.wheel.y == 0) return false;  // sideways
+        out->kind = EventKind::MouseWheel;
+        out->window = in.wheel.windowID;
+        out->wheel = in.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -in.wheel.y : in.wheel.y;
+        SDL_GetMouseState(&out->x, &out->y);  // in the window that has the mouse: this one
+        break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         g_modifiers = in.key.keysym.mod;

@@ -31,6 +31,7 @@ struct ListState {
     int repeating = 0;             // ScrollStep repeated while the mouse button is held
     bool redraw = true;            // WM_SETREDRAW
     int item_height = 0;           // of the font; 0 until measured
+    int wheel_rest = 0;            // wheel distance not yet scrolled (less than a line)
 };
 
 struct Geometry {
@@ -44,6 +45,7 @@ struct Geometry {
 enum ScrollStep { kNoStep = 0, kLineUp, kLineDown, kPageUp, kPageDown };
 constexpr UINT kRepeatTimer = 1;
 constexpr UINT kFirstRepeatMs = 350, kRepeatMs = 60;
+constexpr int kWheelLines = 3;  // lines scrolled per notch of the mouse wheel
 
 int ScrollBarWidth() {
     const int width = GetSystemMetrics(SM_CXVSCROLL);
@@ -241,6 +243,15 @@ void DoScrollStep(HWND hwnd, ListState& st, int step) {
     case kPageDown: ScrollTo(hwnd, st, st.top + page); break;
     default: break;
     }
+}
+
+// Each notch of the wheel moves the entries by kWheelLines; a part of a notch (a fine wheel)
+// is kept until it makes a line.
+void OnWheel(HWND hwnd, ListState& st, int delta) {
+    st.wheel_rest += delta * kWheelLines;
+    const int lines = st.wheel_rest / WHEEL_DELTA;
+    st.wheel_rest -= lines * WHEEL_DELTA;
+    if (lines != 0) ScrollTo(hwnd, st, st.top - lines);
 }
 
 void OnScrollBarDown(HWND hwnd, ListState& st, const Geometry& g, int y) {
@@ -450,6 +461,9 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_MOUSEMOVE: case WM_LBUTTONUP:
         OnMouse(hwnd, *GetState<ListState>(hwnd), msg, lParam);
+        return 0;
+    case WM_MOUSEWHEEL:
+        OnWheel(hwnd, *GetState<ListState>(hwnd), int16_t(HIWORD(wParam)));
         return 0;
     case WM_CANCELMODE:
         EndMouseTracking(hwnd, *GetState<ListState>(hwnd));

@@ -97,6 +97,8 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_NCLBUTTONDOWN_BAR:
             menu_start_from_mouse(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             return 0;
+        case WM_MOUSEWHEEL:
+            return w->parent ? send(w->parent, msg, wParam, lParam) : 0;
         case WM_CANCELMODE:
             if (state().capture == hwnd) ReleaseCapture();
             return 0;

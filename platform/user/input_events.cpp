@@ -4,6 +4,7 @@
 // request a close of every window.
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -90,6 +91,23 @@ static void route_mouse(HWND top, const Event& e) {
                   (e.control ? MK_CONTROL : 0);
     post(target, msg, keys, MAKELPARAM(WORD(screen.x - origin.x), WORD(screen.y - origin.y)), mods,
          true);
+}
+
+// The wheel turns what lies under the pointer, whatever has the focus or the capture; a window
+// that does not scroll hands it to its parent (DefWindowProc).
+static void route_wheel(HWND top, const Event& e) {
+    HWND__* t = find(top);
+    sync_origin(t);
+    if ((t->style & WS_DISABLED) || e.y < menu_bar_height(t)) return;
+    HWND target = child_at(top, POINT{e.x, e.y - menu_bar_height(t)});
+    if (!enabled_chain(target)) return;
+    POINT screen{t->rect.left + e.x, t->rect.top + e.y};
+    state().cursor_pos = screen;
+    const int delta = std::clamp(e.wheel, -32767 / WHEEL_DELTA, 32767 / WHEEL_DELTA) * WHEEL_DELTA;
+    WPARAM keys = (left_button_down ? MK_LBUTTON : 0) | (e.shift ? MK_SHIFT : 0) |
+                  (e.control ? MK_CONTROL : 0);
+    post(target, WM_MOUSEWHEEL, MAKEWPARAM(WORD(keys), WORD(int16_t(delta))),
+         MAKELPARAM(WORD(screen.x), WORD(screen.y)), mods_of(e, left_button_down), true);
 }
 
 static HWND key_target() {
@@ -210,6 +228,9 @@ static void handle_event(const std::vector<Event>& events, size_t* i) {
         case EventKind::MouseDown:
         case EventKind::MouseUp:
             if (top) route_mouse(top, e);
+            break;
+        case EventKind::MouseWheel:
+            if (top) route_wheel(top, e);
             break;
         case EventKind::KeyDown: {
             int typed = 0;

@@ -23,7 +23,7 @@ static backend::NativeId native_of(HWND hwnd) {
     return top ? top->native : 0;
 }
 
-static void push_mouse(HWND hwnd, int x, int y, EventKind kind, int clicks) {
+static void push_mouse(HWND hwnd, int x, int y, EventKind kind, int clicks, int wheel = 0) {
     HWND__* top = find(top_level_of(hwnd));
     if (!top) return;
     POINT origin = client_origin_in_surface(hwnd);
@@ -34,6 +34,7 @@ static void push_mouse(HWND hwnd, int x, int y, EventKind kind, int clicks) {
     e.y = origin.y + y;
     e.button = 1;
     e.clicks = clicks;
+    e.wheel = wheel;
     backend::headless::push_event(e);
 }
 
@@ -61,6 +62,11 @@ void DoubleClick(HWND hwnd, int x, int y) {
     push_mouse(hwnd, x, y, EventKind::MouseUp, 1);
     push_mouse(hwnd, x, y, EventKind::MouseDown, 2);
     push_mouse(hwnd, x, y, EventKind::MouseUp, 2);
+    PumpPendingMessages();
+}
+
+void Wheel(HWND hwnd, int x, int y, int notches) {
+    push_mouse(hwnd, x, y, EventKind::MouseWheel, 1, notches);
     PumpPendingMessages();
 }
 

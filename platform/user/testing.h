@@ -18,6 +18,8 @@ void Click(HWND hwnd, int x, int y);
 void DoubleClick(HWND hwnd, int x, int y);
 void MouseDown(HWND hwnd, int x, int y);
 void MouseUp(HWND hwnd, int x, int y);
+// The mouse wheel turned by `notches` (> 0 away from the user) with the pointer at x, y.
+void Wheel(HWND hwnd, int x, int y, int notches);
 void KeyPress(int virtual_key, bool shift = false, bool control = false, bool alt = false);
 void TypeText(const std::string& text);  // key presses with their characters
 void Activate(HWND top_level);

@@ -112,6 +112,36 @@ TEST_F(ListTest, ScrollBarAppearsWhenEntriesOverflowAndScrolls) {
     EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 0);
 }
 
+TEST_F(ListTest, WheelScrollsListsThreeLinesANotchWithinTheEntries) {
+    const int h = ItemHeight(parent);
+    HWND list = Make("listbox", "", WS_VSCROLL | WS_BORDER, 20, 20, 120, 5 * h + 2, 3);
+    HWND button = Make("button", "OK", BS_PUSHBUTTON, 200, 20, 60, 24, 4);
+    for (int i = 0; i < 30; ++i) SendMessage(list, LB_ADDSTRING, 0, Str("entry"));
+    SendMessage(list, LB_SETCURSEL, 1, 0);
+    struct Turn {
+        int notches;
+        LRESULT top;
+    };
+    for (const Turn& turn : {Turn{-1, 3}, Turn{-2, 9}, Turn{-20, 25}, Turn{1, 22}, Turn{50, 0}}) {
+        wt::Wheel(list, 10, 10, turn.notches);
+        EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), turn.top) << turn.notches;
+    }
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 1) << "the wheel only scrolls";
+    EXPECT_EQ(recorder().wheel_delta, 0);
+
+    wt::Wheel(button, 5, 5, -2);  // a window that does not scroll hands it to its parent
+    EXPECT_EQ(recorder().wheel_delta, -2 * WHEEL_DELTA);
+
+    HWND combo = Make("combobox", "", CBS_DROPDOWNLIST | WS_VSCROLL, 20, 200, 120, 80, 5);
+    for (int i = 0; i < 30; ++i) SendMessage(combo, CB_ADDSTRING, 0, Str("choice"));
+    SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    HWND popup = FindWindow("listbox", nullptr);
+    ASSERT_NE(popup, nullptr);
+    wt::Wheel(popup, 10, 10, -1);
+    EXPECT_EQ(SendMessage(popup, LB_GETTOPINDEX, 0, 0), 3);
+    EXPECT_TRUE(IsWindowVisible(popup));
+}
+
 // The colour editor's combo box subclass: colours of the combo's own edit and list.
 WNDPROC g_previous = nullptr;
 std::vector<UINT> g_sub_ctlcolor;

@@ -30,6 +30,7 @@ struct Recorder {
     std::vector<Command> commands;
     std::vector<DrawItem> draw_items;
     std::vector<UINT> ctlcolor_types;
+    int wheel_delta = 0;  // WM_MOUSEWHEEL distances that reached the parent
     HBRUSH ctlcolor_brush = nullptr;  // returned for WM_CTLCOLOR when set
 
     std::vector<WORD> CodesFrom(int id) const {
@@ -61,6 +62,9 @@ inline LRESULT RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         recorder().draw_items.push_back({item->itemAction, item->itemState, item->CtlID});
         return TRUE;
     }
+    case WM_MOUSEWHEEL:
+        recorder().wheel_delta += int16_t(HIWORD(wParam));
+        return 0;
     case WM_CTLCOLOR:
         recorder().ctlcolor_types.push_back(reinterpret_cast<const CTLCOLOR*>(lParam)->type);
         if (recorder().ctlcolor_brush != nullptr)
