@@ -53,6 +53,11 @@ bool write_dual_bmp_header(Host& host, FileHandle& file, const SourceImage& sour
 bool write_dual_targa_header(Host& host, FileHandle& file, const SourceImage& source,
                              const BackgroundImage& background, std::span<uint8_t> image_line);
 
+// Dual-Image Stereogram: true when a destination of this type (Targa or BMP) can follow the
+// background; else the message says it must be of the background's type.
+bool dual_destination_matches_background(Host& host, bool destination_is_targa,
+                                         const BackgroundImage& background);
+
 // Dual-Image line: `columns` holds, per output pixel, the background column (0..width - 1 of the
 // background) whose pixel it shows; the pixels come from `background.row`, which
 // read_background_row has filled for this line.

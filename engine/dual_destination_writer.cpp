@@ -19,12 +19,6 @@ int dual_targa_pixel_depth(const BackgroundImage& background) {
     return background.targa_header.image_type == kTargaTrueColor ? 24 : 8;
 }
 
-bool format_matches(Host& host, const BackgroundImage& background, BackgroundFormat format) {
-    if (background.format == format) return true;
-    show_destination_error(host, kTypeMismatchMessage);
-    return false;
-}
-
 // The background pixel at `column`; a column outside the background reads column 0.
 uint32_t pixel_at(const BackgroundImage& background, int16_t column) {
     const int index = column >= 0 && column < background.width ? column : 0;
@@ -33,9 +27,17 @@ uint32_t pixel_at(const BackgroundImage& background, int16_t column) {
 
 }  // namespace
 
+bool dual_destination_matches_background(Host& host, bool destination_is_targa,
+                                         const BackgroundImage& background) {
+    const BackgroundFormat format = destination_is_targa ? BackgroundFormat::Targa : BackgroundFormat::Bmp;
+    if (background.format == format) return true;
+    show_destination_error(host, kTypeMismatchMessage);
+    return false;
+}
+
 bool write_dual_bmp_header(Host& host, FileHandle& file, const SourceImage& source,
                            const BackgroundImage& background, std::span<uint8_t> image_line) {
-    if (!format_matches(host, background, BackgroundFormat::Bmp)) return false;
+    if (!dual_destination_matches_background(host, false, background)) return false;
     const int bits = dual_bmp_bits_per_pixel(background);
     const std::size_t entries = std::size_t(1) << bits;
     const std::span<uint8_t> palette = image_line.first(entries * kRgbQuadSize);
@@ -47,7 +49,7 @@ bool write_dual_bmp_header(Host& host, FileHandle& file, const SourceImage& sour
 
 bool write_dual_targa_header(Host& host, FileHandle& file, const SourceImage& source,
                              const BackgroundImage& background, std::span<uint8_t> image_line) {
-    if (!format_matches(host, background, BackgroundFormat::Targa)) return false;
+    if (!dual_destination_matches_background(host, true, background)) return false;
     TARGAFILEHEADER header;
     header.color_map_type = background.targa_header.color_map_type;
     header.image_type = background.targa_header.image_type;

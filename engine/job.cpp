@@ -124,6 +124,13 @@ bool prepare_job(Host& host, Settings& settings, EngineState& engine, const JobP
             return false;
         }
     }
+    // A destination the background cannot fill is refused before the file is made, so an
+    // existing file of that name is left as it was.
+    if (settings.output_style == kDualImage &&
+        !dual_destination_matches_background(host, settings.destination_is_targa, *job.background)) {
+        show_job_error(host, "Error trying to write to Destination File");
+        return false;
+    }
     if (!create_destination(host, job.destination_file, paths.destination)) {
         show_job_error(host, "Error trying to open Destination File");
         return false;

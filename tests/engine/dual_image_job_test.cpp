@@ -224,3 +224,12 @@ TEST_F(DualJob, UnusableBackgroundStopsTheJobBeforeTheDestinationIsMade) {
         EXPECT_FALSE(std::filesystem::exists(destination));
     }
 }
+
+TEST_F(DualJob, DestinationOfAnotherTypeLeavesAnExistingFileAsItWas) {
+    const std::string destination = write_file("kept.bmp", Bytes{'k', 'e', 'p', 't'});
+    EXPECT_EQ(run(block_source(), true_color_background(), destination), 0);
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[0].text, "Destination file must be same type as Background.");
+    EXPECT_EQ(host.messages[1].text, "Error trying to write to Destination File");
+    EXPECT_EQ(read_file(destination), (Bytes{'k', 'e', 'p', 't'}));
+}
