@@ -80,6 +80,8 @@ struct Backend {
     // Wakes a next_event that is waiting (from a PostMessage).
     virtual void wake() = 0;
     virtual void beep() = 0;
+    virtual void set_clipboard(const std::string& text) = 0;  // UTF-8
+    virtual std::string clipboard() = 0;  // empty when it holds no text
     virtual void set_cursor(Cursor cursor) = 0;
 };
 

@@ -32,6 +32,7 @@ struct HeadlessState {
     std::map<NativeId, Screen> screens;
     NativeId next_id = 1;
     int screen_width = kDefaultScreenWidth, screen_height = kDefaultScreenHeight;
+    std::string clipboard;
 };
 
 // Copies `area` of a window's surface into its screen, which takes the surface's size.
@@ -145,6 +146,8 @@ struct HeadlessBackend final : Backend {
         state().arrived.notify_all();
     }
     void beep() override {}
+    void set_clipboard(const std::string& text) override { state().clipboard = text; }
+    std::string clipboard() override { return state().clipboard; }
     void set_cursor(Cursor) override {}
 };
 

@@ -383,6 +383,13 @@ struct SdlBackend final : Backend {
         SDL_PushEvent(&e);
     }
     void beep() override { play_beep(&audio, &no_audio); }
+    void set_clipboard(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+    std::string clipboard() override {
+        char* text = SDL_GetClipboardText();  // "" (never nullptr) when there is none
+        std::string copy = text ? text : "";
+        SDL_free(text);
+        return copy;
+    }
     void set_cursor(Cursor cursor) override {
         size_t index = size_t(cursor);
         if (index >= cursors.size()) return;

@@ -1,11 +1,13 @@
 // The "edit" class: a single-line edit field with caret, selection (mouse drag, Shift+arrows),
 // typing, Backspace, Delete, Left/Right/Home/End, a text limit, upper/lower-case conversion and
-// horizontal scrolling; notifies EN_SETFOCUS, EN_KILLFOCUS, EN_CHANGE and EN_MAXTEXT.
+// horizontal scrolling, the clipboard (cut, copy, paste, by keys and by message); notifies
+// EN_SETFOCUS, EN_KILLFOCUS, EN_CHANGE and EN_MAXTEXT.
 //
 // [SECTION] State
 // [SECTION] Layout: margins, scrolling, character positions
 // [SECTION] Drawing
 // [SECTION] Editing
+// [SECTION] Clipboard
 // [SECTION] Input
 // [SECTION] Window procedure
 #include <algorithm>
@@ -285,12 +287,75 @@ void SetWholeText(HWND hwnd, EditState& st, const char* text) {
     Changed(hwnd, st);
 }
 
-// [SECTION] Input
 bool ReadOnly(HWND hwnd) { return (GetWindowStyle(hwnd) & ES_READONLY) != 0; }
 
-void OnKeyDown(HWND hwnd, EditState& st, int key) {
+// [SECTION] Clipboard
+void CopySelection(const EditState& st) {
+    if (SelStart(st) == SelEnd(st)) return;  // an empty selection leaves the clipboard alone
+    SetClipboardText(st.text.substr(size_t(SelStart(st)), size_t(SelEnd(st) - SelStart(st))).c_str());
+}
+
+void CutSelection(HWND hwnd, EditState& st) {
+    if (SelStart(st) == SelEnd(st)) return;
+    if (ReadOnly(hwnd)) {
+        MessageBeep(0);
+        return;
+    }
+    CopySelection(st);
+    DeleteRange(hwnd, st, SelStart(st), SelEnd(st));
+}
+
+// One line fits a single-line edit: the clipboard's text up to its first line break, taken
+// as typing would be (the limit, the case conversion, digits only in a number field).
+void Paste(HWND hwnd, EditState& st) {
+    std::string text = GetClipboardText();
+    text.resize(std::min(text.size(), text.find_first_of("\r\n")));
+    if (text.empty()) return;
+    const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    if (ReadOnly(hwnd) ||
+        ((GetWindowStyle(hwnd) & ES_NUMBER) && !std::all_of(text.begin(), text.end(), digit))) {
+        MessageBeep(0);
+        return;
+    }
+    ReplaceSelection(hwnd, st, std::move(text));
+}
+
+// The clipboard keys, with Ctrl or Shift alone held (Alt with them is no clipboard key).
+struct ClipboardKey {
+    int key;
+    bool control, shift;
+    UINT message;
+};
+constexpr ClipboardKey kClipboardKeys[] = {
+    {'C', true, false, WM_COPY},     {VK_INSERT, true, false, WM_COPY},
+    {'X', true, false, WM_CUT},      {VK_DELETE, false, true, WM_CUT},
+    {'V', true, false, WM_PASTE},    {VK_INSERT, false, true, WM_PASTE},
+};
+
+UINT ClipboardMessageOf(int key) {
+    const bool control = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
     const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    if (GetKeyState(VK_MENU) & 0x8000) return 0;
+    for (const ClipboardKey& k : kClipboardKeys)
+        if (k.key == key && k.control == control && k.shift == shift) return k.message;
+    return 0;
+}
+
+// [SECTION] Input
+
+void OnKeyDown(HWND hwnd, EditState& st, int key) {
+    if (const UINT message = ClipboardMessageOf(key)) {
+        SendMessage(hwnd, message, 0, 0);
+        return;
+    }
+    const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+    const bool control_only = (GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_MENU) & 0x8000);
     const int n = int(st.text.size());
+    if (key == 'A' && control_only && !shift) {  // select all
+        SetSelection(st, 0, n);
+        Refresh(hwnd, st);
+        return;
+    }
     int target = -1;
     switch (key) {
     case VK_LEFT:
@@ -457,6 +522,15 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         Refresh(hwnd, st);
         return 0;
     }
+    case WM_COPY:
+        CopySelection(*GetState<EditState>(hwnd));
+        return 0;
+    case WM_CUT:
+        CutSelection(hwnd, *GetState<EditState>(hwnd));
+        return 0;
+    case WM_PASTE:
+        Paste(hwnd, *GetState<EditState>(hwnd));
+        return 0;
     case EM_REPLACESEL: {
         const char* text = reinterpret_cast<const char*>(lParam);
         ReplaceSelection(hwnd, *GetState<EditState>(hwnd), text != nullptr ? text : "");

@@ -138,6 +138,7 @@ static int control_character(const Event& e) {
     }
     bool letter = e.key >= 'A' && e.key <= 'Z', digit = e.key >= '0' && e.key <= '9';
     if (e.control && !e.alt && letter) return e.key - 'A' + 1;
+    if (e.control) return 0;  // Ctrl+Alt+letter types nothing
     if (e.alt && (letter || digit)) return (letter && !e.shift) ? e.key + ('a' - 'A') : e.key;
     return 0;
 }

@@ -1,6 +1,8 @@
 // Windows, messages, focus, input state, menus, dialogs and message boxes.
 #pragma once
 
+#include <string>
+
 #include "win/types.h"
 
 namespace win {
@@ -166,6 +168,11 @@ inline void FreeProcInstance(FARPROC) {}
 // (MB_OK, MB_YESNO, ...). Modal over the owner; returns IDOK, IDYES, IDNO, ...
 // The window that had the focus gets it back afterwards.
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
+
+// [SECTION] Clipboard (text only, UTF-8): the desktop's clipboard on a display, the layer's own
+// in memory headless.
+BOOL SetClipboardText(const char* text);
+std::string GetClipboardText();  // empty when the clipboard holds no text
 
 // [SECTION] Timers (used for caret blink)
 UINT SetTimer(HWND hwnd, UINT id, UINT milliseconds, void* unused);

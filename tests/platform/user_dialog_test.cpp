@@ -137,6 +137,23 @@ TEST_F(DialogTest, EscapeSendsCancelAndAPlainMnemonicClicksAButton) {
     EXPECT_EQ(dlog.commands, (std::vector<int>{kApply, IDCANCEL}));
 }
 
+TEST_F(DialogTest, ClipboardKeysInAnEditAreNoMnemonics) {
+    std::string clipboard;
+    Script({[&] {
+        wt::TypeText("42");
+        wt::KeyPress('A', false, true);  // select all, not the &Apply button
+        wt::KeyPress('X', false, true);
+        clipboard = GetClipboardText();
+        wt::KeyPress('V', false, true);
+        wt::KeyPress(VK_INSERT, true);
+        wt::KeyPress(VK_RETURN);
+    }});
+    EXPECT_EQ(DialogBox(nullptr, "TestDialog", owner_, TestDialogProc), IDOK);
+    EXPECT_EQ(clipboard, "42");
+    EXPECT_EQ(dlog.commands, (std::vector<int>{IDOK}));
+    EXPECT_EQ(dlog.number, 4242u);
+}
+
 TEST_F(DialogTest, WithoutAScriptTheDialogEndsAsEscapeThenAsCloseWould) {
     EXPECT_EQ(DialogBox(nullptr, "TestDialog", owner_, TestDialogProc), IDCANCEL);
     dlog.commands.clear();
