@@ -83,7 +83,7 @@ void set_minimized(HWND hwnd, bool minimized, bool tell_backend) {
     present_all(hwnd);
 }
 
-void follow_native_frame(HWND hwnd, RECT frame, WPARAM size_type) {
+void follow_native_frame(HWND hwnd, RECT frame, WPARAM size_type, bool state_changed) {
     HWND__* w = find(hwnd);
     if (!w || w->parent) return;
     int width = std::clamp(int(frame.right - frame.left), 1, kMaxWindowSide);
@@ -101,7 +101,7 @@ void follow_native_frame(HWND hwnd, RECT frame, WPARAM size_type) {
         POINT origin = client_origin_on_screen(hwnd);
         send(hwnd, WM_MOVE, 0, MAKELPARAM(WORD(origin.x), WORD(origin.y)));
     }
-    if ((sized || size_type == SIZE_MAXIMIZED) && (w = find(hwnd))) {
+    if ((sized || state_changed) && (w = find(hwnd))) {
         SIZE c = client_size(w);
         send(hwnd, WM_SIZE, size_type, MAKELPARAM(WORD(c.cx), WORD(c.cy)));
     }
@@ -114,11 +114,27 @@ using namespace user;
 // A top-level window fills the usable display area; from an icon it comes back maximised.
 static void maximize(HWND hwnd) {
     HWND__* w = find(hwnd);
+    if (!(w->style & WS_MAXIMIZE)) {
+        sync_origin(w);
+        w->normal_rect = w->rect;
+    }
     RECT frame = w->rect;
     w->minimized = false;
     w->style = (w->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
     state().backend->maximize(w->native, &frame);
-    follow_native_frame(hwnd, frame, SIZE_MAXIMIZED);
+    follow_native_frame(hwnd, frame, SIZE_MAXIMIZED, true);
+    if (find(hwnd)) present_all(hwnd);
+}
+
+// A maximised window goes back to the place and size it had before.
+static void restore_from_maximized(HWND hwnd) {
+    HWND__* w = find(hwnd);
+    const RECT r = w->normal_rect;
+    w->style &= ~WS_MAXIMIZE;
+    state().backend->restore(w->native);
+    state().backend->move_resize(w->native, r.left, r.top, std::max(int(r.right - r.left), 1),
+                                 std::max(int(r.bottom - r.top), 1));
+    follow_native_frame(hwnd, r, SIZE_RESTORED, true);
     if (find(hwnd)) present_all(hwnd);
 }
 
@@ -170,8 +186,10 @@ BOOL ShowWindow(HWND hwnd, int command) {
     }
     if (command == SW_SHOWMAXIMIZED)
         maximize(hwnd);
-    else if (command == SW_RESTORE || command == SW_SHOWNORMAL)
-        set_minimized(hwnd, false, true);
+    else if ((command == SW_RESTORE || command == SW_SHOWNORMAL) && w->minimized)
+        set_minimized(hwnd, false, true);  // as it was: maximised or not
+    else if ((command == SW_RESTORE || command == SW_SHOWNORMAL) && (w->style & WS_MAXIMIZE))
+        restore_from_maximized(hwnd);
     bool activates = command == SW_SHOW || command == SW_SHOWNORMAL || command == SW_RESTORE ||
                      command == SW_SHOWMAXIMIZED;
     if ((w = find(hwnd)) && activates && takes_activation(w) && IsWindowEnabled(hwnd))

@@ -86,6 +86,7 @@ struct HWND__ {
     backend::NativeId native = 0;
     std::shared_ptr<gdi::Surface> surface;  // shared with open DCs
     bool minimized = false;
+    RECT normal_rect;  // while maximised (WS_MAXIMIZE): where it was before, for restoring
     bool popup_menu = false;  // a menu's pop-up: never activated, no focus
     int open_dcs = 0;
 
@@ -182,9 +183,10 @@ void sync_origin(HWND__* top);
 // Minimises or restores a top-level window with its WM_SIZE; `tell_backend` false when the
 // backend reported it.
 void set_minimized(HWND top, bool minimized, bool tell_backend);
-// Takes the place and size the backend gave a top-level window (maximised, or sized by the
-// window manager) with its WM_MOVE and WM_SIZE of `size_type` (always sent for SIZE_MAXIMIZED).
-void follow_native_frame(HWND top, RECT frame, WPARAM size_type);
+// Takes the place and size the backend gave a top-level window (maximised, restored, or sized
+// by the window manager) with its WM_MOVE and WM_SIZE of `size_type`; WM_SIZE also when the
+// size stays but the window's state changed (`state_changed`).
+void follow_native_frame(HWND top, RECT frame, WPARAM size_type, bool state_changed = false);
 RECT intersect(const RECT& a, const RECT& b);
 bool is_empty(const RECT& r);
 bool contains(const RECT& r, POINT p);

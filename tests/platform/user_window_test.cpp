@@ -334,6 +334,38 @@ TEST_F(WindowTest, ShowMaximizedFillsTheScreenFromAnyState) {
     }
 }
 
+TEST_F(WindowTest, RestoreFromMaximizedBringsBackTheFormerPlaceAndSize) {
+    for (int command : {SW_RESTORE, SW_SHOWNORMAL}) {
+        SCOPED_TRACE(command);
+        HWND top = Top();
+        MoveWindow(top, 30, 40, 220, 160, TRUE);
+        ShowWindow(top, SW_SHOWMAXIMIZED);
+        ShowWindow(top, SW_SHOWMAXIMIZED);  // maximised twice: the place before the first counts
+        ShowWindow(top, SW_MINIMIZE);
+        ShowWindow(top, command);  // from the icon: maximised as it was
+        EXPECT_EQ(wt::Screen(top).width, GetSystemMetrics(SM_CXSCREEN));
+        log().clear();
+        ShowWindow(top, command);
+        RECT r;
+        GetWindowRect(top, &r);
+        EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}),
+                  (std::vector<int>{30, 40, 250, 200}));
+        RECT client;
+        GetClientRect(top, &client);
+        std::vector<Record> sizes;
+        for (const Record& rec : log())
+            if (rec.msg == WM_SIZE) sizes.push_back(rec);
+        ASSERT_EQ(sizes.size(), 1u);
+        EXPECT_EQ(sizes[0].wParam, SIZE_RESTORED);
+        EXPECT_EQ(sizes[0].lParam, MAKELPARAM(WORD(client.right), WORD(client.bottom)));
+        UpdateWindow(top);
+        EXPECT_EQ(wt::Screen(top).width, 220);
+        log().clear();
+        ShowWindow(top, command);  // already restored: nothing changes
+        for (const Record& rec : log()) EXPECT_NE(rec.msg, WM_SIZE);
+    }
+}
+
 std::vector<HWND> closed;
 bool refuse_close = false;
 bool ask_before_close = false;
