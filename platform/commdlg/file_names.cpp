@@ -114,8 +114,17 @@ bool IsRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Programs here carry no extension, so "*.exe" (any case) stands for the programs in the folder
+// as well: regular files the user may run, beside names ending in .exe (as pbrush.exe stands for
+// the desktop's image viewer).
+bool AsksForPrograms(const std::vector<std::string>& patterns) {
+    return std::any_of(patterns.begin(), patterns.end(),
+                       [](const std::string& p) { return controls::EqualsNoCase(p, "*.exe"); });
+}
+
 Listing ListDirectory(const std::string& directory, const std::vector<std::string>& patterns) {
     Listing listing;
+    const bool programs = AsksForPrograms(patterns);
     std::error_code error;
     std::filesystem::directory_iterator it(directory, error);
     if (error) return listing;
@@ -126,6 +135,9 @@ Listing ListDirectory(const std::string& directory, const std::vector<std::strin
         if (name.empty() || name[0] == '.') continue;  // hidden
         std::error_code kind_error;
         if (it->is_directory(kind_error)) listing.directories.push_back(name);
+        else if (programs && it->is_regular_file(kind_error) &&
+                 ::access(it->path().c_str(), X_OK) == 0)
+            listing.files.push_back(name);
     }
     for (const std::string& pattern : patterns) {
         FindData data;

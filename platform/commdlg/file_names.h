@@ -40,6 +40,7 @@ struct Listing {
     std::vector<std::string> directories;  // sorted case-blind, hidden ones left out
     std::vector<std::string> files;        // matching one of the patterns, hidden ones left out
 };
+// "*.exe" lists the programs (regular files the user may run) as well as names ending in .exe.
 Listing ListDirectory(const std::string& directory, const std::vector<std::string>& patterns);
 
 }  // namespace win::commdlg

@@ -9,6 +9,7 @@
 #include "commdlg/file_dialog.h"
 #include "commdlg/file_names.h"
 #include "controls_test_support.h"
+#include "scratch_dir.h"
 
 namespace controls_test {
 namespace {
@@ -221,6 +222,27 @@ TEST_F(FileDialogTest, OverwritePromptAsksBeforeReplacing) {
             [&] { wt::KeyPress('Y'); }});
     ASSERT_TRUE(GetSaveFileName(&ofn));
     EXPECT_EQ(std::string(path_), dir_ + "/b.TGA");
+}
+
+TEST(FileNames, ProgramPatternListsRunnableFilesToo) {
+    using win::commdlg::ListDirectory;
+    const ScratchDir scratch("programs");
+    ASSERT_FALSE(scratch.path.empty());
+    const fs::path dir = scratch.path;
+    for (const char* name : {"viewer", "notes.txt", "setup.EXE", ".hidden"})
+        std::ofstream(dir / name) << "#!/bin/sh\n";
+    fs::create_directory(dir / "bin");
+    fs::permissions(dir / "viewer", fs::perms::owner_exec, fs::perm_options::add);
+    fs::permissions(dir / ".hidden", fs::perms::owner_exec, fs::perm_options::add);
+    fs::permissions(dir / "bin", fs::perms::owner_all);
+    for (const char* pattern : {"*.exe", "*.EXE"})
+        EXPECT_EQ(ListDirectory(scratch.path, {pattern}).files,
+                  (std::vector<std::string>{"setup.EXE", "viewer"}))
+            << pattern;
+    EXPECT_EQ(ListDirectory(scratch.path, {"*"}).files,
+              (std::vector<std::string>{"notes.txt", "setup.EXE", "viewer"}));
+    EXPECT_EQ(ListDirectory(scratch.path, {"*.txt"}).files, (std::vector<std::string>{"notes.txt"}));
+    EXPECT_EQ(ListDirectory(scratch.path, {"*.ex"}).files, (std::vector<std::string>{}));
 }
 
 TEST(FileNames, PathsTitlesAndFilters) {
