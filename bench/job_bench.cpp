@@ -12,7 +12,7 @@
 #include "bench/bench_support.h"
 #include "engine/file_handle.h"
 #include "engine/job.h"
-#include "engine/worker_pool.h"
+#include "engine/line_batches.h"
 
 extern char** environ;
 

@@ -94,28 +94,30 @@ bool read_bmp_source_header(Host& host, FileHandle& file,
     return true;
 }
 
+void decode_bmp_source_row(const SourceImage& source, const Settings& settings,
+                           std::span<const uint8_t> row, std::span<int16_t> overlay) {
+    // A row is whole groups of eight pixels (four bytes), so the last group may give entries
+    // for padding nibbles past the width; nothing reads them.
+    const auto& depth = source.palette_depth;
+    int16_t* out = overlay.data();
+    const int16_t first = depth[row[0] >> 4];
+    for (int i = 0; i < source_lead_in(settings); ++i) *out++ = first;
+    for (const uint8_t value : row) {
+        *out++ = depth[value >> 4];
+        *out++ = depth[value & 0x0F];
+    }
+}
+
 bool read_bmp_source_line(Host& host, FileHandle& file, const SourceImage& source,
                           const Settings& settings, std::span<uint8_t> image_line,
                           std::span<int16_t> overlay) {
     const std::size_t row_bytes = std::size_t(source.file_row_bytes);
-    const int lead_in = source_lead_in(settings);
-    // A row is whole groups of eight pixels (four bytes), so the last group may give entries
-    // for padding nibbles past the width; nothing reads them.
-    const bool fits = row_bytes <= image_line.size() && lead_in >= 0 &&
-                      std::size_t(lead_in) + row_bytes * 2 <= overlay.size();
-    if (!fits || !file.read_exact(image_line.first(row_bytes))) {
+    if (!source_row_fits(source, settings, image_line, overlay) ||
+        !file.read_exact(image_line.first(row_bytes))) {
         show_source_error(host, kLineReadMessage);
         return false;
     }
-    const auto& depth = source.palette_depth;
-    int16_t* out = overlay.data();
-    const int16_t first = depth[image_line[0] >> 4];
-    for (int i = 0; i < lead_in; ++i) *out++ = first;
-    for (std::size_t byte = 0; byte < row_bytes; ++byte) {
-        const uint8_t value = image_line[byte];
-        *out++ = depth[value >> 4];
-        *out++ = depth[value & 0x0F];
-    }
+    decode_bmp_source_row(source, settings, image_line.first(row_bytes), overlay);
     return true;
 }
 

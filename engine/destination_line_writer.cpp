@@ -7,9 +7,11 @@
 
 namespace engine {
 
+void show_destination_line_error(Host& host) { show_destination_error(host, kLineWriteMessage); }
+
 bool write_row(Host& host, FileHandle& file, std::span<const uint8_t> row) {
     if (file.write_all(row)) return true;
-    show_destination_error(host, kLineWriteMessage);
+    show_destination_line_error(host);
     return false;
 }
 
@@ -50,7 +52,30 @@ void copy_low_bytes(const int16_t* line, std::size_t width, std::span<uint8_t> r
     std::fill(row.begin() + std::ptrdiff_t(width), row.end(), uint8_t{0});
 }
 
+// Black & White BMP rows hold eight pixels per byte; every other row one pixel per byte.
+void pack_row(bool one_bit, std::span<const int16_t> line, std::size_t width, std::span<uint8_t> row) {
+    if (one_bit)
+        pack_one_bit_row(line.data(), width, row);
+    else
+        copy_low_bytes(line.data(), width, row);
+}
+
+bool one_bit_rows(const Settings& settings) {
+    return !settings.destination_is_targa && settings.output_style == kBlackWhite;
+}
+
 }  // namespace
+
+std::size_t destination_row_bytes(const Settings& settings, const SourceImage& source) {
+    const uint32_t width = uint32_t(std::max(source.width, 0));
+    if (settings.destination_is_targa) return width;
+    return std::size_t(bmp_row_bytes(width, one_bit_rows(settings) ? 1 : 8));
+}
+
+void pack_destination_row(const Settings& settings, const SourceImage& source,
+                          std::span<const int16_t> line, std::span<uint8_t> row) {
+    pack_row(one_bit_rows(settings), line, std::size_t(source.width), row);
+}
 
 bool write_bmp_line(Host& host, FileHandle& file, const Settings& settings,
                     const SourceImage& source, std::span<const int16_t> line,
@@ -62,11 +87,7 @@ bool write_bmp_line(Host& host, FileHandle& file, const Settings& settings,
         return false;
     }
     const std::span<uint8_t> row = image_line.first(std::size_t(row_bytes));
-    const std::size_t width = std::size_t(source.width);
-    if (black_white)
-        pack_one_bit_row(line.data(), width, row);
-    else
-        copy_low_bytes(line.data(), width, row);
+    pack_row(black_white, line, std::size_t(source.width), row);
     return write_row(host, file, row);
 }
 

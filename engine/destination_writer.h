@@ -44,6 +44,15 @@ bool write_bmp_line(Host& host, FileHandle& file, const Settings& settings,
 bool write_targa_line(Host& host, FileHandle& file, const SourceImage& source,
                       std::span<const int16_t> line, std::span<uint8_t> image_line);
 
+// The same lines in two halves, so that rows can be made on any thread and written many at a
+// time: the bytes of one row in the destination, and the row of a line array (`source.width`
+// entries) in `row` (that many bytes, the padding zeroed).
+std::size_t destination_row_bytes(const Settings& settings, const SourceImage& source);
+void pack_destination_row(const Settings& settings, const SourceImage& source,
+                          std::span<const int16_t> line, std::span<uint8_t> row);
+// The line writer's message, for rows written elsewhere that could not be written whole.
+void show_destination_line_error(Host& host);
+
 // Dual-Image Stereogram headers. BMP: 4 bits per pixel when the background has 4, else 8, with
 // the background's palette. Targa: the background's colour map type, image type and colour map
 // (24-bit entries), 8-bit pixels for Types 1 and 3 and 24-bit for Type 2; the source's origin,

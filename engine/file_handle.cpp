@@ -33,15 +33,15 @@ bool FileHandle::still_on_disk() const {
     return descriptor_ >= 0 && ::fstat(descriptor_, &status) == 0 && status.st_nlink > 0;
 }
 
-bool FileHandle::read_exact(std::span<uint8_t> bytes) {
+std::size_t FileHandle::read_up_to(std::span<uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t got = ::read(descriptor_, bytes.data() + done, bytes.size() - done);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;  // error, or end of file before the record was complete
+        if (got <= 0) break;  // error, or end of file before the record was complete
         done += std::size_t(got);
     }
-    return true;
+    return done;
 }
 
 bool FileHandle::read_exact_at(uint64_t offset, std::span<uint8_t> bytes) {
@@ -58,15 +58,15 @@ bool FileHandle::read_exact_at(uint64_t offset, std::span<uint8_t> bytes) {
     return true;
 }
 
-bool FileHandle::write_all(std::span<const uint8_t> bytes) {
+std::size_t FileHandle::write_up_to(std::span<const uint8_t> bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t put = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;  // a full disk shows as an error or as no progress
+        if (put <= 0) break;  // a full disk shows as an error or as no progress
         done += std::size_t(put);
     }
-    return true;
+    return done;
 }
 
 bool FileHandle::seek(uint64_t offset) {

@@ -30,11 +30,15 @@ public:
     bool still_on_disk() const;
 
     // Reads exactly bytes.size() bytes from the current position.
-    bool read_exact(std::span<uint8_t> bytes);
+    bool read_exact(std::span<uint8_t> bytes) { return read_up_to(bytes) == bytes.size(); }
+    // Reads until `bytes` is full, the file ends or an error: returns the bytes read.
+    std::size_t read_up_to(std::span<uint8_t> bytes);
     // Reads exactly bytes.size() bytes at `offset`, leaving the current position alone.
     bool read_exact_at(uint64_t offset, std::span<uint8_t> bytes);
     // Writes all bytes at the current position.
-    bool write_all(std::span<const uint8_t> bytes);
+    bool write_all(std::span<const uint8_t> bytes) { return write_up_to(bytes) == bytes.size(); }
+    // Writes until every byte is written or an error: returns the bytes written.
+    std::size_t write_up_to(std::span<const uint8_t> bytes);
     bool seek(uint64_t offset);
     std::optional<uint64_t> size() const;
 

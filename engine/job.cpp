@@ -2,6 +2,7 @@
 // the part that failed; the Job record releases whatever was obtained when it goes out of scope.
 #include "engine/job.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <span>
@@ -79,6 +80,19 @@ unsigned job_threads(unsigned requested, const SourceImage& source) {
     return worker_thread_count(requested);
 }
 
+LineSizes line_sizes(const Settings& settings, const SourceImage& source) {
+    LineSizes sizes;
+    sizes.width = source.width;
+    sizes.height = source.height;
+    sizes.pattern_width = settings.pattern_width;
+    // The depth filter and inversion reach width + pattern width entries.
+    sizes.depth_entries = std::max(depth_line_entries(source, settings),
+                                   std::size_t(source.width) + std::size_t(settings.pattern_width));
+    sizes.source_row_bytes = std::size_t(source.file_row_bytes);
+    sizes.destination_row_bytes = destination_row_bytes(settings, source);
+    return sizes;
+}
+
 // Opens the background and reads its header; its width becomes the pattern width.
 bool prepare_background(Host& host, Settings& settings, const JobPaths& paths, Job& job) {
     job.background.reset(new (std::nothrow) BackgroundImage());
@@ -112,7 +126,7 @@ bool prepare_job(Host& host, Settings& settings, EngineState& engine, const JobP
         return false;
     // The line batches need the picture's size; they are had before any file is written.
     if (settings.output_style != kDualImage &&
-        !prepare_line_batches(job.batches, job.source.width, job.source.height, settings.pattern_width,
+        !prepare_line_batches(job.batches, line_sizes(settings, job.source),
                               job_threads(engine.worker_threads, job.source))) {
         show_job_error(host, "Error trying to allocate memory for Line array");
         return false;
@@ -165,11 +179,21 @@ bool run_random_dot_lines(Host& host, const Settings& settings, EngineState& eng
     loop.params = &params;
     loop.guide_lines = guide_dot_count(job.source.height);
     loop.filter = job.source.format == SourceFormat::Targa && settings.filter;
-    loop.read_line = [&](Host& reader_host, int, std::span<int16_t> depth, std::span<uint8_t> scratch) {
-        return read_source_line(reader_host, job.source_file, job.source, settings, scratch, depth);
+    loop.read_rows = [&](Host& reader_host, int count, std::span<uint8_t> rows) {
+        return read_source_rows(reader_host, job.source_file, job.source, count, rows);
     };
-    loop.write_line = [&](int, std::span<const int16_t> line) { return write_line(host, settings, job, line); };
-    return run_line_batches(host, loop, job.source.height, engine.random, job.batches);
+    loop.decode_row = [&](std::span<const uint8_t> row, std::span<int16_t> depth) {
+        decode_source_row(job.source, settings, row, depth);
+    };
+    loop.pack_row = [&](std::span<const int16_t> line, std::span<uint8_t> row) {
+        pack_destination_row(settings, job.source, line, row);
+    };
+    loop.write_rows = [&](std::span<const uint8_t> rows) { return job.destination_file.write_up_to(rows); };
+    loop.show_write_failure = [](Host& writer_host) {
+        show_destination_line_error(writer_host);
+        show_job_error(writer_host, "Error in writing Destination Line");
+    };
+    return run_line_batches(host, loop, engine.random, job.batches);
 }
 
 // Step 11 for the Dual-Image Stereogram, one line after the other; false ends the loop (the
@@ -224,8 +248,7 @@ int16_t run_job(Host& host, const Settings& requested, EngineState& engine, cons
     // written is lost: a destination that may be incomplete is never taken as made.
     const bool on_disk = job.destination_file.still_on_disk();
     if ((!job.destination_file.close() || !on_disk) && all_lines) {
-        host.message_box("Unable to write destination image line", kDestinationErrorCaption,
-                         MessageIcon::Stop);
+        show_destination_line_error(host);
         show_job_error(host, "Error in writing Destination Line");
         return 0;
     }

@@ -1,174 +1,268 @@
-// Line batches: reading, generating and writing a batch are three functions; the loop runs them
-// one after the other on the calling thread, or as a pipeline of three threads.
+// Line batches. Every thread runs the same loop: take the first task that is free (read the next
+// rows, colour the oldest linked line, link the oldest line read; the calling thread first writes
+// what is made), else wait for news. Tasks are claimed with atomic counters in line order; the
+// random states of the lines are chained in line order by whichever thread links the line that
+// completes the chain. A waiting thread spins a little before it sleeps, since the next news is
+// usually a few microseconds away.
 #include "engine/line_batches.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <new>
 #include <thread>
 
 #include "engine/depth_line.h"
-#include "engine/working_blocks.h"
 
 namespace engine {
 namespace {
 
-using Batch = LineBatches::Batch;
 using Slot = LineBatches::Slot;
-using Stage = LineBatches::Stage;
+
+inline constexpr int kSpinChecks = 2000;  // looks at the news before sleeping
 
 template <class T>
 std::unique_ptr<T[]> allocate_zeroed(std::size_t count) {
     return std::unique_ptr<T[]>(new (std::nothrow) T[count]());
 }
 
-void link_slot(const LineLoop& loop, Slot& slot, LineWorkspace& workspace) {
-    const int width = loop.params->width;
-    const std::span<int16_t> depth(slot.depth.get(), kOverlayEntries);
-    const int depth_count = width + loop.settings->pattern_width;
-    if (loop.filter) filter_depth_line(depth, depth_count);
-    if (loop.settings->converging) invert_depth_line(depth, depth_count);
-    slot.dot_count = link_line(*loop.params, depth, workspace.queue, {slot.dots.get(), std::size_t(width)});
+void pause_briefly() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
 }
 
-void color_slot(const LineLoop& loop, int y, Slot& slot, LineWorkspace& workspace) {
-    const int width = loop.params->width;
-    const std::span<int16_t> line(slot.line.get(), kLineArrayEntries);
-    RandomGenerator random{slot.start_state};
-    color_line(*loop.params, slot.dot_count, y, random, workspace, {slot.dots.get(), std::size_t(width)}, line);
-    if (loop.settings->guide_dots && y < loop.guide_lines)
-        draw_guide_dots(line, width, loop.settings->pattern_width, loop.guide_lines);
-}
+// The state of one run of the loop, shared by its threads.
+struct Run {
+    Run(Host& host, const LineLoop& loop, LineBatches& batches, uint32_t state)
+        : host(host), loop(loop), batches(batches), height(batches.sizes.height), chain_state(state) {}
 
-int batch_lines(const LineBatches& batches) { return static_cast<int>(batches.batches[0].slots.size()); }
-int batch_count(const LineBatches& batches, int height) {
-    return (height + batch_lines(batches) - 1) / batch_lines(batches);
-}
+    Host& host;
+    const LineLoop& loop;
+    LineBatches& batches;
+    const int height;
 
-// Reads the lines of batch `index` into `batch`; false when a read failed.
-bool read_batch(const LineLoop& loop, LineBatches& batches, int index, int height, Batch& batch) {
-    batch.first = index * batch_lines(batches);
-    batch.count = std::min(batch_lines(batches), height - batch.first);
-    batch.held.messages.clear();
-    const std::span<uint8_t> scratch(batches.read_block.get(), kImageLineBytes);
-    batch.readable = 0;
-    while (batch.readable < batch.count &&
-           loop.read_line(batch.held, batch.first + batch.readable,
-                          {batch.slots[batch.readable].depth.get(), kOverlayEntries}, scratch))
-        ++batch.readable;
-    return batch.readable == batch.count;
-}
+    alignas(64) std::atomic<int> read_end{0};   // lines read
+    std::atomic<bool> read_failed{false};       // no line from read_end on will be read
+    std::atomic_flag reading;                   // held by the thread that reads
+    HeldMessages read_messages;                 // of the reads, shown after the lines before
 
-// Links and colours the lines read; `state` is the random state before the batch's draws and
-// becomes the state after them.
-void generate_batch(const LineLoop& loop, LineBatches& batches, Batch& batch, uint32_t& state) {
-    batches.pool->run(batch.readable, [&](int i, unsigned thread) {
-        link_slot(loop, batch.slots[i], batches.workspaces[thread]);
-    });
-    for (int i = 0; i < batch.readable; ++i) {
-        Slot& slot = batch.slots[i];
-        slot.start_state = state;
-        state = slot.end_state = apply_jump(random_jump(static_cast<uint64_t>(slot.dot_count)), state);
+    alignas(64) std::atomic<int> next_link{0};  // the next line to claim for linking
+    alignas(64) std::atomic_flag chaining;      // held by the thread that chains states
+    uint32_t chain_state;                       // random state after the lines chained
+    std::atomic<int> chained{0};                // lines whose random states are known
+    alignas(64) std::atomic<int> next_color{0};  // the next line to claim for colouring
+    alignas(64) std::atomic<int> written{0};     // lines written (by the calling thread)
+    std::atomic<bool> stopping{false};
+
+    // News: every change another thread may wait for counts one up.
+    alignas(64) std::atomic<uint64_t> news{0};
+    std::atomic<int> sleepers{0};
+    std::mutex mutex;
+    std::condition_variable changed;
+
+    Slot& slot(int y) { return batches.slots[std::size_t(y % batches.window)]; }
+};
+
+void announce(Run& run) {
+    run.news.fetch_add(1);
+    if (run.sleepers.load() > 0) {
+        std::lock_guard lock(run.mutex);
+        run.changed.notify_all();
     }
-    batches.pool->run(batch.readable, [&](int i, unsigned thread) {
-        color_slot(loop, batch.first + i, batch.slots[i], batches.workspaces[thread]);
-    });
 }
 
-// Writes the lines generated, then passes on the messages of a failed read. False when the loop
-// ends here.
-bool write_batch(Host& host, const LineLoop& loop, int height, const Batch& batch,
-                 RandomGenerator& random) {
-    for (int i = 0; i < batch.readable; ++i) {
-        const Slot& slot = batch.slots[i];
-        random.state = slot.end_state;  // line i has been generated
-        if (!loop.write_line(batch.first + i, {slot.line.get(), kLineArrayEntries})) return false;
-        host.show_progress(batch.first + i, height);
+// Returns when there is news since `seen`. A sleeper counts itself before it looks, and an
+// announcer looks for sleepers after it counts the news: one of them sees the other.
+void wait_for_news(Run& run, uint64_t seen) {
+    for (int i = 0; i < kSpinChecks; ++i) {
+        if (run.news.load() != seen) return;
+        pause_briefly();
     }
-    if (batch.readable == batch.count) return true;
-    batch.held.pass_on(host);
+    std::unique_lock lock(run.mutex);
+    run.sleepers.fetch_add(1);
+    run.changed.wait(lock, [&] { return run.news.load() != seen; });
+    run.sleepers.fetch_sub(1);
+}
+
+// Rows of the next chunk: whole when their places are free (their lines of the previous turn
+// are written), and not past the end.
+int rows_to_read(Run& run) {
+    const int first = run.read_end.load();
+    const int count = std::min(run.batches.chunk, run.height - first);
+    if (count <= 0 || run.read_failed.load() || first + count > run.written.load() + run.batches.window)
+        return 0;
+    return count;
+}
+
+void read_chunk(Run& run, int count) {
+    const LineBatches& batches = run.batches;
+    const int first = run.read_end.load();
+    const std::size_t row_bytes = batches.sizes.source_row_bytes;
+    uint8_t* rows = batches.source_rows.get() + std::size_t(first % batches.window) * row_bytes;
+    const int got = run.loop.read_rows(run.read_messages, count, {rows, std::size_t(count) * row_bytes});
+    run.read_end.store(first + got);  // before the failure: whoever sees it sees the last line
+    if (got < count) run.read_failed.store(true);
+}
+
+// One thread at a time reads; a thread that finds the reader busy leaves it, and the reader looks
+// again after it lets go, so no chunk that became readable is left unread.
+bool try_read(Run& run) {
+    while (rows_to_read(run) > 0) {
+        if (run.reading.test_and_set()) return false;
+        const int count = rows_to_read(run);
+        if (count > 0) read_chunk(run, count);
+        run.reading.clear();
+        if (count > 0) {
+            announce(run);
+            return true;
+        }
+    }
     return false;
 }
 
-bool run_on_one_thread(Host& host, const LineLoop& loop, int height, RandomGenerator& random,
-                       LineBatches& batches) {
-    Batch& batch = batches.batches[0];
-    uint32_t state = random.state;
-    for (int index = 0; index < batch_count(batches, height); ++index) {
-        read_batch(loop, batches, index, height, batch);
-        generate_batch(loop, batches, batch, state);
-        if (!write_batch(host, loop, height, batch, random)) return false;
+// Claims the next line of a stage: the counter moves on only below `limit`.
+int claim_line(std::atomic<int>& next, const std::atomic<int>& limit) {
+    int y = next.load();
+    do {
+        if (y >= limit.load()) return -1;
+    } while (!next.compare_exchange_weak(y, y + 1));
+    return y;
+}
+
+// Gives the lines linked, in order from the first unchained one, their random states. Whoever
+// finds the chain busy leaves it; the chainer looks again after it lets go.
+void chain_states(Run& run) {
+    for (;;) {
+        if (run.chaining.test_and_set()) return;
+        const int first = run.chained.load();
+        int y = first;
+        for (; y < run.height && run.slot(y).linked.load() == y; ++y) {
+            Slot& slot = run.slot(y);
+            slot.start_state = run.chain_state;
+            run.chain_state = apply_jump(random_jump(uint64_t(slot.dot_count)), run.chain_state);
+            slot.end_state = run.chain_state;
+        }
+        run.chained.store(y);
+        run.chaining.clear();
+        if (y != first) announce(run);
+        if (y >= run.height || run.slot(y).linked.load() != y) return;
     }
+}
+
+bool try_link(Run& run, unsigned thread) {
+    const int y = claim_line(run.next_link, run.read_end);
+    if (y < 0) return false;
+    const LineLoop& loop = run.loop;
+    LineBatches& batches = run.batches;
+    const LineSizes& sizes = batches.sizes;
+    Slot& slot = run.slot(y);
+    const std::span<int16_t> depth(slot.depth.get(), sizes.depth_entries);
+    loop.decode_row({batches.source_rows.get() + std::size_t(y % batches.window) * sizes.source_row_bytes,
+                     sizes.source_row_bytes},
+                    depth);
+    const int depth_count = sizes.width + sizes.pattern_width;
+    if (loop.filter) filter_depth_line(depth, depth_count);
+    if (loop.settings->converging) invert_depth_line(depth, depth_count);
+    slot.dot_count = link_line(*loop.params, depth, batches.workspaces[thread].queue,
+                               {slot.dots.get(), std::size_t(sizes.width)});
+    slot.linked.store(y);
+    chain_states(run);
     return true;
 }
 
-// Waits until batch `index` has reached `stage` in its place, or the loop stops; false then.
-bool wait_for(LineBatches& batches, int index, Stage stage) {
-    Batch& batch = batches.batches[index % kPipelineBatches];
-    std::unique_lock lock(batches.mutex);
-    batches.changed.wait(lock, [&] {
-        return batches.stopping || (stage == Stage::Free ? batch.stage == Stage::Free
-                                                         : batch.index == index && batch.stage == stage);
-    });
-    return !batches.stopping;
+bool try_color(Run& run, unsigned thread) {
+    const int y = claim_line(run.next_color, run.chained);
+    if (y < 0) return false;
+    const LineLoop& loop = run.loop;
+    LineBatches& batches = run.batches;
+    const int width = batches.sizes.width;
+    Slot& slot = run.slot(y);
+    const std::span<int16_t> line(slot.line.get(), std::size_t(width));
+    RandomGenerator random{slot.start_state};
+    color_line(*loop.params, slot.dot_count, y, random, batches.workspaces[thread],
+               {slot.dots.get(), std::size_t(width)}, line);
+    if (loop.settings->guide_dots && y < loop.guide_lines)
+        draw_guide_dots(line, width, loop.settings->pattern_width, loop.guide_lines);
+    const std::size_t row_bytes = batches.sizes.destination_row_bytes;
+    loop.pack_row(line, {batches.destination_rows.get() + std::size_t(y % batches.window) * row_bytes, row_bytes});
+    slot.made.store(y);
+    announce(run);
+    return true;
 }
 
-// Batch `index` has reached `stage` in its place.
-void set_stage(LineBatches& batches, int index, Stage stage) {
-    {
-        std::lock_guard lock(batches.mutex);
-        Batch& batch = batches.batches[index % kPipelineBatches];
-        batch.index = index;
-        batch.stage = stage;
+bool try_task(Run& run, unsigned thread) {
+    return try_read(run) || try_color(run, thread) || try_link(run, thread);
+}
+
+// Every line that will be read has been claimed for colouring.
+bool all_claimed(Run& run) {
+    const bool failed = run.read_failed.load();
+    return run.next_color.load() >= (failed ? run.read_end.load() : run.height);
+}
+
+void work(Run& run, unsigned thread) {
+    while (!run.stopping.load()) {
+        const uint64_t seen = run.news.load();
+        if (try_task(run, thread)) continue;
+        if (all_claimed(run)) return;
+        wait_for_news(run, seen);
     }
-    batches.changed.notify_all();
 }
 
-void stop_pipeline(LineBatches& batches) {
-    {
-        std::lock_guard lock(batches.mutex);
-        batches.stopping = true;
+enum class Written { Nothing, Some, Failed };
+
+// Writes the lines made from the first unwritten one on, up to the end of the places, and shows
+// their progress; `random` follows the lines written (and the line whose write failed).
+Written write_made_lines(Run& run, RandomGenerator& random) {
+    const LineBatches& batches = run.batches;
+    const int first = run.written.load();
+    const int end = std::min(run.height, first - first % batches.window + batches.window);
+    int count = 0;
+    while (first + count < end && run.slot(first + count).made.load() == first + count) ++count;
+    if (count == 0) return Written::Nothing;
+    const std::size_t row_bytes = batches.sizes.destination_row_bytes;
+    const std::size_t bytes = run.loop.write_rows(
+        {batches.destination_rows.get() + std::size_t(first % batches.window) * row_bytes,
+         std::size_t(count) * row_bytes});
+    const int whole = int(bytes / row_bytes);
+    for (int i = 0; i < whole; ++i) {
+        random.state = run.slot(first + i).end_state;
+        run.host.show_progress(first + i, run.height);
     }
-    batches.changed.notify_all();
+    run.written.store(first + whole);
+    announce(run);
+    if (whole == count) return Written::Some;
+    random.state = run.slot(first + whole).end_state;  // the line was made
+    run.loop.show_write_failure(run.host);
+    return Written::Failed;
 }
 
-bool run_pipelined(Host& host, const LineLoop& loop, int height, RandomGenerator& random,
-                   LineBatches& batches) {
-    const int count = batch_count(batches, height);
-    batches.stopping = false;
-    for (Batch& batch : batches.batches) batch.stage = Stage::Free;
-
-    std::thread reader([&] {
-        for (int index = 0; index < count && wait_for(batches, index, Stage::Free); ++index) {
-            Batch& batch = batches.batches[index % kPipelineBatches];
-            const bool all_read = read_batch(loop, batches, index, height, batch);
-            set_stage(batches, index, Stage::Read);
-            if (!all_read) return;
+// The calling thread: writes what is made, else does a task, else waits. True when every line
+// was written.
+bool write_all_lines(Run& run, RandomGenerator& random) {
+    for (;;) {
+        const uint64_t seen = run.news.load();
+        const Written written = write_made_lines(run, random);
+        if (written == Written::Failed) return false;
+        if (written == Written::Some) continue;
+        if (run.written.load() == run.height) return true;
+        if (run.read_failed.load() && run.written.load() == run.read_end.load()) {
+            run.read_messages.pass_on(run.host);
+            return false;
         }
-    });
-    std::thread generator([&, state = random.state]() mutable {
-        for (int index = 0; index < count && wait_for(batches, index, Stage::Read); ++index) {
-            Batch& batch = batches.batches[index % kPipelineBatches];
-            generate_batch(loop, batches, batch, state);
-            const bool last = batch.readable < batch.count;  // the batch is not ours once passed on
-            set_stage(batches, index, Stage::Generated);
-            if (last) return;
-        }
-    });
-
-    bool all_written = true;
-    for (int index = 0; index < count && all_written; ++index) {
-        wait_for(batches, index, Stage::Generated);
-        Batch& batch = batches.batches[index % kPipelineBatches];
-        all_written = write_batch(host, loop, height, batch, random);
-        set_stage(batches, index, Stage::Free);
+        if (!try_task(run, 0)) wait_for_news(run, seen);
     }
-    stop_pipeline(batches);
-    reader.join();
-    generator.join();
-    return all_written;
 }
 
 }  // namespace
+
+unsigned worker_thread_count(unsigned requested) {
+    if (requested == 0) requested = std::max(1u, std::thread::hardware_concurrency());
+    return std::min(requested, kMaxWorkerThreads);
+}
 
 void HeldMessages::message_box(std::string_view text, std::string_view caption, MessageIcon icon) {
     messages.push_back({std::string(text), std::string(caption), icon});
@@ -178,34 +272,48 @@ void HeldMessages::pass_on(Host& host) const {
     for (const Message& m : messages) host.message_box(m.text, m.caption, m.icon);
 }
 
-bool prepare_line_batches(LineBatches& batches, int width, int height, int pattern_width,
-                          unsigned threads) {
-    const int lines = std::min(std::clamp(kBatchPixels / std::max(width, 1), kMinBatchLines, kMaxBatchLines),
-                               std::max(height, 1));
-    batches.batches = std::vector<Batch>(threads > 1 ? kPipelineBatches : 1);
-    for (Batch& batch : batches.batches) {
-        batch.slots.resize(static_cast<std::size_t>(lines));
-        for (Slot& slot : batch.slots) {
-            slot.depth = allocate_zeroed<int16_t>(kOverlayEntries);
-            // Every dot index is written before it is read.
-            slot.dots.reset(new (std::nothrow) int32_t[static_cast<std::size_t>(std::max(width, 1))]);
-            slot.line = allocate_zeroed<int16_t>(kLineArrayEntries);
-            if (!slot.depth || !slot.dots || !slot.line) return false;
-        }
+bool prepare_line_batches(LineBatches& batches, const LineSizes& sizes, unsigned threads) {
+    batches.sizes = sizes;
+    const std::size_t width = std::size_t(std::max(sizes.width, 1));
+    int lines = std::clamp(kWindowPixels / int(width), kMinWindowLines, kMaxWindowLines);
+    batches.chunk = std::max(1, lines / kChunksPerWindow);
+    const int height_in_chunks = (std::max(sizes.height, 1) + batches.chunk - 1) / batches.chunk;
+    batches.window = batches.chunk * std::min(kChunksPerWindow, height_in_chunks);
+    batches.threads = std::max(1u, threads);
+
+    const std::size_t window = std::size_t(batches.window);
+    batches.slots.reset(new (std::nothrow) Slot[window]);
+    if (!batches.slots) return false;
+    for (std::size_t i = 0; i < window; ++i) {
+        Slot& slot = batches.slots[i];
+        slot.depth = allocate_zeroed<int16_t>(std::max<std::size_t>(sizes.depth_entries, 1));
+        // Every dot index and palette index is written before it is read.
+        slot.dots.reset(new (std::nothrow) int32_t[width]);
+        slot.line.reset(new (std::nothrow) int16_t[width]);
+        if (!slot.depth || !slot.dots || !slot.line) return false;
     }
-    batches.read_block = allocate_zeroed<uint8_t>(kImageLineBytes);
-    if (!batches.read_block) return false;
-    batches.pool = std::make_unique<WorkerPool>(threads);
-    batches.workspaces.resize(batches.pool->threads());
-    for (LineWorkspace& workspace : batches.workspaces) prepare_line_workspace(workspace, width, pattern_width);
+    batches.source_rows = allocate_zeroed<uint8_t>(window * std::max<std::size_t>(sizes.source_row_bytes, 1));
+    batches.destination_rows =
+        allocate_zeroed<uint8_t>(window * std::max<std::size_t>(sizes.destination_row_bytes, 1));
+    if (!batches.source_rows || !batches.destination_rows) return false;
+    batches.workspaces.resize(batches.threads);
+    for (LineWorkspace& workspace : batches.workspaces)
+        prepare_line_workspace(workspace, sizes.width, sizes.pattern_width);
     return true;
 }
 
-bool run_line_batches(Host& host, const LineLoop& loop, int height, RandomGenerator& random,
+bool run_line_batches(Host& host, const LineLoop& loop, RandomGenerator& random,
                       LineBatches& batches) {
-    if (height <= 0) return true;
-    if (batches.pool->threads() == 1) return run_on_one_thread(host, loop, height, random, batches);
-    return run_pipelined(host, loop, height, random, batches);
+    if (batches.sizes.height <= 0) return true;
+    Run run(host, loop, batches, random.state);
+    std::vector<std::thread> workers;
+    for (unsigned thread = 1; thread < batches.threads; ++thread)
+        workers.emplace_back([&run, thread] { work(run, thread); });
+    const bool all_written = write_all_lines(run, random);
+    run.stopping.store(true);
+    announce(run);
+    for (std::thread& worker : workers) worker.join();
+    return all_written;
 }
 
 }  // namespace engine

@@ -1,18 +1,18 @@
-// The job's line loop for the random-dot styles, in batches. Each line is read, linked (which
-// needs only its depth line), coloured (from the random state that the dot counts of the lines
-// before it give) and written. With one thread the calling thread does it all, batch after
-// batch; with more, a reader thread reads batch k + 2 and the worker threads link and colour
-// batch k + 1 while the calling thread writes batch k. Either way the file, the random sequence
-// and every call to the host are those of a loop that does one line after the other: the host
-// is called from the calling thread only, and the messages of a failed read reach it after the
-// lines before that read have been written.
+// The job's line loop for the random-dot styles. Each line is read, turned into its depth line,
+// linked (which needs only the depth line), coloured (from the random state that the dot counts
+// of the lines before it give), made into its file row and written. A window of lines is in
+// flight at once: rows are read and written many at a time and in file order, and the lines
+// between are linked and coloured by whichever thread is free, the calling thread among them.
+// However many threads there are, the file, the random sequence and every call to the host are
+// those of a loop that does one line after the other: the host is called from the calling
+// thread only, and the messages of a failed read reach it after the lines before that read have
+// been written.
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,25 +21,45 @@
 #include "engine/line_generator.h"
 #include "engine/random_generator.h"
 #include "engine/settings.h"
-#include "engine/worker_pool.h"
 
 namespace engine {
 
-inline constexpr int kBatchPixels = 1 << 18;  // about this many pixels per batch
-inline constexpr int kMinBatchLines = 4, kMaxBatchLines = 256;
-inline constexpr int kPipelineBatches = 3;    // being read, being generated, being written
+inline constexpr unsigned kMaxWorkerThreads = 8;
+inline constexpr int kWindowPixels = 1 << 20;  // the lines in flight hold about this many pixels
+inline constexpr int kMinWindowLines = 16, kMaxWindowLines = 256;
+inline constexpr int kChunksPerWindow = 8;     // rows are read a window / 8 lines at a time
+
+// Threads to use when the caller asks for `requested` (0: one per processor, at most
+// kMaxWorkerThreads); 1 means the calling thread alone.
+unsigned worker_thread_count(unsigned requested);
 
 struct LineLoop {
     const Settings* settings = nullptr;
     const LineParams* params = nullptr;
     int guide_lines = 0;
     bool filter = false;  // smooth the depth lines (Targa sources with the filter on)
-    // Reads line y into `depth`, with `scratch` (kImageLineBytes) for the file's bytes; its
-    // messages go to the host it is given. False ends the loop. Lines are read in order, on
-    // one thread at a time, but not necessarily on the calling thread.
-    std::function<bool(Host& host, int y, std::span<int16_t> depth, std::span<uint8_t> scratch)> read_line;
-    // Writes line y, on the calling thread; false ends the loop after its messages were shown.
-    std::function<bool(int y, std::span<const int16_t> line)> write_line;
+    // Reads the next `count` rows into `rows` and returns how many were read whole; fewer after
+    // its messages went to the host it is given. Called for the rows in order, by one thread at
+    // a time, not necessarily the calling thread.
+    std::function<int(Host& host, int count, std::span<uint8_t> rows)> read_rows;
+    // The depth line of a row read; on any thread.
+    std::function<void(std::span<const uint8_t> row, std::span<int16_t> depth)> decode_row;
+    // The file row of a finished line; on any thread.
+    std::function<void(std::span<const int16_t> line, std::span<uint8_t> row)> pack_row;
+    // Writes whole rows on the calling thread and returns the bytes written: fewer when the
+    // write failed, and then show_write_failure gives the messages.
+    std::function<std::size_t(std::span<const uint8_t> rows)> write_rows;
+    std::function<void(Host& host)> show_write_failure;
+};
+
+// Sizes of one line for the loop.
+struct LineSizes {
+    int width = 0;
+    int height = 0;
+    int pattern_width = 0;
+    std::size_t depth_entries = 0;          // of a depth line, lead-in and filter's reach included
+    std::size_t source_row_bytes = 0;       // of a row in the source file
+    std::size_t destination_row_bytes = 0;  // of a row in the destination file
 };
 
 // Message boxes kept to be shown later, in order.
@@ -56,42 +76,34 @@ struct HeldMessages final : Host {
     void pass_on(Host& host) const;
 };
 
-// Memory and threads of the loop, obtained once per job.
+// Memory of the loop, obtained once per job: a place per line in flight.
 struct LineBatches {
     struct Slot {
-        std::unique_ptr<int16_t[]> depth;  // kOverlayEntries
+        std::unique_ptr<int16_t[]> depth;  // depth_entries
         std::unique_ptr<int32_t[]> dots;   // one dot index per pixel
-        std::unique_ptr<int16_t[]> line;   // kLineArrayEntries, zero past the width
+        std::unique_ptr<int16_t[]> line;   // palette index per pixel
         int32_t dot_count = 0;
         uint32_t start_state = 0;  // random state before the line's draws
         uint32_t end_state = 0;    // and after them
+        std::atomic<int> linked{-1};  // the line whose dots it holds
+        std::atomic<int> made{-1};    // the line whose file row is made
     };
-    enum class Stage { Free, Read, Generated };
-    struct Batch {
-        std::vector<Slot> slots;
-        int index = -1;     // which batch of the picture it holds
-        int first = 0;      // its first line
-        int count = 0;      // its lines
-        int readable = 0;   // lines read before a failed read (count when none failed)
-        HeldMessages held;  // the messages of its reads
-        Stage stage = Stage::Free;
-    };
-    std::vector<Batch> batches;  // one, or kPipelineBatches
-    std::unique_ptr<uint8_t[]> read_block;  // scratch of the reads
-    std::vector<LineWorkspace> workspaces;  // one per pool thread
-    std::unique_ptr<WorkerPool> pool;
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool stopping = false;
+    LineSizes sizes;
+    int window = 0;  // lines in flight; line y has place y % window
+    int chunk = 0;   // rows read at a time; divides window
+    unsigned threads = 1;
+    std::unique_ptr<Slot[]> slots;
+    std::unique_ptr<uint8_t[]> source_rows;       // window rows of the source file
+    std::unique_ptr<uint8_t[]> destination_rows;  // window rows of the destination file
+    std::vector<LineWorkspace> workspaces;        // one per thread
 };
 
 // False when the memory cannot be had.
-bool prepare_line_batches(LineBatches& batches, int width, int height, int pattern_width,
-                          unsigned threads);
+bool prepare_line_batches(LineBatches& batches, const LineSizes& sizes, unsigned threads);
 
-// Runs the loop over `height` lines: true when every line was written. Progress is shown after
-// each line written.
-bool run_line_batches(Host& host, const LineLoop& loop, int height, RandomGenerator& random,
+// Runs the loop over the lines: true when every line was written. Progress is shown after each
+// line written.
+bool run_line_batches(Host& host, const LineLoop& loop, RandomGenerator& random,
                       LineBatches& batches);
 
 }  // namespace engine

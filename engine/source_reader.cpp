@@ -1,6 +1,8 @@
 // Opening the source, telling its format from its first bytes, and the accepted colours table.
 #include "engine/source_reader.h"
 
+#include <algorithm>
+
 #include "engine/source_reader_internal.h"
 
 namespace engine {
@@ -63,6 +65,40 @@ bool read_source_line(Host& host, FileHandle& file, const SourceImage& source,
     if (source.format == SourceFormat::Targa)
         return read_targa_source_line(host, file, source, settings, image_line, overlay);
     return read_bmp_source_line(host, file, source, settings, image_line, overlay);
+}
+
+std::size_t depth_line_entries(const SourceImage& source, const Settings& settings) {
+    const std::size_t pixels = source.format == SourceFormat::Bmp
+                                   ? std::size_t(source.file_row_bytes) * 2
+                                   : std::size_t(source.width);
+    return std::size_t(std::max(source_lead_in(settings), 0)) + pixels;
+}
+
+bool source_row_fits(const SourceImage& source, const Settings& settings,
+                     std::span<const uint8_t> row, std::span<const int16_t> overlay) {
+    return source_lead_in(settings) >= 0 && source.file_row_bytes <= row.size() &&
+           depth_line_entries(source, settings) <= overlay.size();
+}
+
+int read_source_rows(Host& host, FileHandle& file, const SourceImage& source, int count,
+                     std::span<uint8_t> rows) {
+    const std::size_t row_bytes = std::size_t(source.file_row_bytes);
+    if (count <= 0 || row_bytes == 0 || rows.size() / row_bytes < std::size_t(count)) {
+        show_source_error(host, kLineReadMessage);
+        return 0;
+    }
+    const std::size_t wanted = row_bytes * std::size_t(count);
+    const std::size_t got = file.read_up_to(rows.first(wanted));
+    if (got < wanted) show_source_error(host, kLineReadMessage);
+    return int(got / row_bytes);
+}
+
+void decode_source_row(const SourceImage& source, const Settings& settings,
+                       std::span<const uint8_t> row, std::span<int16_t> overlay) {
+    if (source.format == SourceFormat::Targa)
+        decode_targa_source_row(source, settings, row, overlay);
+    else
+        decode_bmp_source_row(source, settings, row, overlay);
 }
 
 int source_lead_in(const Settings& settings) {

@@ -68,4 +68,17 @@ bool read_source_line(Host& host, FileHandle& file, const SourceImage& source,
                       const Settings& settings, std::span<uint8_t> image_line,
                       std::span<int16_t> overlay);
 
+// The same in two halves, so that rows can be read many at a time and turned into depth lines
+// elsewhere. read_source_rows reads the next `count` rows (source.file_row_bytes each) into
+// `rows` and returns how many were read whole; fewer than `count` after the line message.
+// decode_source_row turns one row read into its depth line; the row and the depth line must be
+// of the sizes source_row_fits checks (the depth line needs depth_line_entries).
+int read_source_rows(Host& host, FileHandle& file, const SourceImage& source, int count,
+                     std::span<uint8_t> rows);
+std::size_t depth_line_entries(const SourceImage& source, const Settings& settings);
+bool source_row_fits(const SourceImage& source, const Settings& settings,
+                     std::span<const uint8_t> row, std::span<const int16_t> overlay);
+void decode_source_row(const SourceImage& source, const Settings& settings,
+                       std::span<const uint8_t> row, std::span<int16_t> overlay);
+
 }  // namespace engine

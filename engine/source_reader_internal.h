@@ -21,6 +21,10 @@ std::string format_too_large(const char* text);
 bool read_bmp_source_header(Host& host, FileHandle& file,
                             std::span<const uint8_t, kBitmapFileHeaderSize> file_header_bytes,
                             SourceImage& source);
+void decode_bmp_source_row(const SourceImage& source, const Settings& settings,
+                           std::span<const uint8_t> row, std::span<int16_t> overlay);
+void decode_targa_source_row(const SourceImage& source, const Settings& settings,
+                             std::span<const uint8_t> row, std::span<int16_t> overlay);
 bool read_targa_source_header(Host& host, FileHandle& file, std::span<uint8_t> image_line,
                               SourceImage& source);
 

@@ -94,19 +94,11 @@ bool read_targa_source_header(Host& host, FileHandle& file, std::span<uint8_t> i
     return true;
 }
 
-bool read_targa_source_line(Host& host, FileHandle& file, const SourceImage& source,
-                            const Settings& settings, std::span<uint8_t> image_line,
-                            std::span<int16_t> overlay) {
+void decode_targa_source_row(const SourceImage& source, const Settings& settings,
+                             std::span<const uint8_t> row, std::span<int16_t> overlay) {
     const std::size_t width = std::size_t(source.width);
-    const std::size_t row_bytes = std::size_t(source.file_row_bytes);
     const int lead_in = source_lead_in(settings);
-    const bool fits = row_bytes <= image_line.size() && lead_in >= 0 &&
-                      std::size_t(lead_in) + width <= overlay.size();
-    if (!fits || !file.read_exact(image_line.first(row_bytes))) {
-        show_source_error(host, kLineReadMessage);
-        return false;
-    }
-    const uint8_t* in = image_line.data();
+    const uint8_t* in = row.data();
     int16_t* out = overlay.data() + lead_in;
     const int channel = std::clamp<int>(settings.depth_channel, kChannelRed, kChannelBlue);
     const TARGAFILEHEADER& header = source.targa_header;
@@ -126,13 +118,25 @@ bool read_targa_source_line(Host& host, FileHandle& file, const SourceImage& sou
         const std::size_t offset = std::size_t(kChannelBlue - channel);
         for (std::size_t x = 0; x < width; ++x) out[x] = in[x * step + offset];
     }
-    for (int i = 0; i < lead_in; ++i) overlay[std::size_t(i)] = out[0];
+    std::fill(overlay.begin(), overlay.begin() + lead_in, out[0]);
     // Without a lead-in the depth filter's last pixels read two positions past the row: give
     // them the last pixel's depth rather than whatever an earlier line left there.
     if (lead_in == 0) {
         for (std::size_t i = width; i < std::min(width + 2, overlay.size()); ++i)
             overlay[i] = out[width - 1];
     }
+}
+
+bool read_targa_source_line(Host& host, FileHandle& file, const SourceImage& source,
+                            const Settings& settings, std::span<uint8_t> image_line,
+                            std::span<int16_t> overlay) {
+    const std::size_t row_bytes = std::size_t(source.file_row_bytes);
+    if (!source_row_fits(source, settings, image_line, overlay) ||
+        !file.read_exact(image_line.first(row_bytes))) {
+        show_source_error(host, kLineReadMessage);
+        return false;
+    }
+    decode_targa_source_row(source, settings, image_line.first(row_bytes), overlay);
     return true;
 }
 
