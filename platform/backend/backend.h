@@ -42,6 +42,9 @@ struct Event {
     int key = 0;
     bool repeat = false;
     bool shift = false, control = false, alt = false;
+    // The right Alt key without the left one (AltGr on layouts that have it; alt is set too)
+    // or the mode switch (alt not set): what layouts type their third characters with.
+    bool altgr = false;
     char text[8] = {};
 };
 

@@ -57,6 +57,8 @@ void set_modifiers(Event* event) {
     event->shift = (mod & KMOD_SHIFT) != 0;
     event->control = (mod & KMOD_CTRL) != 0;
     event->alt = (mod & KMOD_ALT) != 0;
+    // X11 reports AltGr as the right Alt key; some displays report the mode switch instead.
+    event->altgr = (mod & (KMOD_RALT | KMOD_MODE)) != 0 && !(mod & KMOD_LALT);
 }
 
 // Splits typed text into one Text event per UTF-8 character.

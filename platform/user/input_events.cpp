@@ -143,13 +143,40 @@ static int control_character(const Event& e) {
     return 0;
 }
 
-static bool last_key_had_modifier = false;
+// The key a character came with and the modifiers held when it went down.
+struct KeyContext {
+    int key = 0;
+    bool control = false, alt = false, altgr = false;
+};
 
-static void route_key(const Event& e, int typed) {
+static KeyContext context_of(const Event& e) { return {e.key, e.control, e.alt, e.altgr}; }
+
+// The key's own letter (either case), digit or blank: what Alt+F sends as text too.
+static bool is_own_character(int key, const char* text) {
+    const int c = static_cast<unsigned char>(text[0]);
+    if (key >= 'A' && key <= 'Z') return c == key || c == key + ('a' - 'A');
+    if ((key >= '0' && key <= '9') || key == VK_SPACE) return c == key;
+    return false;
+}
+
+// Text that came with Alt or Ctrl held is typing only when it came with AltGr (the right Alt,
+// the mode switch, or Ctrl+Alt as some layouts give it) and is not the key's own character:
+// the '@' of AltGr+Q is typed, while Alt+F works the menus and Ctrl+A stays a control key.
+static bool is_typing(const KeyContext& k, const char* text) {
+    if (!text[0]) return false;
+    if (!k.alt && !k.control) return true;
+    const bool altgr = k.altgr || (k.alt && k.control);
+    return altgr && !is_own_character(k.key, text);
+}
+
+// The last key that went down, while Alt or Ctrl stay held: text arriving on its own belongs
+// to it (some displays send it late, others send no key for what they cannot name).
+static KeyContext last_key_down;
+
+static void route_key(const Event& e, const char* text) {
     State& s = state();
-    if (e.kind == EventKind::KeyDown) last_key_had_modifier = e.alt || e.control;
-    if (e.kind == EventKind::KeyUp && (e.key == VK_MENU || e.key == VK_CONTROL))
-        last_key_had_modifier = false;
+    if (e.kind == EventKind::KeyDown) last_key_down = context_of(e);
+    if (e.kind == EventKind::KeyUp && (e.key == VK_MENU || e.key == VK_CONTROL)) last_key_down = {};
     HWND target = key_target();
     uint8_t mods = mods_of(e, left_button_down);
     if (e.kind == EventKind::KeyDown) {
@@ -160,10 +187,12 @@ static void route_key(const Event& e, int typed) {
         }
         s.alt_pending = false;
         if (!target) return;
-        int ch = control_character(e);
-        if (!ch && !e.alt && !e.control) ch = typed;
-        bool sys = (e.alt && !e.control) || e.key == VK_F10;
-        LPARAM l = 1 | (LPARAM(ch & 0xFF) << kKeyCharShift) | (e.alt ? kAltDownFlag : 0) |
+        // A character typed with AltGr comes as a plain key, as the keyboard's own typing.
+        const bool typing = is_typing(context_of(e), text);
+        const int ch = typing ? latin1_of(text) : control_character(e);
+        const bool alt = e.alt && !typing;
+        bool sys = (alt && !e.control) || e.key == VK_F10;
+        LPARAM l = 1 | (LPARAM(ch & 0xFF) << kKeyCharShift) | (alt ? kAltDownFlag : 0) |
                    (e.repeat ? (LPARAM(1) << 30) : 0);
         post(target, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, WPARAM(e.key), l, mods, true);
         return;
@@ -174,7 +203,9 @@ static void route_key(const Event& e, int typed) {
         s.alt_pending = false;
         return;
     }
-    if (target) post(target, e.alt ? WM_SYSKEYUP : WM_KEYUP, WPARAM(e.key), up | (e.alt ? kAltDownFlag : 0), mods, true);
+    // With AltGr (or Ctrl) held a key goes up as a plain key, as it went down when it typed.
+    const bool sys = e.alt && !e.control && !e.altgr;
+    if (target) post(target, sys ? WM_SYSKEYUP : WM_KEYUP, WPARAM(e.key), up | (e.alt ? kAltDownFlag : 0), mods, true);
 }
 
 static HWND modal_window_of(HWND top) {
@@ -234,25 +265,30 @@ static void handle_event(const std::vector<Event>& events, size_t* i) {
             if (top) route_wheel(top, e);
             break;
         case EventKind::KeyDown: {
-            int typed = 0;
-            if (next && next->kind == EventKind::Text) {  // the character this key typed
-                if (!e.alt && !e.control) typed = latin1_of(next->text);
+            // The character this key typed. A modifier key types none: text after it is that
+            // of a key the display has no code for, such as a backslash typed with AltGr.
+            const char* text = "";
+            const bool modifier = e.key == VK_SHIFT || e.key == VK_CONTROL || e.key == VK_MENU;
+            if (next && next->kind == EventKind::Text && !modifier) {
+                text = next->text;
                 ++*i;
             }
-            route_key(e, typed);
+            route_key(e, text);
             break;
         }
         case EventKind::KeyUp:
-            route_key(e, 0);
+            route_key(e, "");
             break;
-        case EventKind::Text:
-            // Text that trails an Alt or Ctrl combination (some keyboards send it late) is
-            // no typing.
-            if (last_key_had_modifier) break;
+        case EventKind::Text: {
+            // A key came with this text, so Alt going up is no tap that selects the menu bar.
+            state().alt_pending = false;
+            const bool held = last_key_down.alt || last_key_down.control;
+            if (!is_typing(held ? last_key_down : context_of(e), e.text)) break;
             if (HWND target = key_target(); target && latin1_of(e.text))
                 post(target, WM_CHAR, WPARAM(latin1_of(e.text)),
                      1 | (LPARAM(latin1_of(e.text)) << kKeyCharShift), state().mods, true);
             break;
+        }
         case EventKind::CloseRequest:
             if (!top) break;
             if (find(top)->popup_menu) menu_cancel();

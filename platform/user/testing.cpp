@@ -115,6 +115,32 @@ void TypeText(const std::string& text) {
     PumpPendingMessages();
 }
 
+void KeyChord(int virtual_key, const std::string& text, Modifiers held) {
+    const bool alt = held.alt || held.altgr;
+    Event e = key_event(EventKind::KeyDown, 0, held.shift, held.control, alt);
+    e.altgr = held.altgr;
+    const int modifier_keys[] = {held.shift ? VK_SHIFT : 0, held.control ? VK_CONTROL : 0,
+                                 alt ? VK_MENU : 0};
+    auto push = [&](EventKind kind, int key) {
+        e.kind = kind;
+        e.key = key;
+        backend::headless::push_event(e);
+    };
+    for (int key : modifier_keys)
+        if (key) push(EventKind::KeyDown, key);
+    if (virtual_key) push(EventKind::KeyDown, virtual_key);
+    if (!text.empty()) {
+        Event typed = e;
+        typed.kind = EventKind::Text;
+        text.copy(typed.text, sizeof typed.text - 1);
+        backend::headless::push_event(typed);
+    }
+    if (virtual_key) push(EventKind::KeyUp, virtual_key);
+    for (int key : modifier_keys)
+        if (key) push(EventKind::KeyUp, key);
+    PumpPendingMessages();
+}
+
 static void push_window_event(HWND top_level, EventKind kind) {
     Event e;
     e.kind = kind;

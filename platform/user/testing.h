@@ -22,6 +22,14 @@ void MouseUp(HWND hwnd, int x, int y);
 void Wheel(HWND hwnd, int x, int y, int notches);
 void KeyPress(int virtual_key, bool shift = false, bool control = false, bool alt = false);
 void TypeText(const std::string& text);  // key presses with their characters
+// Modifier keys held; altgr is the right Alt key, which layouts with AltGr report.
+struct Modifiers {
+    bool shift = false, control = false, alt = false, altgr = false;
+};
+// A key pressed as a display sends it: the modifier keys go down first and up last, the key
+// goes down with `text` (UTF-8, what the keyboard layout gives; may be empty). A key of 0 is
+// one the display has no code for: only its text comes between the modifier keys.
+void KeyChord(int virtual_key, const std::string& text, Modifiers held);
 void Activate(HWND top_level);
 void Deactivate(HWND top_level);  // another program takes the activation
 // What the desktop's window manager does to a top-level window: its close button, minimising
