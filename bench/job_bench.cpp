@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -51,18 +52,23 @@ uint64_t row_bytes(int16_t style, bool targa, int width) {
     return style == engine::kBlackWhite ? ((width - 1) / 32 + 1) * 4 : ((width - 1) / 4 + 1) * 4;
 }
 
-// Reads the source row by row and writes `header` bytes and then one row per source row: the
-// job's file traffic without the job.
+// Reads the source and writes `header` bytes and then one row per source row, as many rows at a
+// time as the job reads: the job's file traffic without the job.
 double floor_seconds(const std::string& source, const std::string& destination, int width,
                      int height, uint64_t header, uint64_t row) {
     const auto start = std::chrono::steady_clock::now();
+    const int rows = engine::rows_per_read(width);
     engine::FileHandle in = engine::open_for_reading(source);
     engine::FileHandle out = engine::create_for_writing(destination);
-    std::vector<uint8_t> input(static_cast<std::size_t>(width)), output(std::max<uint64_t>(header, row));
+    std::vector<uint8_t> input(static_cast<std::size_t>(width) * rows);
+    std::vector<uint8_t> output(std::max<uint64_t>(header, row * rows));
     bool ok = in.is_open() && out.is_open() && in.read_exact(std::span(input).first(18)) &&
               out.write_all(std::span(output).first(header));
-    for (int y = 0; ok && y < height; ++y)
-        ok = in.read_exact(input) && out.write_all(std::span(output).first(row));
+    for (int y = 0; ok && y < height; y += rows) {
+        const int count = std::min(rows, height - y);
+        ok = in.read_exact(std::span(input).first(std::size_t(width) * count)) &&
+             out.write_all(std::span(output).first(row * count));
+    }
     ok = out.close() && ok;
     if (!ok) std::printf("  (floor pass failed)\n");
     return seconds_since(start);

@@ -264,6 +264,11 @@ unsigned worker_thread_count(unsigned requested) {
     return std::min(requested, kMaxWorkerThreads);
 }
 
+int rows_per_read(int width) {
+    const int lines = std::clamp(kWindowPixels / std::max(width, 1), kMinWindowLines, kMaxWindowLines);
+    return std::max(1, lines / kChunksPerWindow);
+}
+
 void HeldMessages::message_box(std::string_view text, std::string_view caption, MessageIcon icon) {
     messages.push_back({std::string(text), std::string(caption), icon});
 }
@@ -275,8 +280,7 @@ void HeldMessages::pass_on(Host& host) const {
 bool prepare_line_batches(LineBatches& batches, const LineSizes& sizes, unsigned threads) {
     batches.sizes = sizes;
     const std::size_t width = std::size_t(std::max(sizes.width, 1));
-    int lines = std::clamp(kWindowPixels / int(width), kMinWindowLines, kMaxWindowLines);
-    batches.chunk = std::max(1, lines / kChunksPerWindow);
+    batches.chunk = rows_per_read(sizes.width);
     const int height_in_chunks = (std::max(sizes.height, 1) + batches.chunk - 1) / batches.chunk;
     batches.window = batches.chunk * std::min(kChunksPerWindow, height_in_chunks);
     batches.threads = std::max(1u, threads);

@@ -33,6 +33,9 @@ inline constexpr int kChunksPerWindow = 8;     // rows are read a window / 8 lin
 // kMaxWorkerThreads); 1 means the calling thread alone.
 unsigned worker_thread_count(unsigned requested);
 
+// Rows read at a time for lines `width` pixels wide (a window holds kChunksPerWindow of them).
+int rows_per_read(int width);
+
 struct LineLoop {
     const Settings* settings = nullptr;
     const LineParams* params = nullptr;
