@@ -151,11 +151,11 @@ struct KeyContext {
 
 static KeyContext context_of(const Event& e) { return {e.key, e.control, e.alt, e.altgr}; }
 
-// The key's own letter (either case), digit or blank: what Alt+F sends as text too.
+// The key's own letter (either case) or digit: what Alt+F sends as text too.
 static bool is_own_character(int key, const char* text) {
     const int c = static_cast<unsigned char>(text[0]);
     if (key >= 'A' && key <= 'Z') return c == key || c == key + ('a' - 'A');
-    if ((key >= '0' && key <= '9') || key == VK_SPACE) return c == key;
+    if (key >= '0' && key <= '9') return c == key;
     return false;
 }
 

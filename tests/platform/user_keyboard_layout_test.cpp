@@ -53,6 +53,7 @@ constexpr LayoutCase kCases[] = {
     {"Ctrl+Alt+Q types @", 'Q', "@", kCtrlAlt, "ab@z", 0},
     {"AltGr+7 types {", '7', "{", kAltGr, "ab{z", 0},
     {"AltGr on a key without a code types ~", 0, "~", kAltGr, "ab~z", 0},
+    {"AltGr+Space types a blank", VK_SPACE, " ", kAltGr, "ab z", 0},
     {"AltGr+E: the euro sign is outside the character set", 'E', "\xE2\x82\xAC", kAltGr, "abz", 0},
     {"AltGr+F types no d-stroke and opens no menu", 'F', "\xC4\x91", kAltGr, "abz", 0},
     {"Ctrl+Alt+Q without text types nothing", 'Q', "", kCtrlAlt, "abz", 0},
