@@ -6,7 +6,10 @@
 // usually a few microseconds away.
 #include "engine/line_batches.h"
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <mutex>
 #include <new>
@@ -257,6 +260,17 @@ bool write_all_lines(Run& run, RandomGenerator& random) {
     }
 }
 
+struct WorkerStart {
+    Run* run = nullptr;
+    unsigned thread = 0;
+};
+
+void* start_worker(void* argument) {
+    const WorkerStart& start = *static_cast<const WorkerStart*>(argument);
+    work(*start.run, start.thread);
+    return nullptr;
+}
+
 }  // namespace
 
 unsigned worker_thread_count(unsigned requested) {
@@ -283,7 +297,7 @@ bool prepare_line_batches(LineBatches& batches, const LineSizes& sizes, unsigned
     batches.chunk = rows_per_read(sizes.width);
     const int height_in_chunks = (std::max(sizes.height, 1) + batches.chunk - 1) / batches.chunk;
     batches.window = batches.chunk * std::min(kChunksPerWindow, height_in_chunks);
-    batches.threads = std::max(1u, threads);
+    batches.threads = std::clamp(threads, 1u, kMaxWorkerThreads);
 
     const std::size_t window = std::size_t(batches.window);
     batches.slots.reset(new (std::nothrow) Slot[window]);
@@ -310,13 +324,18 @@ bool run_line_batches(Host& host, const LineLoop& loop, RandomGenerator& random,
                       LineBatches& batches) {
     if (batches.sizes.height <= 0) return true;
     Run run(host, loop, batches, random.state);
-    std::vector<std::thread> workers;
-    for (unsigned thread = 1; thread < batches.threads; ++thread)
-        workers.emplace_back([&run, thread] { work(run, thread); });
+    // A thread the system refuses is done without: the threads started share its work.
+    std::array<WorkerStart, kMaxWorkerThreads> starts;
+    std::array<pthread_t, kMaxWorkerThreads> workers;
+    unsigned started = 0;
+    for (unsigned thread = 1; thread < batches.threads; ++thread, ++started) {
+        starts[started] = {&run, thread};
+        if (pthread_create(&workers[started], nullptr, start_worker, &starts[started]) != 0) break;
+    }
     const bool all_written = write_all_lines(run, random);
     run.stopping.store(true);
     announce(run);
-    for (std::thread& worker : workers) worker.join();
+    for (unsigned i = 0; i < started; ++i) pthread_join(workers[i], nullptr);
     return all_written;
 }
 
