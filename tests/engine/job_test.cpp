@@ -358,5 +358,25 @@ TEST(ThreadedJob, SameOutputWhateverTheNumberOfThreads) {
     }
 }
 
+TEST(ThreadedJob, PicturesSmallerThanOneReadGiveEveryThreadLittleOrNothing) {
+    // A line, a few lines, and one line more than a read of rows; BMP rows of 1 bit are padded.
+    for (const int height : {1, 3, 33}) {
+        for (const int width : {1, 9}) {
+            std::vector<Bytes> rows(height, Bytes(width, 0));
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) rows[y][x] = static_cast<uint8_t>((x * 40 + y * 9) % 256);
+            const std::string source = greyscale_source("tiny_src.tga", width, rows);
+            Settings settings;
+            const ThreadedJob one = run_with_threads(1, settings, source, engine_test::scratch_path("tiny1.bmp"));
+            const ThreadedJob eight = run_with_threads(8, settings, source, engine_test::scratch_path("tiny8.bmp"));
+            EXPECT_EQ(one.result, 1) << width << 'x' << height;
+            EXPECT_EQ(eight.host.calls, one.host.calls) << width << 'x' << height;
+            EXPECT_EQ(eight.random_state, one.random_state) << width << 'x' << height;
+            EXPECT_TRUE(eight.file == one.file) << width << 'x' << height;
+            EXPECT_EQ(one.file.size(), 62u + 4u * height) << width << 'x' << height;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace engine
