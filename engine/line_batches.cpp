@@ -169,7 +169,7 @@ bool try_link(Run& run, unsigned thread) {
     const int depth_count = sizes.width + sizes.pattern_width;
     if (loop.filter) filter_depth_line(depth, depth_count);
     if (loop.settings->converging) invert_depth_line(depth, depth_count);
-    slot.dot_count = link_line(*loop.params, depth, batches.workspaces[thread].queue,
+    slot.dot_count = link_line(*loop.params, depth, batches.workspaces[thread].fresh,
                                {slot.dots.get(), std::size_t(sizes.width)});
     slot.linked.store(y);
     chain_states(run);

@@ -12,16 +12,6 @@ inline constexpr int kGuideLineHeight = 320;  // from this height on, the marks 
 inline constexpr int kGuideLinesPerMark = 32;
 inline constexpr int kMinGuideDots = 10;
 
-// Standard start of the ring: the separation of the first pixel, holding 0, 1, ..., L - 1.
-int32_t start_ring(const LineParams& params, const int16_t* depth, DotQueue& queue,
-                   int16_t& shift) {
-    shift = (*params.shifts)[static_cast<uint8_t>(depth[0])];
-    const int32_t length = params.pattern_width - shift;
-    clear_dot_queue(queue);
-    push_newest(queue, 0, length);
-    return length;
-}
-
 // Palette index of a dot, from the draw that gave it.
 struct DotColoring {
     int16_t style;
@@ -107,13 +97,13 @@ void prepare_line_workspace(LineWorkspace& workspace, int width, int pattern_wid
     clear_dot_queue(workspace.queue);
 }
 
-int32_t link_line(const LineParams& params, std::span<const int16_t> depth, DotQueue& queue,
+int32_t link_line(const LineParams& params, std::span<const int16_t> depth, FreshDots& fresh,
                   std::span<int32_t> dot_of_pixel) {
     if (params.width <= 0) return 0;
-    int16_t shift = 0;
-    const int32_t start_count = start_ring(params, depth.data(), queue, shift);
-    return link_pixels(depth.data(), params.width, *params.shifts, shift, start_count, start_count,
-                       queue, dot_of_pixel.data(), [](int, int32_t, int32_t) {});
+    // The ring starts with the separation of the first pixel, holding 0, 1, ..., L - 1.
+    const int16_t shift = (*params.shifts)[static_cast<uint8_t>(depth[0])];
+    return link_pixels(depth.data(), params.width, *params.shifts, shift, params.pattern_width - shift,
+                       fresh, dot_of_pixel.data());
 }
 
 void color_line(const LineParams& params, int32_t dot_count, int line_index,
@@ -129,7 +119,7 @@ void color_line(const LineParams& params, int32_t dot_count, int line_index,
 
 int64_t generate_line(const LineParams& params, std::span<const int16_t> depth, int line_index,
                       RandomGenerator& random, LineWorkspace& workspace, std::span<int16_t> line) {
-    const int32_t dot_count = link_line(params, depth, workspace.queue, workspace.dot_of_pixel);
+    const int32_t dot_count = link_line(params, depth, workspace.fresh, workspace.dot_of_pixel);
     color_line(params, dot_count, line_index, random, workspace, workspace.dot_of_pixel, line);
     return dot_count;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/dot_queue.h"
+#include "engine/fresh_dots.h"
 #include "engine/random_generator.h"
 #include "engine/settings.h"
 #include "engine/shift_table.h"
@@ -33,7 +34,8 @@ LineParams make_line_params(const Settings& settings, const ShiftTable& shifts, 
 // Working memory of the generator, obtained once per job: nothing is allocated per line except
 // when a line issues more dots than any line before it needed block states for.
 struct LineWorkspace {
-    DotQueue queue;
+    FreshDots fresh;                      // the ring of the random-dot styles
+    DotQueue queue;                       // the ring of the Dual-Image Stereogram
     std::vector<int32_t> dot_of_pixel;    // the dot index of every pixel of the line
     std::vector<uint8_t> dot_table;       // palette index per dot, drawn in order, for few dots
     std::vector<uint32_t> block_states;   // random state before every 4096th dot, when it has many
@@ -49,7 +51,7 @@ void prepare_line_workspace(LineWorkspace& workspace, int width, int pattern_wid
 // lines can be linked in any order), then colouring the dots, which takes the line's dot count
 // of draws from the random sequence (so lines are coloured from the state their turn gives).
 // `dot_of_pixel` receives (and then gives) the dot index of every pixel.
-int32_t link_line(const LineParams& params, std::span<const int16_t> depth, DotQueue& queue,
+int32_t link_line(const LineParams& params, std::span<const int16_t> depth, FreshDots& fresh,
                   std::span<int32_t> dot_of_pixel);
 void color_line(const LineParams& params, int32_t dot_count, int line_index,
                 RandomGenerator& random, LineWorkspace& workspace,

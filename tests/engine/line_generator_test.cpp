@@ -69,12 +69,11 @@ ReferenceLine reference_line(const LineParams& params, const std::vector<int16_t
 
 std::vector<int32_t> link_only(const ShiftTable& shifts, int P, const std::vector<int16_t>& depth,
                                int32_t& dot_count) {
-    DotQueue queue;
+    FreshDots fresh;
     const int16_t shift = shifts[depth[0]];
-    push_newest(queue, 0, P - shift);
     std::vector<int32_t> dots(depth.size());
     dot_count = link_pixels(depth.data(), static_cast<int>(depth.size()), shifts, shift, P - shift,
-                            P - shift, queue, dots.data(), [](int, int32_t, int32_t) {});
+                            fresh, dots.data());
     return dots;
 }
 
