@@ -3,6 +3,7 @@
 //
 // [SECTION] Key and event mapping
 // [SECTION] Beep and cursors
+// [SECTION] Keyboard input focus
 // [SECTION] The backend
 #include <SDL.h>
 #include <unistd.h>
@@ -214,6 +215,54 @@ void play_beep(SDL_AudioDeviceID* device, bool* no_audio) {
     SDL_PauseAudioDevice(*device, 0);
 }
 
+// [SECTION] Keyboard input focus
+//
+// Without a window manager SDL gives the display's input focus to every window it shows, and
+// when that window goes away the X server gives it to no window at all: keys typed next would
+// be lost. So a menu pop-up hands the focus straight back, and the window the layer raises after
+// the focused one went away takes it. With a window manager these calls agree with what the
+// manager does itself (a pop-up never had the focus; the owner of a closed dialog gets it).
+
+bool is_popup(SDL_Window* w) { return (SDL_GetWindowFlags(w) & SDL_WINDOW_POPUP_MENU) != 0; }
+
+// Only a window on the screen can take the focus (the X server refuses any other).
+void give_input_focus(SDL_Window* w) {
+    Uint32 flags = SDL_GetWindowFlags(w);
+    if ((flags & SDL_WINDOW_SHOWN) && !(flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)))
+        SDL_SetWindowInputFocus(w);
+}
+
+struct InputFocus {
+    NativeId owner = 0;     // our window that has the input focus, as last known
+    bool orphaned = false;  // that window went away: the next window raised takes the focus
+
+    // Followed through the focus events, so a pop-up knows whom to give the focus back to
+    // and a focus that moved to another program is not taken back.
+    void follow(const Event& event) {
+        SDL_Window* w = SDL_GetWindowFromID(event.window);
+        if (event.kind == EventKind::FocusGained && w && !is_popup(w)) {
+            owner = event.window;
+            orphaned = false;
+        } else if (event.kind == EventKind::FocusLost && event.window == owner) {
+            owner = 0;
+        }
+    }
+    void window_gone(NativeId id) {
+        if (id != owner) return;
+        owner = 0;
+        orphaned = true;
+    }
+    void popup_shown() {
+        if (SDL_Window* w = owner ? SDL_GetWindowFromID(owner) : nullptr) give_input_focus(w);
+    }
+    void raised(NativeId id, SDL_Window* w) {
+        if (!owner && !orphaned) return;  // another program has it: the window manager decides
+        give_input_focus(w);
+        owner = id;
+        orphaned = false;
+    }
+};
+
 // [SECTION] The backend
 
 struct SdlBackend final : Backend {
@@ -222,6 +271,7 @@ struct SdlBackend final : Backend {
     SDL_AudioDeviceID audio = 0;
     bool no_audio = false;
     std::array<SDL_Cursor*, 3> cursors{};
+    InputFocus input_focus;
 
     ~SdlBackend() override { stop(); }
 
@@ -273,6 +323,7 @@ struct SdlBackend final : Backend {
         return SDL_GetWindowID(window);
     }
     void destroy_window(NativeId id) override {
+        input_focus.window_gone(id);
         if (SDL_Window* w = SDL_GetWindowFromID(id)) SDL_DestroyWindow(w);
     }
     void set_title(NativeId id, const std::string& title) override {
@@ -295,8 +346,15 @@ struct SdlBackend final : Backend {
         SDL_SetWindowSize(w, std::max(width, 1), std::max(height, 1));
     }
     void show(NativeId id, bool visible) override {
-        if (SDL_Window* w = SDL_GetWindowFromID(id))
-            visible ? SDL_ShowWindow(w) : SDL_HideWindow(w);
+        SDL_Window* w = SDL_GetWindowFromID(id);
+        if (!w) return;
+        if (!visible) {
+            SDL_HideWindow(w);
+            input_focus.window_gone(id);
+            return;
+        }
+        SDL_ShowWindow(w);
+        if (is_popup(w)) input_focus.popup_shown();  // keys reach a menu through its owner
     }
     void minimize(NativeId id) override {
         if (SDL_Window* w = SDL_GetWindowFromID(id)) SDL_MinimizeWindow(w);
@@ -324,7 +382,8 @@ struct SdlBackend final : Backend {
     void raise(NativeId id) override {
         if (SDL_Window* w = SDL_GetWindowFromID(id)) {
             if (SDL_GetWindowFlags(w) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(w);
-            SDL_RaiseWindow(w);
+            SDL_RaiseWindow(w);  // asks the window manager, where there is one
+            input_focus.raised(id, w);
         }
     }
     bool is_minimized(NativeId id) override {
@@ -376,7 +435,9 @@ struct SdlBackend final : Backend {
             }
             if (!got) return false;
             if (in.type == wake_event) return false;
-            if (translate(in, event, &pending)) return true;
+            if (!translate(in, event, &pending)) continue;
+            input_focus.follow(*event);
+            return true;
         }
     }
     void wake() override {
