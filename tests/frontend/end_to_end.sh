@@ -1,9 +1,9 @@
 #!/bin/bash
 # Runs the real tervix on the X display that xvfb-run provides: chooses the source and the
-# destination and generates through key presses, takes a screenshot of the main window, and
-# ends the program with X. Usage: end_to_end.sh TERVIX WORK_DIR (WORK_DIR holds depth.tga). The
-# X server keeps its screen in WORK_DIR/Xvfb_screen0 (Xvfb -fbdir); the screenshot is a copy of
-# that file with the window's geometry beside it.
+# destination, opens and closes the File menu and generates, all through key presses, takes a
+# screenshot of the main window, and ends the program with X. Usage: end_to_end.sh TERVIX
+# WORK_DIR (WORK_DIR holds depth.tga). The X server keeps its screen in WORK_DIR/Xvfb_screen0
+# (Xvfb -fbdir); the screenshot is a copy of that file with the window's geometry beside it.
 set -u
 tervix=$1
 work=$2
@@ -41,11 +41,18 @@ sleep 0.5
 answer s "Source File" "$work/depth.tga" || echo "source chooser failed" >>"$work/steps"
 answer d "Destination File" "$work/out.tga" || echo "destination chooser failed" >>"$work/steps"
 focus "$main"
-xdotool key g
+# The File menu opened and closed from the keyboard: the keys after it still reach the main
+# window (the menu's pop-up must not take them away with it), so g generates.
+xdotool key alt+f
+sleep 0.3
+xdotool key Escape
+sleep 0.3
+xdotool key Escape g
 for _ in $(seq 100); do
     [ -s "$work/out.tga" ] && break
     sleep 0.1
 done
+[ -s "$work/out.tga" ] || echo "keys after the menu went nowhere" >>"$work/steps"
 sleep 1
 xdotool getwindowgeometry --shell "$main" >"$work/geometry"
 cp "$work/Xvfb_screen0" "$work/screen.xwd"
