@@ -256,6 +256,7 @@ struct InputFocus {
         if (SDL_Window* w = owner ? SDL_GetWindowFromID(owner) : nullptr) give_input_focus(w);
     }
     void raised(NativeId id, SDL_Window* w) {
+        if (is_popup(w)) return;
         if (!owner && !orphaned) return;  // another program has it: the window manager decides
         give_input_focus(w);
         owner = id;

@@ -49,9 +49,11 @@ LRESULT send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return w->proc(hwnd, msg, wParam, lParam);
 }
 
-// An owned pop-up without caption (a drop-down list) works beside its owner's window.
+// An owned pop-up without caption (a drop-down list) works beside its owner's window. A
+// caption takes both of its bits: a plain border, as a drop-down list has, is no caption.
 static bool is_borderless_popup(DWORD style, HWND owner, const ClassRecord* cls) {
-    return (style & WS_POPUP) && !(style & WS_CAPTION) && owner && cls->name != "#32770";
+    return (style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION && owner &&
+           cls->name != "#32770";
 }
 
 bool takes_activation(const HWND__* w) {

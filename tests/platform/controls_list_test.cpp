@@ -264,8 +264,8 @@ TEST_F(ListTest, DropDownListChoosesByKeysAndFromItsPopup) {
 namespace controls_test {
 namespace {
 
-// In a dialog: the drop-down chosen with the mouse (its pop-up takes the activation while
-// clicked) and the keyboard, and Tab out of a simple combo box's edit.
+// In a dialog: the drop-down chosen with the mouse (its bordered pop-up, pressed, leaves the
+// dialog active) and the keyboard, and Tab out of a simple combo box's edit.
 constexpr int kDrop = 30, kSimple = 31;
 constexpr DialogItemTemplate kComboItems[] = {
     {"combobox", "", kDrop, 4, 4, 80, 60, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
@@ -293,7 +293,7 @@ BOOL ComboDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
 TEST_F(ListTest, ComboBoxesInADialog) {
     RegisterDialogResource("ControlsComboDialog", &kComboDialog);
     LRESULT chosen = -1, after_escape = -1;
-    bool popup_shown = false;
+    bool popup_shown = false, dialog_active_while_pressed = false;
     int focus_after_choice = 0, focus_after_tab = 0, simple_edit_parent = 0;
     std::vector<std::function<void()>> steps = {[&] {
         HWND dialog = GetActiveWindow();
@@ -303,7 +303,9 @@ TEST_F(ListTest, ComboBoxesInADialog) {
         ASSERT_NE(popup, nullptr);
         popup_shown = IsWindowVisible(popup) != FALSE;
         const int h = ItemHeight(popup);
-        wt::Click(popup, 10, 1 + 2 * h + h / 2);
+        wt::MouseDown(popup, 10, 1 + 2 * h + h / 2);
+        dialog_active_while_pressed = GetActiveWindow() == dialog;
+        wt::MouseUp(popup, 10, 1 + 2 * h + h / 2);
         chosen = SendMessage(drop, CB_GETCURSEL, 0, 0);
         focus_after_choice = GetDlgCtrlID(GetFocus());
         // Dropped again with F4, Up, then Escape: the choice stays, the dialog stays open.
@@ -324,6 +326,7 @@ TEST_F(ListTest, ComboBoxesInADialog) {
     });
     EXPECT_EQ(DialogBox(nullptr, "ControlsComboDialog", parent, ComboDialogProc), IDOK);
     EXPECT_TRUE(popup_shown);
+    EXPECT_TRUE(dialog_active_while_pressed);
     EXPECT_EQ(chosen, 2);
     EXPECT_EQ(focus_after_choice, kDrop);
     EXPECT_EQ(after_escape, 2);
