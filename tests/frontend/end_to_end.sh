@@ -40,9 +40,8 @@ main=$(find_window TERVIX)
 sleep 0.5
 answer s "Source File" "$work/depth.tga" || echo "source chooser failed" >>"$work/steps"
 answer d "Destination File" "$work/out.tga" || echo "destination chooser failed" >>"$work/steps"
-focus "$main"
-# The File menu opened and closed from the keyboard: the keys after it still reach the main
-# window (the menu's pop-up must not take them away with it), so g generates.
+# The keys go on to the main window without help once the chooser is gone; then the File menu
+# is opened and closed from the keyboard, and its pop-up must not take the keys away with it.
 xdotool key alt+f
 sleep 0.3
 xdotool key Escape
@@ -52,7 +51,7 @@ for _ in $(seq 100); do
     [ -s "$work/out.tga" ] && break
     sleep 0.1
 done
-[ -s "$work/out.tga" ] || echo "keys after the menu went nowhere" >>"$work/steps"
+[ -s "$work/out.tga" ] || echo "keys after the chooser and the menu went nowhere" >>"$work/steps"
 sleep 1
 xdotool getwindowgeometry --shell "$main" >"$work/geometry"
 cp "$work/Xvfb_screen0" "$work/screen.xwd"
