@@ -71,7 +71,9 @@ struct Backend {
     // Fills the usable display area (the window manager's maximise where there is one);
     // `frame` gets where the window is now on the screen.
     virtual void maximize(NativeId id, RECT* frame) = 0;
-    virtual void raise(NativeId id) = 0;  // bring to top and activate
+    // Bring to top and activate; the window takes the keyboard input when the program had it
+    // (or the window that had it went away), so keys are never left with no window.
+    virtual void raise(NativeId id) = 0;
     virtual bool is_minimized(NativeId id) = 0;
     // Where the window's surface lies on the screen now (the user may have moved it).
     virtual POINT window_origin(NativeId id) = 0;
