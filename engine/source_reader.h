@@ -57,13 +57,6 @@ bool read_source_header(Host& host, FileHandle& file, std::span<uint8_t> image_l
 // but Dual-Image, a lead-in of pattern_width / 2 copies of pixel 0's depth, then one entry per
 // pixel; for Dual-Image no lead-in. Uses `settings.output_style`, `pattern_width` and
 // `depth_channel`. "Unable to read source image line" on a failed or short read.
-bool read_bmp_source_line(Host& host, FileHandle& file, const SourceImage& source,
-                          const Settings& settings, std::span<uint8_t> image_line,
-                          std::span<int16_t> overlay);
-bool read_targa_source_line(Host& host, FileHandle& file, const SourceImage& source,
-                            const Settings& settings, std::span<uint8_t> image_line,
-                            std::span<int16_t> overlay);
-// The line reader of the source's format.
 bool read_source_line(Host& host, FileHandle& file, const SourceImage& source,
                       const Settings& settings, std::span<uint8_t> image_line,
                       std::span<int16_t> overlay);
