@@ -53,7 +53,8 @@ void copy_low_bytes(const int16_t* line, std::size_t width, std::span<uint8_t> r
 }
 
 // Black & White BMP rows hold eight pixels per byte; every other row one pixel per byte.
-void pack_row(bool one_bit, std::span<const int16_t> line, std::size_t width, std::span<uint8_t> row) {
+void pack_row(bool one_bit, std::span<const int16_t> line, std::size_t width,
+              std::span<uint8_t> row) {
     if (one_bit)
         pack_one_bit_row(line.data(), width, row);
     else

@@ -1,8 +1,9 @@
 // The link ring of the Dual-Image generator, kept as a queue: the dot indices of the last L
-// pixels, oldest first, where L is the separation in effect. A narrowing of the separation drops the n
-// oldest entries, a widening puts n new indices in front of the oldest, and each pixel takes the
-// oldest entry and appends it as the newest. The entries are held as runs of consecutive indices,
-// so a widening by n costs one run, not n entries, and every step is O(1) amortised.
+// pixels, oldest first, where L is the separation in effect. A narrowing of the separation drops
+// the n oldest entries, a widening puts n new indices in front of the oldest, and each pixel
+// takes the oldest entry and appends it as the newest. The entries are held as runs of
+// consecutive indices, so a widening by n costs one run, not n entries, and every step is O(1)
+// amortised.
 #pragma once
 
 #include <array>

@@ -106,7 +106,8 @@ inline int32_t link_pixels(const int16_t* depth, int width, const ShiftTable& sh
         // The ring holds the last `length` pixels once its new indices are taken.
         for (int32_t done = take_fresh_dots(fresh, count, out); done < count;) {
             const int32_t chunk = std::min(count - done, length);
-            std::memcpy(out + done, out + done - length, sizeof(int32_t) * static_cast<std::size_t>(chunk));
+            std::memcpy(out + done, out + done - length,
+                        sizeof(int32_t) * static_cast<std::size_t>(chunk));
             done += chunk;
         }
         x = end;
