@@ -100,6 +100,7 @@ int read_source_rows(Host& host, FileHandle& file, const SourceImage& source, in
 
 void decode_source_row(const SourceImage& source, const Settings& settings,
                        std::span<const uint8_t> row, std::span<int16_t> overlay) {
+    if (!source_row_fits(source, settings, row, overlay)) return;  // sized by the caller
     if (source.format == SourceFormat::Targa)
         decode_targa_source_row(source, settings, row, overlay);
     else

@@ -65,7 +65,8 @@ bool read_source_line(Host& host, FileHandle& file, const SourceImage& source,
 // elsewhere. read_source_rows reads the next `count` rows (source.file_row_bytes each) into
 // `rows` and returns how many were read whole; fewer than `count` after the line message.
 // decode_source_row turns one row read into its depth line; the row and the depth line must be
-// of the sizes source_row_fits checks (the depth line needs depth_line_entries).
+// of the sizes source_row_fits checks (the depth line needs depth_line_entries), else it
+// writes nothing.
 int read_source_rows(Host& host, FileHandle& file, const SourceImage& source, int count,
                      std::span<uint8_t> rows);
 std::size_t depth_line_entries(const SourceImage& source, const Settings& settings);
