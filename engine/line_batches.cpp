@@ -1,9 +1,11 @@
-// Line batches. Every thread runs the same loop: take the first task that is free (read the next
-// rows, colour the oldest linked line, link the oldest line read; the calling thread first writes
-// what is made), else wait for news. Tasks are claimed with atomic counters in line order; the
-// random states of the lines are chained in line order by whichever thread links the line that
-// completes the chain. A waiting thread spins a little before it sleeps, since the next news is
-// usually a few microseconds away.
+// Line batches. Every thread runs the same loop: take the first task that is free (write the
+// rows made, read the next rows, colour the oldest linked line, link the oldest line read), else
+// wait for news; the calling thread also shows the progress of the lines written and the
+// messages. Tasks are claimed with atomic counters in line order; reading and writing are done by
+// one thread at a time, and the random states of the lines are chained in line order by
+// whichever thread links the line that completes the chain. So no stage waits for one particular
+// thread, which on a busy machine may not get a processor for a while. A waiting thread spins a
+// little before it sleeps, since the next news is usually a few microseconds away.
 #include "engine/line_batches.h"
 
 #include <pthread.h>
@@ -57,7 +59,9 @@ struct Run {
     uint32_t chain_state;                       // random state after the lines chained
     std::atomic<int> chained{0};                // lines whose random states are known
     alignas(64) std::atomic<int> next_color{0};  // the next line to claim for colouring
-    alignas(64) std::atomic<int> written{0};     // lines written (by the calling thread)
+    alignas(64) std::atomic<int> written{0};     // lines written whole
+    std::atomic<bool> write_failed{false};       // line `written` could not be written whole
+    std::atomic_flag writing;                    // held by the thread that writes
     std::atomic<bool> stopping{false};
 
     // News: every change another thread may wait for counts one up.
@@ -196,8 +200,45 @@ bool try_color(Run& run, unsigned thread) {
     return true;
 }
 
+// Lines made from the first unwritten one on, up to the end of the places.
+int lines_to_write(Run& run) {
+    if (run.write_failed.load()) return 0;
+    const int first = run.written.load();
+    const int end = std::min(run.height, first - first % run.batches.window + run.batches.window);
+    int count = 0;
+    while (first + count < end && run.slot(first + count).made.load() == first + count) ++count;
+    return count;
+}
+
+void write_lines(Run& run, int count) {
+    const LineBatches& batches = run.batches;
+    const int first = run.written.load();
+    const std::size_t row_bytes = batches.sizes.destination_row_bytes;
+    const std::size_t bytes = run.loop.write_rows(
+        {batches.destination_rows.get() + std::size_t(first % batches.window) * row_bytes,
+         std::size_t(count) * row_bytes});
+    const int whole = int(bytes / row_bytes);
+    run.written.store(first + whole);  // before the failure: whoever sees it sees the count
+    if (whole < count) run.write_failed.store(true);
+}
+
+// One thread at a time writes, as one thread at a time reads.
+bool try_write(Run& run) {
+    while (lines_to_write(run) > 0) {
+        if (run.writing.test_and_set()) return false;
+        const int count = lines_to_write(run);
+        if (count > 0) write_lines(run, count);
+        run.writing.clear();
+        if (count > 0) {
+            announce(run);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool try_task(Run& run, unsigned thread) {
-    return try_read(run) || try_color(run, thread) || try_link(run, thread);
+    return try_write(run) || try_read(run) || try_color(run, thread) || try_link(run, thread);
 }
 
 // Every line that will be read has been claimed for colouring.
@@ -210,51 +251,29 @@ void work(Run& run, unsigned thread) {
     while (!run.stopping.load()) {
         const uint64_t seen = run.news.load();
         if (try_task(run, thread)) continue;
-        if (all_claimed(run)) return;
+        if (all_claimed(run) && lines_to_write(run) == 0) return;
         wait_for_news(run, seen);
     }
 }
 
-enum class Written { Nothing, Some, Failed };
-
-// Writes the lines made from the first unwritten one on, up to the end of the places, and shows
-// their progress; `random` follows the lines written (and the line whose write failed).
-Written write_made_lines(Run& run, RandomGenerator& random) {
-    const LineBatches& batches = run.batches;
-    const int first = run.written.load();
-    const int end = std::min(run.height, first - first % batches.window + batches.window);
-    int count = 0;
-    while (first + count < end && run.slot(first + count).made.load() == first + count) ++count;
-    if (count == 0) return Written::Nothing;
-    const std::size_t row_bytes = batches.sizes.destination_row_bytes;
-    const std::size_t bytes = run.loop.write_rows(
-        {batches.destination_rows.get() + std::size_t(first % batches.window) * row_bytes,
-         std::size_t(count) * row_bytes});
-    const int whole = int(bytes / row_bytes);
-    for (int i = 0; i < whole; ++i) {
-        random.state = run.slot(first + i).end_state;
-        run.host.show_progress(first + i, run.height);
-    }
-    run.written.store(first + whole);
-    announce(run);
-    if (whole == count) return Written::Some;
-    random.state = run.slot(first + whole).end_state;  // the line was made
-    run.loop.show_write_failure(run.host);
-    return Written::Failed;
-}
-
-// The calling thread: writes what is made, else does a task, else waits. True when every line
-// was written.
-bool write_all_lines(Run& run, RandomGenerator& random) {
+// The calling thread: shows the progress of the lines written, in order, and then the messages
+// of the failure that ends the loop, if one does; between those it does tasks like every other
+// thread. Returns the lines made: those written, and a line whose write failed.
+int follow_lines(Run& run) {
+    int shown = 0;
     for (;;) {
         const uint64_t seen = run.news.load();
-        const Written written = write_made_lines(run, random);
-        if (written == Written::Failed) return false;
-        if (written == Written::Some) continue;
-        if (run.written.load() == run.height) return true;
-        if (run.read_failed.load() && run.written.load() == run.read_end.load()) {
+        const bool write_failed = run.write_failed.load();
+        for (const int written = run.written.load(); shown < written; ++shown)
+            run.host.show_progress(shown, run.height);
+        if (write_failed) {
+            run.loop.show_write_failure(run.host);
+            return shown + 1;
+        }
+        if (shown == run.height) return shown;
+        if (run.read_failed.load() && shown == run.read_end.load()) {
             run.read_messages.pass_on(run.host);
-            return false;
+            return shown;
         }
         if (!try_task(run, 0)) wait_for_news(run, seen);
     }
@@ -332,11 +351,15 @@ bool run_line_batches(Host& host, const LineLoop& loop, RandomGenerator& random,
         starts[started] = {&run, thread};
         if (pthread_create(&workers[started], nullptr, start_worker, &starts[started]) != 0) break;
     }
-    const bool all_written = write_all_lines(run, random);
+    const int made = follow_lines(run);
     run.stopping.store(true);
     announce(run);
     for (unsigned i = 0; i < started; ++i) pthread_join(workers[i], nullptr);
-    return all_written;
+    // The random sequence moves on by the draws of the lines made. The place of the last one
+    // still holds its state: the line one window later is never read, being past the end, past
+    // a failed read, or behind a line whose write failed.
+    if (made > 0) random.state = run.slot(made - 1).end_state;
+    return run.written.load() == run.height;
 }
 
 }  // namespace engine

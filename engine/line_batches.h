@@ -49,8 +49,9 @@ struct LineLoop {
     std::function<void(std::span<const uint8_t> row, std::span<int16_t> depth)> decode_row;
     // The file row of a finished line; on any thread.
     std::function<void(std::span<const int16_t> line, std::span<uint8_t> row)> pack_row;
-    // Writes whole rows on the calling thread and returns the bytes written: fewer when the
-    // write failed, and then show_write_failure gives the messages.
+    // Writes whole rows, the next in the file, and returns the bytes written: fewer when the
+    // write failed, and then show_write_failure gives the messages on the calling thread. Called
+    // on any thread, by one thread at a time.
     std::function<std::size_t(std::span<const uint8_t> rows)> write_rows;
     std::function<void(Host& host)> show_write_failure;
 };
