@@ -114,20 +114,27 @@ void read_chunk(Run& run, int count) {
     if (got < count) run.read_failed.store(true);
 }
 
-// One thread at a time reads; a thread that finds the reader busy leaves it, and the reader looks
-// again after it lets go, so no chunk that became readable is left unread.
-bool try_read(Run& run) {
-    while (rows_to_read(run) > 0) {
-        if (run.reading.test_and_set()) return false;
-        const int count = rows_to_read(run);
-        if (count > 0) read_chunk(run, count);
-        run.reading.clear();
+// Does the `pending()` lines with `act`, one thread at a time: a thread that finds `busy` held
+// leaves the work, and the holder looks again after it lets go, so no line that became ready is
+// left waiting. True when this thread did some.
+template <class Pending, class Act>
+bool do_alone(Run& run, std::atomic_flag& busy, Pending pending, Act act) {
+    while (pending() > 0) {
+        if (busy.test_and_set()) return false;
+        const int count = pending();
+        if (count > 0) act(count);
+        busy.clear();
         if (count > 0) {
             announce(run);
             return true;
         }
     }
     return false;
+}
+
+bool try_read(Run& run) {
+    return do_alone(run, run.reading, [&run] { return rows_to_read(run); },
+                    [&run](int count) { read_chunk(run, count); });
 }
 
 // Claims the next line of a stage: the counter moves on only below `limit`.
@@ -222,19 +229,9 @@ void write_lines(Run& run, int count) {
     if (whole < count) run.write_failed.store(true);
 }
 
-// One thread at a time writes, as one thread at a time reads.
 bool try_write(Run& run) {
-    while (lines_to_write(run) > 0) {
-        if (run.writing.test_and_set()) return false;
-        const int count = lines_to_write(run);
-        if (count > 0) write_lines(run, count);
-        run.writing.clear();
-        if (count > 0) {
-            announce(run);
-            return true;
-        }
-    }
-    return false;
+    return do_alone(run, run.writing, [&run] { return lines_to_write(run); },
+                    [&run](int count) { write_lines(run, count); });
 }
 
 bool try_task(Run& run, unsigned thread) {
