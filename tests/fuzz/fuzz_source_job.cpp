@@ -1,10 +1,16 @@
 // The source depth image (BMP or Targa) through the whole job into a scratch destination. The
 // first byte picks the settings, so one corpus reaches every output style and both destination
 // formats; the rest is the source file. The job runs on the calling thread alone, so every run
-// of an input takes the same path.
+// of an input takes the same path. Built with FUZZ_COMPARE_THREADS, the harness runs each input
+// on one thread and then on several, and fails unless the two give the same file and the same
+// host calls.
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <span>
+#include <string>
 
 #include "engine/job.h"
 #include "fuzz_support.h"
@@ -33,6 +39,36 @@ engine::Settings settings_from(uint8_t choice) {
     return settings;
 }
 
+#ifdef FUZZ_COMPARE_THREADS
+// Every host call, in order, as text.
+struct RecordingHost final : engine::Host {
+    void message_box(std::string_view text, std::string_view caption, engine::MessageIcon) override {
+        calls.append("box ").append(caption).append(": ").append(text).append("\n");
+    }
+    void clear_status_area() override { calls.append("clear\n"); }
+    void show_progress(int done, int total) override {
+        calls.append("progress ").append(std::to_string(done)).append("/").append(std::to_string(total)).append("\n");
+    }
+    std::string calls;
+};
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The job's result, host calls and destination file with `threads` threads.
+std::string run_with_threads(const engine::Settings& settings, const engine::JobPaths& paths,
+                             unsigned threads) {
+    std::remove(paths.destination.c_str());
+    engine::EngineState engine;
+    engine.worker_threads = threads;
+    RecordingHost host;
+    const int16_t result = engine::run_job(host, settings, engine, paths);
+    return std::to_string(result) + "\n" + host.calls + file_bytes(paths.destination);
+}
+#endif
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -51,11 +87,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     paths.background = background;
     paths.color_file = color_file;
 
+#ifdef FUZZ_COMPARE_THREADS
+    if (run_with_threads(settings, paths, 1) != run_with_threads(settings, paths, 4)) __builtin_trap();
+#else
     engine::EngineState engine;
     engine.worker_threads = 1;
     fuzz::QuietHost host;
     const int16_t result = engine::run_job(host, settings, engine, paths);
     // A job either succeeds without a word or says why it failed.
     if ((result == 1) != (host.messages == 0)) __builtin_trap();
+#endif
     return 0;
 }

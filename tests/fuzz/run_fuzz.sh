@@ -8,10 +8,13 @@ bin=$1 work=$2 harness=$3 seconds=$4
 shift 4
 here=$(cd "$(dirname "$0")" && pwd)
 [ -d "$work/seeds" ] || python3 "$here/make_seeds.py" "$work/seeds"
+# The threaded job reads the inputs of the source job.
+inputs=$harness
+[ "$harness" != threaded_job ] || inputs=source_job
 mkdir -p "$work/corpus/$harness" "$work/artifacts/$harness"
-[ -n "$(ls -A "$work/corpus/$harness")" ] || cp "$work/seeds/$harness"/* "$work/corpus/$harness/"
+[ -n "$(ls -A "$work/corpus/$harness")" ] || cp "$work/seeds/$inputs"/* "$work/corpus/$harness/"
 # Inputs that once failed stay in the corpus, so every run tries them first.
-[ ! -d "$here/regressions/$harness" ] || cp "$here/regressions/$harness"/* "$work/corpus/$harness/"
+[ ! -d "$here/regressions/$inputs" ] || cp "$here/regressions/$inputs"/* "$work/corpus/$harness/"
 exec "$bin/fuzz_$harness" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -max_len=8192 -close_fd_mask=1 -print_final_stats=1 \
   -artifact_prefix="$work/artifacts/$harness/" "$@" "$work/corpus/$harness" \
