@@ -22,11 +22,6 @@
 namespace engine {
 namespace {
 
-template <class T>
-std::unique_ptr<T[]> allocate_zeroed(std::size_t count) {
-    return std::unique_ptr<T[]>(new (std::nothrow) T[count]());
-}
-
 // Everything a job holds from its start to its return.
 struct Job {
     FileHandle source_file;

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "engine/depth_line.h"
+#include "engine/working_blocks.h"
 
 namespace engine {
 namespace {
@@ -25,11 +26,6 @@ namespace {
 using Slot = LineBatches::Slot;
 
 inline constexpr int kSpinChecks = 2000;  // looks at the news before sleeping
-
-template <class T>
-std::unique_ptr<T[]> allocate_zeroed(std::size_t count) {
-    return std::unique_ptr<T[]>(new (std::nothrow) T[count]());
-}
 
 void pause_briefly() {
 #if defined(__x86_64__) || defined(__i386__)

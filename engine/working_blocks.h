@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 
 #include "engine/settings.h"
 
@@ -18,5 +20,11 @@ inline constexpr std::size_t kImageLineBytes = std::size_t(kMaxImageWidth) * 4;
 // which also covers the lead-in plus a BMP row rounded up to 8 pixels.
 inline constexpr std::size_t kOverlayEntries = std::size_t(kMaxImageWidth) + kMaxPatternWidth;
 inline constexpr std::size_t kLineArrayEntries = std::size_t(kMaxImageWidth) + kMaxPatternWidth;
+
+// A block of `count` zeroed entries, or null when the memory cannot be had.
+template <class T>
+std::unique_ptr<T[]> allocate_zeroed(std::size_t count) {
+    return std::unique_ptr<T[]>(new (std::nothrow) T[count]());
+}
 
 }  // namespace engine
