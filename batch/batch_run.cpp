@@ -36,6 +36,8 @@ int run_batch(std::span<const std::string_view> args, std::FILE* out, std::FILE*
     engine::EngineState engine;
     engine::seed_random(engine.random, options.seed);
     const int16_t result = engine::run_job(host, options.settings, engine, options.paths);
+    for (const std::string& failure : host.file_failures)
+        std::fprintf(err, "tervix-batch: %s\n", failure.c_str());
     return result == 1 && host.message_count == 0 ? kExitSuccess : kExitJobError;
 }
 

@@ -1,5 +1,7 @@
 #include "batch/stderr_host.h"
 
+#include "engine/file_handle.h"
+
 namespace batch {
 
 void StderrHost::erase_bar() {
@@ -35,6 +37,13 @@ void StderrHost::show_progress(int line_index, int line_count) {
     bar[kProgressBarWidth] = '\0';
     std::fprintf(stream, "\r[%s] %3d%%", bar, percent);
     std::fflush(stream);
+}
+
+void StderrHost::file_failed(std::string_view path, int error) {
+    std::string line = std::string(path) + ": " + std::string(engine::error_text(error));
+    for (const std::string& told : file_failures)
+        if (told == line) return;
+    file_failures.push_back(std::move(line));
 }
 
 }  // namespace batch

@@ -2,6 +2,7 @@
 #include "engine/color_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -116,7 +117,9 @@ void apply_color_band(std::array<int16_t, kPaletteSize>& component, int start_va
 int16_t read_color_file(Host& host, const char* path, bool bottom_to_top, ColorArrays& colors) {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "r"));
     if (!file) {
+        const int error = errno;
         host.message_box("Unable to open color file", kColorFileCaption, MessageIcon::Stop);
+        host.file_failed(path, error);
         return 0;
     }
     // A background line keeps its colour until a later background line replaces it.

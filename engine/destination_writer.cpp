@@ -22,9 +22,8 @@ void show_destination_error(Host& host, std::string_view text) {
     host.message_box(text, kDestinationErrorCaption, MessageIcon::Stop);
 }
 
-bool create_destination(Host& host, FileHandle& file, std::string_view path) {
-    file = create_for_writing(path);
-    if (file.is_open()) return true;
+bool create_destination(Host& host, AtomicDestination& destination, std::string_view path) {
+    if (destination.open(path)) return true;
     show_destination_error(host, "Unable to open destination file");
     return false;
 }

@@ -12,6 +12,7 @@
 #include <span>
 #include <string_view>
 
+#include "engine/atomic_destination.h"
 #include "engine/background_reader.h"
 #include "engine/color_arrays.h"
 #include "engine/file_handle.h"
@@ -24,8 +25,9 @@ namespace engine {
 inline constexpr std::string_view kDestinationErrorCaption = "Destination File Error";
 inline constexpr std::string_view kTargaImageId = "Created by TERVIX";
 
-// "Unable to open destination file"; creates the file or empties an existing one.
-bool create_destination(Host& host, FileHandle& file, std::string_view path);
+// "Unable to open destination file". Opens the file the picture is written to: an existing
+// destination is replaced only when `destination` is committed (see atomic_destination.h).
+bool create_destination(Host& host, AtomicDestination& destination, std::string_view path);
 
 // Headers for Black & White, Random Color and Custom Color RDS. Start at offset 0. The palette
 // or colour map is assembled in `image_line` (kImageLineBytes); the low byte of each colour

@@ -1,6 +1,7 @@
 #include "engine/file_handle.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@ FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     if (this != &other) {
         close();
         descriptor_ = other.release();
+        error_ = other.error_;
     }
     return *this;
 }
@@ -25,12 +27,9 @@ int FileHandle::release() {
 bool FileHandle::close() {
     if (descriptor_ < 0) return true;
     // The descriptor is gone after close() whatever it returns, EINTR included: never retry.
-    return ::close(release()) == 0;
-}
-
-bool FileHandle::still_on_disk() const {
-    struct stat status {};
-    return descriptor_ >= 0 && ::fstat(descriptor_, &status) == 0 && status.st_nlink > 0;
+    if (::close(release()) == 0) return true;
+    error_ = errno;
+    return false;
 }
 
 std::size_t FileHandle::read_up_to(std::span<uint8_t> bytes) {
@@ -38,6 +37,7 @@ std::size_t FileHandle::read_up_to(std::span<uint8_t> bytes) {
     while (done < bytes.size()) {
         const ssize_t got = ::read(descriptor_, bytes.data() + done, bytes.size() - done);
         if (got < 0 && errno == EINTR) continue;
+        if (got < 0) error_ = errno;
         if (got <= 0) break;  // error, or end of file before the record was complete
         done += std::size_t(got);
     }
@@ -52,6 +52,7 @@ bool FileHandle::read_exact_at(uint64_t offset, std::span<uint8_t> bytes) {
         const ssize_t got =
             ::pread(descriptor_, bytes.data() + done, bytes.size() - done, off_t(at));
         if (got < 0 && errno == EINTR) continue;
+        if (got < 0) error_ = errno;
         if (got <= 0) return false;
         done += std::size_t(got);
     }
@@ -63,15 +64,23 @@ std::size_t FileHandle::write_up_to(std::span<const uint8_t> bytes) {
     while (done < bytes.size()) {
         const ssize_t put = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) break;  // a full disk shows as an error or as no progress
+        if (put <= 0) {  // a full disk shows as an error or as no progress
+            error_ = put < 0 ? errno : ENOSPC;
+            break;
+        }
         done += std::size_t(put);
     }
     return done;
 }
 
 bool FileHandle::seek(uint64_t offset) {
-    if (offset > uint64_t(INT64_MAX)) return false;
-    return ::lseek(descriptor_, off_t(offset), SEEK_SET) == off_t(offset);
+    if (offset > uint64_t(INT64_MAX)) {
+        error_ = EINVAL;
+        return false;
+    }
+    if (::lseek(descriptor_, off_t(offset), SEEK_SET) == off_t(offset)) return true;
+    error_ = errno;
+    return false;
 }
 
 std::optional<uint64_t> FileHandle::size() const {
@@ -83,24 +92,24 @@ std::optional<uint64_t> FileHandle::size() const {
 namespace {
 // A name with a NUL inside would silently open a different, shorter name.
 bool is_valid_path(std::string_view path) { return path.find('\0') == std::string_view::npos; }
+
+FileHandle open_path(std::string_view path, int flags) {
+    if (!is_valid_path(path)) return FileHandle(-1, EINVAL);
+    const std::string name(path);
+    int descriptor;
+    do descriptor = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+    while (descriptor < 0 && errno == EINTR);
+    return FileHandle(descriptor, descriptor < 0 ? errno : 0);
+}
+
 }  // namespace
 
-FileHandle open_for_reading(std::string_view path) {
-    if (!is_valid_path(path)) return FileHandle();
-    const std::string name(path);
-    int descriptor;
-    do descriptor = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    while (descriptor < 0 && errno == EINTR);
-    return FileHandle(descriptor);
-}
+FileHandle open_for_reading(std::string_view path) { return open_path(path, O_RDONLY); }
 
 FileHandle create_for_writing(std::string_view path) {
-    if (!is_valid_path(path)) return FileHandle();
-    const std::string name(path);
-    int descriptor;
-    do descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    while (descriptor < 0 && errno == EINTR);
-    return FileHandle(descriptor);
+    return open_path(path, O_WRONLY | O_CREAT | O_TRUNC);
 }
+
+std::string_view error_text(int error) { return std::strerror(error); }
 
 }  // namespace engine

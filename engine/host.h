@@ -15,6 +15,10 @@ struct Host {
     virtual void clear_status_area() = 0;
     // Called after line `line_index` (0-based, file order) of `line_count` has been written.
     virtual void show_progress(int line_index, int line_count) = 0;
+    // The system's reason (an errno value) why the file `path` could not be used, told after
+    // the messages that said so. The main window's message boxes keep their own texts and
+    // ignore it; tervix-batch prints it.
+    virtual void file_failed(std::string_view /*path*/, int /*error*/) {}
 
 protected:
     ~Host() = default;

@@ -7,6 +7,7 @@
 #include <new>
 #include <span>
 
+#include "engine/atomic_destination.h"
 #include "engine/background_reader.h"
 #include "engine/color_setup.h"
 #include "engine/depth_line.h"
@@ -25,7 +26,7 @@ namespace {
 // Everything a job holds from its start to its return.
 struct Job {
     FileHandle source_file;
-    FileHandle destination_file;
+    AtomicDestination destination;  // replaces the destination only when the job succeeds
     FileHandle background_file;                 // Dual-Image Stereogram only
     std::unique_ptr<BackgroundImage> background;  // its header and the row of the current line
     std::unique_ptr<uint8_t[]> image_line;  // raw bytes of one file line
@@ -140,11 +141,11 @@ bool prepare_job(Host& host, Settings& settings, EngineState& engine, const JobP
         show_job_error(host, "Error trying to write to Destination File");
         return false;
     }
-    if (!create_destination(host, job.destination_file, paths.destination)) {
+    if (!create_destination(host, job.destination, paths.destination)) {
         show_job_error(host, "Error trying to open Destination File");
         return false;
     }
-    if (!write_destination_header(host, job.destination_file, settings, job.source,
+    if (!write_destination_header(host, job.destination.file(), settings, job.source,
                                   engine.colors, job.background.get(), job.image_line_span())) {
         show_job_error(host, "Error trying to write to Destination File");
         return false;
@@ -159,7 +160,7 @@ bool read_depth_line(Host& host, const Settings& settings, Job& job, std::span<i
 }
 
 bool write_line(Host& host, const Settings& settings, Job& job, std::span<const int16_t> line) {
-    if (write_destination_line(host, job.destination_file, settings, job.source, job.background.get(),
+    if (write_destination_line(host, job.destination.file(), settings, job.source, job.background.get(),
                                line, job.image_line_span()))
         return true;
     show_job_error(host, "Error in writing Destination Line");
@@ -183,7 +184,7 @@ bool run_random_dot_lines(Host& host, const Settings& settings, EngineState& eng
     loop.pack_row = [&](std::span<const int16_t> line, std::span<uint8_t> row) {
         pack_destination_row(settings, job.source, line, row);
     };
-    loop.write_rows = [&](std::span<const uint8_t> rows) { return job.destination_file.write_up_to(rows); };
+    loop.write_rows = [&](std::span<const uint8_t> rows) { return job.destination.file().write_up_to(rows); };
     loop.show_write_failure = [](Host& writer_host) {
         show_destination_line_error(writer_host);
         show_job_error(writer_host, "Error in writing Destination Line");
@@ -217,6 +218,20 @@ bool run_dual_lines(Host& host, const Settings& settings, Job& job) {
     return true;
 }
 
+// The system's reasons behind the messages shown, for the files that have one.
+void tell_file_failures(Host& host, const JobPaths& paths, const Job& job) {
+    const struct {
+        const std::string& path;
+        int error;
+    } files[] = {
+        {paths.source, job.source_file.error()},
+        {paths.background, job.background_file.error()},
+        {paths.destination, job.destination.error()},
+    };
+    for (const auto& file : files)
+        if (file.error != 0) host.file_failed(file.path, file.error);
+}
+
 }  // namespace
 
 bool job_supports_style(int16_t output_style) {
@@ -231,7 +246,10 @@ int16_t run_job(Host& host, const Settings& requested, EngineState& engine, cons
     }
     Settings settings = requested;  // the Dual-Image Stereogram takes the background's width
     Job job;
-    if (!prepare_job(host, settings, engine, paths, job)) return 0;
+    if (!prepare_job(host, settings, engine, paths, job)) {
+        tell_file_failures(host, paths, job);
+        return 0;
+    }
 
     host.clear_status_area();
     const bool all_lines = settings.output_style == kDualImage
@@ -239,14 +257,15 @@ int16_t run_job(Host& host, const Settings& requested, EngineState& engine, cons
                                : run_random_dot_lines(host, settings, engine, job);
     host.clear_status_area();
 
-    // Closing reports what the system could not write, and a destination removed while it was
-    // written is lost: a destination that may be incomplete is never taken as made.
-    const bool on_disk = job.destination_file.still_on_disk();
-    if ((!job.destination_file.close() || !on_disk) && all_lines) {
+    // Only a whole picture that reached the disk replaces the destination; otherwise the
+    // destination (or its absence) stays as it was.
+    if (all_lines && !job.destination.commit()) {
         show_destination_line_error(host);
         show_job_error(host, "Error in writing Destination Line");
+        tell_file_failures(host, paths, job);
         return 0;
     }
+    if (!all_lines) tell_file_failures(host, paths, job);
     return all_lines ? 1 : 0;
 }
 

@@ -83,7 +83,8 @@ TEST(BatchRun, JobErrorsBecomeCaptionLinesAndExitOne) {
     const BatchResult result = run({"/nonexistent/in.bmp", destination});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "Source File Error: Unable to open source file\n"
-                          "Error Message: Error opening Source File\n");
+                          "Error Message: Error opening Source File\n"
+                          "tervix-batch: /nonexistent/in.bmp: No such file or directory\n");
     EXPECT_FALSE(std::filesystem::exists(destination));
 }
 

@@ -1,6 +1,6 @@
 // tervix-batch run as a user runs it, under a file size limit that stops the destination
-// part-way: the failed write is reported and the exit status says so; the program is not ended
-// by the limit's signal.
+// part-way: the failed write is reported with its reason and the exit status says so; the
+// program is not ended by the limit's signal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -47,7 +47,8 @@ TEST(BatchProgram, FileSizeLimitIsAFailedWriteNeverSuccess) {
               std::string::npos)
         << text;
     EXPECT_NE(text.find("Error Message: Error in writing Destination Line\n"), std::string::npos);
-    EXPECT_LE(std::filesystem::file_size(destination), kLimit);
+    EXPECT_NE(text.find("tervix-batch: " + destination + ": File too large\n"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(destination));  // a half-made picture is dropped
     for (const std::string& path : {source, destination, messages}) std::filesystem::remove(path);
 }
 

@@ -28,14 +28,15 @@ Bytes write_picture(const Settings& settings, const SourceImage& source, const C
                     const std::vector<std::vector<int16_t>>& lines, RecordingHost& host) {
     std::vector<uint8_t> image_line(kImageLineBytes);
     const std::string path = scratch_path("d.out");
-    FileHandle file;
-    EXPECT_TRUE(create_destination(host, file, path));
+    AtomicDestination destination;
+    EXPECT_TRUE(create_destination(host, destination, path));
+    FileHandle& file = destination.file();
     EXPECT_TRUE(write_destination_header(host, file, settings, source, colors, nullptr, image_line));
     for (std::vector<int16_t> line : lines) {
         line.resize(kLineArrayEntries, 0);
         EXPECT_TRUE(write_destination_line(host, file, settings, source, nullptr, line, image_line));
     }
-    EXPECT_TRUE(file.close());
+    EXPECT_TRUE(destination.commit());
     return read_file(path);
 }
 
@@ -116,12 +117,12 @@ TEST(DestinationWriter, CustomColorBmpHasFullPaletteAndThirtyTwoBitSize) {
 
     // 640 × 480: bfSize 308278 needs all 32 bits (header only).
     std::vector<uint8_t> image_line(kImageLineBytes);
-    FileHandle file;
+    AtomicDestination destination;
     const std::string path = scratch_path("big.bmp");
-    ASSERT_TRUE(create_destination(host, file, path));
-    ASSERT_TRUE(write_bmp_header(host, file, style(kCustomColor, false), source_of(640, 480),
-                                 ramp_colors(), image_line));
-    file.close();
+    ASSERT_TRUE(create_destination(host, destination, path));
+    ASSERT_TRUE(write_bmp_header(host, destination.file(), style(kCustomColor, false),
+                                 source_of(640, 480), ramp_colors(), image_line));
+    ASSERT_TRUE(destination.commit());
     EXPECT_EQ(u32_at(read_file(path), 2), 308278u);
 }
 
@@ -171,8 +172,8 @@ TEST(DestinationWriter, TargaColourMapsByStyle) {
 
 TEST(DestinationWriter, FailuresAreReportedNeverTakenAsSuccess) {
     RecordingHost host;
-    FileHandle file;
-    EXPECT_FALSE(create_destination(host, file, scratch_path("no/such/dir/d.bmp")));
+    AtomicDestination nowhere;
+    EXPECT_FALSE(create_destination(host, nowhere, scratch_path("no/such/dir/d.bmp")));
     EXPECT_EQ(host.only_message(), "Unable to open destination file");
     EXPECT_EQ(host.messages[0].caption, "Destination File Error");
 
@@ -186,8 +187,9 @@ TEST(DestinationWriter, FailuresAreReportedNeverTakenAsSuccess) {
     for (const Case& c : {Case{style(kBlackWhite, false), "Unable to write destination BITMAPFILEHEADER"},
                           Case{style(kCustomColor, true), "Unable to write destination TARGAFILEHEADER"}}) {
         RecordingHost full;
-        FileHandle device;
-        ASSERT_TRUE(create_destination(full, device, "/dev/full"));
+        AtomicDestination destination;
+        ASSERT_TRUE(create_destination(full, destination, "/dev/full"));
+        FileHandle& device = destination.file();
         EXPECT_FALSE(write_destination_header(full, device, c.settings, source_of(8, 1), ColorArrays{},
                                               nullptr, image_line));
         EXPECT_FALSE(write_destination_line(full, device, c.settings, source_of(8, 1), nullptr, line,

@@ -60,12 +60,13 @@ Bytes write_dual(const SourceImage& source, const BackgroundImage& background, b
     std::vector<uint8_t> image_line(kImageLineBytes);
     columns.resize(kLineArrayEntries, 0);
     const std::string path = scratch_path(targa ? "d.tga" : "d.bmp");
-    FileHandle file;
-    EXPECT_TRUE(create_destination(host, file, path));
+    AtomicDestination destination;
+    EXPECT_TRUE(create_destination(host, destination, path));
+    FileHandle& file = destination.file();
     if (write_destination_header(host, file, settings, source, ColorArrays{}, &background, image_line)) {
         EXPECT_TRUE(write_destination_line(host, file, settings, source, &background, columns, image_line));
     }
-    file.close();
+    destination.commit();
     return read_file(path);
 }
 

@@ -1,7 +1,7 @@
 // Hostile files through the whole job: sources and backgrounds cut at every header field, in
 // the palette and in a line; sizes at and past the limits; palettes and colour maps the readers
 // refuse; colour files of odd lines. Each gives its message, leaves no descriptor open, and
-// leaves a destination that its header says is whole only when the job succeeded.
+// leaves a destination, whole as its header says, only when the job succeeded.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -92,15 +92,14 @@ struct HostileJob : ::testing::Test {
         for (const auto& m : host.messages) texts.push_back(m.caption + ": " + m.text);
         EXPECT_EQ(texts, c.messages);
         EXPECT_EQ(result, c.messages.empty() ? 1 : 0);
-        if (!std::filesystem::exists(paths.destination)) return;
-        // A destination stays once it is made (empty when its header was refused), and is
-        // whole exactly when the job succeeded.
-        const Bytes written = engine_test::read_file(paths.destination);
-        if (result == 1)
+        // Only a whole picture becomes the destination; a failed job leaves none, and no
+        // temporary file either.
+        EXPECT_EQ(std::filesystem::exists(paths.destination), result == 1);
+        EXPECT_EQ(engine_test::leftovers(paths.destination), 0);
+        if (result == 1) {
+            const Bytes written = engine_test::read_file(paths.destination);
             EXPECT_EQ(written.size(), claimed_size(written));
-        else
-            EXPECT_TRUE(written.empty() || written.size() < claimed_size(written))
-                << written.size();
+        }
     }
 };
 
@@ -340,8 +339,8 @@ TEST_F(HostileJob, DestinationsThatCannotBeWritten) {
     }
 }
 
-// A host that removes the destination once the first line is written, as another program
-// might; the job must not take the lost file as made.
+// A host that removes the file being written once the first line is written, as another
+// program might; the job must not take the lost file as made.
 struct RemovingHost final : Host {
     std::string destination;
     std::vector<std::string> texts;
@@ -350,7 +349,7 @@ struct RemovingHost final : Host {
     }
     void clear_status_area() override {}
     void show_progress(int line_index, int) override {
-        if (line_index == 0) std::filesystem::remove(destination);
+        if (line_index == 0) engine_test::remove_leftovers(destination);
     }
 };
 

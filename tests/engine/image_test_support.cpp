@@ -1,6 +1,7 @@
 #include "image_test_support.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -22,6 +23,23 @@ std::string write_file(const std::string& name, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
+}
+
+namespace {
+std::vector<std::filesystem::path> temporaries_of(const std::string& destination) {
+    const std::filesystem::path path(destination);
+    const std::string prefix = "." + path.filename().string() + ".";
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
+        if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());
+    return found;
+}
+}  // namespace
+
+int leftovers(const std::string& destination) { return int(temporaries_of(destination).size()); }
+
+void remove_leftovers(const std::string& destination) {
+    for (const auto& path : temporaries_of(destination)) std::filesystem::remove(path);
 }
 
 Bytes read_file(const std::string& path) {

@@ -23,6 +23,9 @@ using engine::testing::RecordingHost;
 std::string scratch_path(const std::string& name);
 std::string write_file(const std::string& name, const Bytes& bytes);
 Bytes read_file(const std::string& path);
+// The temporary files that writing `destination` has left in its folder, and their removal.
+int leftovers(const std::string& destination);
+void remove_leftovers(const std::string& destination);
 
 // A source file opened and read as the job does it, with working blocks of the job's sizes.
 struct OpenedSource {

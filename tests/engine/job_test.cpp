@@ -1,8 +1,10 @@
 #include "engine/job.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -135,12 +137,13 @@ TEST_F(JobTest, UnreadableLineEndsTheJobWithItsOwnMessageOnly) {
     EXPECT_EQ(run(source, destination), 0);
     EXPECT_EQ(texts(), (std::vector<std::string>{"Source File Error: Unable to read source image line"}));
     EXPECT_EQ(host.calls.back(), "clear");
-    EXPECT_EQ(engine_test::read_file(destination).size(), 18u + 17 + 6 + 2 * 30);
+    EXPECT_FALSE(std::filesystem::exists(destination));
+    EXPECT_EQ(engine_test::leftovers(destination), 0);
 }
 
-// A full disk while line 5 is written: the file keeps its header and lines 0-4, the status
-// area is cleared, and the job does not report success.
-TEST_F(JobTest, FailedLineWriteKeepsTheLinesBeforeIt) {
+// A full disk while line 5 is written: lines 0-4 were shown as written, the status area is
+// cleared, the job does not report success, and the half-made picture is dropped.
+TEST_F(JobTest, FailedLineWriteDropsTheHalfMadePicture) {
     const std::string destination = engine_test::scratch_path("full.bmp");
     const std::string bmp_source = drawing_source("full_src.bmp", std::vector<Bytes>(10, Bytes(64, 0)));
     const rlim_t limit = 62 + 5 * 8;  // header and palette, then five rows of 8 bytes
@@ -156,7 +159,8 @@ TEST_F(JobTest, FailedLineWriteKeepsTheLinesBeforeIt) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(texts(), (std::vector<std::string>{"Destination File Error: Unable to write destination image line",
                                                  "Error Message: Error in writing Destination Line"}));
-    EXPECT_EQ(engine_test::read_file(destination).size(), limit);
+    EXPECT_FALSE(std::filesystem::exists(destination));
+    EXPECT_EQ(engine_test::leftovers(destination), 0);
     EXPECT_EQ(host.calls.back(), "clear");
     EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), std::string("progress 4/10")), 1);
     EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), std::string("progress 5/10")), 0);
@@ -251,7 +255,9 @@ ThreadedJob run_with_threads(unsigned threads, const Settings& settings, const s
     seed_random(engine.random, kStartSeed);
     JobPaths paths;
     paths.source = source;
-    paths.destination = destination;
+    // Written through its descriptor, so that a job that stops leaves the lines it wrote.
+    const int descriptor = ::open(destination.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    paths.destination = "/proc/self/fd/" + std::to_string(descriptor);
     paths.color_file = engine_test::write_file("threads.klr", Bytes{'R', 'E', 'D', ' ', '0', ' ', '1', '0', '0', ' ', '0', ' ', '1', '0', '0'});
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
@@ -261,6 +267,7 @@ ThreadedJob run_with_threads(unsigned threads, const Settings& settings, const s
     out.result = run_job(out.host, settings, engine, paths);
     setrlimit(RLIMIT_FSIZE, &old);
     signal(SIGXFSZ, old_handler);
+    ::close(descriptor);
     out.file = engine_test::read_file(destination);
     out.random_state = engine.random.state;
     return out;
