@@ -1,8 +1,8 @@
 #include "coloreditor/color_file_writer.h"
 
 #include <cstdio>
-#include <memory>
 
+#include "engine/atomic_destination.h"
 #include "engine/named_colors.h"
 #include "frontend/front_state.h"
 
@@ -63,14 +63,10 @@ bool read_foreground(HWND dialog, int* count) {
 
 void show_error(HWND dialog, const char* text) { MessageBox(dialog, text, nullptr, MB_ICONSTOP); }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// Writes `text` and closes the file; false when any of it did not reach the disk.
-bool write_and_close(std::unique_ptr<std::FILE, FileCloser> file, const std::string& text) {
-    const bool written = std::fwrite(text.data(), 1, text.size(), file.get()) == text.size();
-    return std::fclose(file.release()) == 0 && written;
+// Writes `text` and puts the file in place; false when any of it did not reach the disk.
+bool write_and_commit(engine::AtomicDestination& file, const std::string& text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    return file.file().write_all({bytes, text.size()}) && file.commit();
 }
 
 }  // namespace
@@ -113,22 +109,22 @@ int write_color_file(HWND dialog, const char* path) {
         show_error(dialog, kBadEntryMessage);
         return 0;
     }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "wb"));
-    if (!file) {
+    // A file that could not be written whole is dropped: an existing file keeps its colours.
+    engine::AtomicDestination file;
+    if (!file.open(path)) {
         show_error(dialog, kOpenFailedMessage);
         return 0;
     }
     std::string text = band_lines(chosen_colors(), count);
     const int background = selected_background(dialog);
     if (background == kUnknownColor) {
-        write_and_close(std::move(file), text);
         show_error(dialog, kBadBackgroundMessage);
         return 0;
     }
     if (background != kNoBackground)
         frontend::front().settings.random_background_color = int16_t(background);
     text += background_line(background);
-    if (!write_and_close(std::move(file), text)) {
+    if (!write_and_commit(file, text)) {
         show_error(dialog, kWriteFailedMessage);
         return 0;
     }

@@ -34,8 +34,9 @@ std::string background_line(int color);
 
 // [SECTION] Operations on the open dialog
 // Writes the file at `path` from the dialog's lists. Returns 1, or 0 after its own message box
-// owned by the dialog. A background that names no colour leaves the band lines in the file.
-// Sets the random background colour when the background names one.
+// owned by the dialog; a failed write (a background that names no colour included) leaves the
+// file at `path` as it was, or none. Sets the random background colour when the background
+// names one.
 int write_color_file(HWND dialog, const char* path);
 // Takes the selected background as the random background colour. Returns 1 (also with nothing
 // selected, the colour then unchanged), or 0 after a message when the text names no colour.

@@ -19,9 +19,16 @@ bool start_program(const ConverterProgram& program, int argc, char** argv) {
     return false;
 }
 
-bool open_program_files(const ConverterProgram& program, int argc, char** argv,
+bool open_program_input(const ConverterProgram& program, int argc, char** argv,
                         ConversionFiles& files) {
-    if (open_conversion_files(argv[1], argv[2], files)) return true;
+    if (open_conversion_input(argv[1], argv[2], files)) return true;
+    print_usage(program, argc, argv);
+    return false;
+}
+
+bool create_program_output(const ConverterProgram& program, int argc, char** argv,
+                           ConversionFiles& files) {
+    if (create_conversion_output(files)) return true;
     print_usage(program, argc, argv);
     return false;
 }

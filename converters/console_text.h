@@ -24,9 +24,12 @@ void print_usage(const ConverterProgram& program, int argc, char** argv);
 // Prints the banner; false (after the usage) when the argument count is wrong.
 bool start_program(const ConverterProgram& program, int argc, char** argv);
 
-// Opens the files the first two arguments name; false after the message and the usage.
-bool open_program_files(const ConverterProgram& program, int argc, char** argv,
+// Opens the input the first argument names, and then, once its header has been checked, the
+// output the second names; false after the message and the usage.
+bool open_program_input(const ConverterProgram& program, int argc, char** argv,
                         ConversionFiles& files);
+bool create_program_output(const ConverterProgram& program, int argc, char** argv,
+                           ConversionFiles& files);
 
 // "<verb> Line <n>   \r": the carriage return keeps the progress on one screen line.
 void print_line_progress(const char* verb, long line);

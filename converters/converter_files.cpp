@@ -1,6 +1,7 @@
 #include "converters/converter_files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cinttypes>
@@ -34,7 +35,7 @@ void report_write_failure(const ConversionFiles& files) {
 
 }  // namespace
 
-bool open_conversion_files(const char* input_name, const char* output_name,
+bool open_conversion_input(const char* input_name, const char* output_name,
                            ConversionFiles& files) {
     files.input_name = input_name;
     files.output_name = output_name;
@@ -48,12 +49,20 @@ bool open_conversion_files(const char* input_name, const char* output_name,
                      output_name);
         return false;
     }
-    files.output.reset(std::fopen(output_name, "wb"));
-    if (!files.output) {
-        std::fprintf(stderr, "\nCannot open output file '%s'\n", output_name);
-        return false;
-    }
     return true;
+}
+
+bool create_conversion_output(ConversionFiles& files) {
+    if (files.destination.open(files.output_name)) {
+        // The stream writes through its own descriptor, which it closes before the commit.
+        const int descriptor = ::dup(files.destination.file().descriptor());
+        if (descriptor >= 0) files.output.reset(::fdopen(descriptor, "wb"));
+        if (files.output) return true;
+        if (descriptor >= 0) ::close(descriptor);
+        files.destination.discard();
+    }
+    std::fprintf(stderr, "\nCannot open output file '%s'\n", files.output_name);
+    return false;
 }
 
 bool read_input(ConversionFiles& files, std::span<uint8_t> bytes, const char* what) {
@@ -104,7 +113,8 @@ bool seek_output(ConversionFiles& files, uint64_t offset) {
 bool close_conversion_files(ConversionFiles& files) {
     files.input.reset();
     std::FILE* output = files.output.release();
-    if (output == nullptr || std::fclose(output) == 0) return true;
+    if (output != nullptr && std::fclose(output) == 0 && files.destination.commit()) return true;
+    files.destination.discard();
     report_write_failure(files);
     return false;
 }

@@ -162,7 +162,7 @@ void convert_bmp_row(std::span<const uint8_t> row, int bits_per_pixel, const Dep
 
 int run_pixport(int argc, char** argv) {
     ConversionFiles files;
-    if (!start_program(kPixport, argc, argv) || !open_program_files(kPixport, argc, argv, files))
+    if (!start_program(kPixport, argc, argv) || !open_program_input(kPixport, argc, argv, files))
         return kExitFailure;
     print_converting(files.input_name, files.output_name);
     engine::BITMAPFILEHEADER file_header;
@@ -179,6 +179,7 @@ int run_pixport(int argc, char** argv) {
         case HeaderCheck::RefusedWithUsage: print_usage(kPixport, argc, argv); return kExitFailure;
         case HeaderCheck::Refused: return kExitFailure;
     }
+    if (!create_program_output(kPixport, argc, argv, files)) return kExitFailure;
     std::array<uint8_t, kPixportMapEntries * kMapEntryBytes> color_map;
     DepthTable depths{};
     if (!read_palette(files, layout, color_map, depths) ||

@@ -193,7 +193,7 @@ int run_quantix(int argc, char** argv) {
         return kExitFailure;
     }
     ConversionFiles files;
-    if (!open_program_files(kQuantix, argc, argv, files)) return kExitFailure;
+    if (!open_program_input(kQuantix, argc, argv, files)) return kExitFailure;
     print_converting(files.input_name, files.output_name);
     engine::TARGAFILEHEADER header;
     if (!read_targa_header(files, header)) return kExitFailure;
@@ -202,6 +202,7 @@ int run_quantix(int argc, char** argv) {
         case HeaderCheck::RefusedWithUsage: print_usage(kQuantix, argc, argv); return kExitFailure;
         case HeaderCheck::Refused: return kExitFailure;
     }
+    if (!create_program_output(kQuantix, argc, argv, files)) return kExitFailure;
     InputPalette palette;
     if (!read_input_palette(files, header, palette) ||
         !write_bmp_front(files, header, palette, colors) ||

@@ -113,11 +113,12 @@ bool write_grey_image(ConversionFiles& files, DepthImage& image, const DepthRang
 
 int run_zdepth(int argc, char** argv) {
     ConversionFiles files;
-    if (!start_program(kZdepth, argc, argv) || !open_program_files(kZdepth, argc, argv, files))
+    if (!start_program(kZdepth, argc, argv) || !open_program_input(kZdepth, argc, argv, files))
         return kExitFailure;
     DepthImage image;
     DepthRange range;
-    if (!read_depth_header(files, image) || !find_depth_range(files, image, range))
+    if (!read_depth_header(files, image) || !create_program_output(kZdepth, argc, argv, files) ||
+        !find_depth_range(files, image, range))
         return kExitFailure;
     if (!has_extent(range)) {
         std::printf("\nCan't find any depth information!");

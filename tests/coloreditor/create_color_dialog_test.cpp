@@ -229,6 +229,7 @@ TEST_F(CreateColorTest, FailedSavesKeepTheDialogOpenAndTheMainWindowAsItWas) {
                 HWND combo = GetDlgItem(dialog, kBackgroundCombo);
                 SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Mauve"));
                 choose_background(dialog, "Mauve");
+                std::ofstream(written, std::ios::binary) << "RED 1 2 3 4";  // a file saved before
                 EXPECT_EQ(write_color_file(dialog, written.c_str()), 0);
                 log_bad_background = wt::TakeMessageBoxLog();
                 still_open();
@@ -241,7 +242,9 @@ TEST_F(CreateColorTest, FailedSavesKeepTheDialogOpenAndTheMainWindowAsItWas) {
     EXPECT_EQ(log_no_folder, std::string("\n") + kOpenFailedMessage);
     EXPECT_EQ(log_full, std::string("\n") + kWriteFailedMessage);
     EXPECT_EQ(log_bad_background, std::string("\n") + kBadBackgroundMessage);
-    EXPECT_EQ(file_text(written), "RED 0 0 0 100\r\nGREEN 50 50 0 100\r\nBLUE 0 0 0 100\r\n");
+    EXPECT_EQ(file_text(written), "RED 1 2 3 4");  // a failed save keeps the file as it was
+    for (const auto& entry : fs::directory_iterator(dir))  // and leaves no temporary file
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".bands")) << entry.path();
     const frontend::FrontState& s = front();
     EXPECT_EQ(s.settings.output_style, engine::kBlackWhite);
     EXPECT_TRUE(s.files[frontend::kColorFile].path.empty());

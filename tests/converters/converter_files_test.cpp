@@ -67,7 +67,7 @@ TEST_F(AnyConverter, FailedWritesAreErrors) {
 }
 
 // A file size limit stops the output part-way: the write fails and is reported (the programs
-// ignore the signal that would otherwise end them), never taken as success.
+// ignore the signal that would otherwise end them), never taken as success, and leaves no output.
 TEST_F(AnyConverter, FileSizeLimitIsAFailedWrite) {
     // Two wide lines: outputs of more than 8 KB, and a transcript far below the limit.
     constexpr uint16_t kWidth = 4096, kHeight = 2;
@@ -100,7 +100,10 @@ TEST_F(AnyConverter, FileSizeLimitIsAFailedWrite) {
                   std::string::npos)
             << program.path << result.out;
         EXPECT_EQ(result.out.find("Finished!"), std::string::npos) << program.path;
-        EXPECT_LE(std::filesystem::file_size(output), kLimit);
+        // The half-written output is dropped, and its temporary file with it.
+        for (const auto& entry : std::filesystem::directory_iterator(dir_))
+            EXPECT_FALSE(entry.path().filename().string().starts_with(".out")) << entry.path();
+        EXPECT_FALSE(std::filesystem::exists(output)) << program.path;
     }
 }
 

@@ -186,8 +186,7 @@ TEST_F(Zdepth, ImagesWithoutDepthRangeEndAfterTheFirstPass) {
         const std::string ending = "\nCan't find any depth information!";
         ASSERT_GE(result.out.size(), ending.size());
         EXPECT_EQ(result.out.substr(result.out.size() - ending.size()), ending);
-        EXPECT_TRUE(std::filesystem::exists(out()));
-        EXPECT_EQ(std::filesystem::file_size(out()), 0u);
+        EXPECT_FALSE(std::filesystem::exists(out()));
     }
 }
 
@@ -202,8 +201,7 @@ TEST_F(Zdepth, BlueInATwentyFourBitImageStopsAtItsLine) {
         "encoded image.";
     ASSERT_GE(result.out.size(), ending.size());
     EXPECT_EQ(result.out.substr(result.out.size() - ending.size()), ending);
-    const Bytes written = read_file(out());
-    EXPECT_EQ(Bytes(written.begin() + 18, written.end()), (Bytes{255, 0}));
+    EXPECT_FALSE(std::filesystem::exists(out()));  // a half-converted image is dropped
 }
 
 TEST_F(Zdepth, TruncatedInputsStopWithTheFileName) {
