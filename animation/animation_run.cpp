@@ -6,6 +6,7 @@
 #include "animation/gif_sink.h"
 #include "animation/output_file.h"
 #include "animation/video_sink.h"
+#include "engine/generate_check.h"
 
 namespace animation {
 namespace {
@@ -17,6 +18,14 @@ bool ends_with_case_blind(std::string_view text, std::string_view tail) {
         if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != tail[i]) return false;
     }
     return true;
+}
+
+// ".tga" of "dir/a.tga"; "" when the name has none.
+std::string extension(std::string_view path) {
+    const std::size_t dot = path.rfind('.');
+    const std::size_t slash = path.rfind('/');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return "";
+    return std::string(path.substr(dot));
 }
 
 NameKind name_kind(std::string_view path) {
@@ -120,8 +129,7 @@ std::string check_animation_options(const AnimationOptions& options, const engin
 }
 
 AnimationResult run_animation(engine::Host& host, const engine::Settings& requested, uint16_t seed,
-                              const engine::JobPaths& paths, const AnimationOptions& options,
-                              const FrameCheck& check) {
+                              const engine::JobPaths& paths, const AnimationOptions& options) {
     const AnimationOutput output = animation_output(paths);
     const bool dual = requested.output_style == engine::kDualImage;
     FrameFiles files;
@@ -131,17 +139,20 @@ AnimationResult run_animation(engine::Host& host, const engine::Settings& reques
     FramePlan plan;
     plan.settings = requested;
     if (output != AnimationOutput::Numbered) {
-        // Frames made in memory are of the kind the Generate check asks of a destination.
+        // Frames made in memory are of the kind the Generate check asks of a destination, and
+        // go by a name that no file has.
         const engine::JobPaths first = files.frame(0);
-        const bool targa = ends_with_case_blind(dual ? first.background : first.source, ".tga");
-        plan.settings.destination_is_targa = targa ? 1 : 0;
-        files.frame_destination = targa ? "frame.tga" : "frame.bmp";
+        files.frame_destination = paths.destination + ".frame" + extension(dual ? first.background : first.source);
+        plan.settings.destination_is_targa = engine::is_targa_name(files.frame_destination) ? 1 : 0;
     }
     for (int i = 0; i < files.sources.count; ++i) {
-        engine::JobPaths frame = files.frame(i);
-        if (output != AnimationOutput::Numbered) frame.destination = paths.destination;
-        if (const auto refusal = check(plan.settings, frame)) {
-            host.message_box(*refusal, "TERVIX", engine::MessageIcon::Stop);
+        const engine::JobPaths frame = files.frame(i);
+        auto refusal = engine::generate_check(plan.settings.output_style, frame);
+        if (!refusal && (engine::same_file(paths.destination, frame.source) ||
+                         engine::same_file(paths.destination, frame.background)))
+            refusal = "Source, Destination, and Background files must be different";
+        if (refusal) {
+            host.message_box(*refusal, engine::kGenerateCaption, engine::MessageIcon::Stop);
             return AnimationResult::Refused;
         }
     }

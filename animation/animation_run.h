@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,18 +36,12 @@ AnimationOutput animation_output(const engine::JobPaths& paths);
 // The complaint about options that do not fit the source and destination, or "" when they fit.
 std::string check_animation_options(const AnimationOptions& options, const engine::JobPaths& paths);
 
-// The check a frame's files must pass before anything is made (the Generate check): the message
-// that refuses them, or nothing.
-using FrameCheck = std::function<std::optional<std::string_view>(const engine::Settings& settings,
-                                                                  const engine::JobPaths& paths)>;
-
 enum class AnimationResult { Made, Failed, Refused };
 
-// Makes the animation; its messages go to `host`. Refused when a frame's files fail `check`
-// (nothing is made), Failed after the messages of any other failure (no output is left half
-// made; numbered pictures before a failed frame stay).
+// Makes the animation; its messages go to `host`. Refused when the files of a frame fail the
+// Generate check (nothing is made), Failed after the messages of any other failure (no output
+// is left half made; numbered pictures before a failed frame stay).
 AnimationResult run_animation(engine::Host& host, const engine::Settings& settings, uint16_t seed,
-                              const engine::JobPaths& paths, const AnimationOptions& options,
-                              const FrameCheck& check);
+                              const engine::JobPaths& paths, const AnimationOptions& options);
 
 }  // namespace animation

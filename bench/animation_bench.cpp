@@ -98,10 +98,7 @@ double animation_seconds(const std::string& dir, unsigned threads) {
     animation::AnimationOptions options;
     options.threads = threads;
     const auto start = std::chrono::steady_clock::now();
-    const auto result = animation::run_animation(host, settings, engine::kStartSeed, paths, options,
-                                                 [](const engine::Settings&, const engine::JobPaths&) {
-                                                     return std::optional<std::string_view>();
-                                                 });
+    const auto result = animation::run_animation(host, settings, engine::kStartSeed, paths, options);
     const double seconds = seconds_since(start);
     if (result != animation::AnimationResult::Made) std::printf("  (animation failed: %s)\n", host.last.c_str());
     return seconds;

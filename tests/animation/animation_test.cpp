@@ -348,25 +348,34 @@ TEST(Animation, ProgressCountsFramesOnATerminal) {
     for (const char* percent : {" 25%", " 50%", " 75%", "100%"}) EXPECT_NE(made.err.find(percent), std::string::npos) << percent;
 }
 
-TEST(Animation, OptionsThatDoNotFitTheFilesAreRefused) {
+TEST(Animation, OptionsAndFilesThatDoNotFitAreRefusedAsABadCommandLine) {
     struct Case {
-        std::vector<std::string> args;
+        std::vector<std::string> args;  // names with a dot are in the scratch folder
         std::string message;
     };
     const Case cases[] = {
         {{"f%d.tga", "out.tga"}, "numbered DESTINATION"},
-        {{"f.tga", "o%d.tga"}, "numbered SOURCE"},
-        {{"--start-number", "3", "f.tga", "a.gif"}, "--start-number"},
-        {{"--fresh-dots", "f.tga", "o.tga"}, "--fresh-dots"},
+        {{"f0.tga", "o%d.tga"}, "numbered SOURCE"},
+        {{"--start-number", "3", "f0.tga", "a.gif"}, "--start-number"},
+        {{"--fresh-dots", "f0.tga", "o.tga"}, "--fresh-dots"},
         {{"--fps", "10", "f%d.tga", "o%d.tga"}, "--fps"},
         {{"--fps", "60", "f%d.tga", "a.gif"}, "at most 50"},
         {{"--fps", "0", "f%d.tga", "a.gif"}, "--fps needs a number from 1"},
         {{"f%d_%d.tga", "a.gif"}, "more than one number field"},
+        // The Generate check, made for every frame before any is made.
+        {{"f%d.tga", "o%d.bmp"}, "same type as Source"},
+        {{"f%d.tga", "f%01d.tga"}, "must be different"},
+        {{"--style", "dual", "--background", "f1.tga", "f%d.tga", "a.gif"}, "must be different"},
     };
     for (const Case& c : cases) {
-        const BatchResult refused = run(c.args);
-        EXPECT_EQ(refused.status, 2) << c.args[0];
+        Scratch scratch;
+        for (int k = 0; k < 2; ++k) write_bytes(scratch.path("f" + std::to_string(k) + ".tga"), disc_targa(30, 8, k));
+        std::vector<std::string> args;
+        for (const std::string& arg : c.args) args.push_back(arg.find('.') != std::string::npos ? scratch.path(arg) : arg);
+        const BatchResult refused = run(args);
+        EXPECT_EQ(refused.status, 2) << c.args.back();
         EXPECT_NE(refused.err.find(c.message), std::string::npos) << refused.err;
+        EXPECT_EQ(scratch.names(), (std::vector<std::string>{"f0.tga", "f1.tga"}));
     }
 }
 
