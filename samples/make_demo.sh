@@ -51,6 +51,6 @@ done
 # PNG copies for viewers that read neither format, when a converter is installed.
 if command -v convert >/dev/null 2>&1; then
   for path in "${made[@]}"; do
-    convert "$path" -auto-orient "${path%.*}.png" 2>/dev/null && echo "  ${path%.*}.png"
+    if convert "$path" -auto-orient "${path%.*}.png" 2>/dev/null; then echo "  ${path%.*}.png"; fi
   done
 fi
