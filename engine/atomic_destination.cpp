@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace engine {
 namespace {
 
@@ -80,6 +82,13 @@ bool AtomicDestination::open(std::string_view path) {
     // Renaming would replace a file that the user may not write; refuse it as opening would.
     if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return fail(errno);
     return open_temporary(target_, &status);
+}
+
+void AtomicDestination::adopt(FileHandle file) {
+    discard();
+    error_ = 0;
+    direct_ = true;
+    file_ = std::move(file);
 }
 
 bool AtomicDestination::open_temporary(const std::string& target, const struct stat* existing) {

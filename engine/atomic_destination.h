@@ -35,6 +35,9 @@ public:
 
     // Opens the file that the result is written to; false (error() set) when it cannot be made.
     bool open(std::string_view path);
+    // Writes directly to a file the caller has opened (for the frames of an animation);
+    // commit() closes this handle.
+    void adopt(FileHandle file);
     // The file to write, positioned at offset 0. A caller that writes through another interface
     // writes to a duplicate of its descriptor (dup) and closes that before commit().
     FileHandle& file() { return file_; }
