@@ -102,7 +102,7 @@ struct PlateauPicture {
         for (int p = 1; p < kPlateaus; ++p) {
             const double exact = exact_separation(settings, depths[std::size_t(p)] / 257.0);
             const int from = p * kPlateau + settings.pattern_width / 2 + 2 * settings.pattern_width;
-            const int to = (p + 1) * kPlateau + settings.pattern_width / 2;
+            const int to = std::min((p + 1) * kPlateau + settings.pattern_width / 2, kWidth);
             const double error = measured_separation(picture, from, to, exact - 1.5, exact + 1.5) - exact;
             sum += error * error;
         }
