@@ -10,7 +10,7 @@ RELEASE    := build/release
 # What `make demo` runs, so that it builds only these.
 DEMO_PROGRAMS := tervix-batch zdepth quantix pixport
 
-BUILD_PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev scdoc
+BUILD_PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev scdoc libgif-dev
 GUI_PACKAGES   := libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core
 TEST_PACKAGES  := xvfb xauth xdotool desktop-file-utils appstream bash-completion
 DEB_PACKAGES   := dpkg-dev file lintian
