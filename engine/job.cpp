@@ -239,7 +239,7 @@ bool make_fine_dual_line(Host& host, const Settings& settings, int y, Job& job) 
     const std::span<uint8_t> row =
         job.image_line_span().first(std::size_t(job.source.width) * (job.fine.grey ? 1 : 3));
     average_dual_row(job.fine, *job.background, columns, row);
-    if (job.destination_file.write_all(row)) return true;
+    if (job.destination.file().write_all(row)) return true;
     show_destination_line_error(host);
     show_job_error(host, "Error in writing Destination Line");
     return false;
