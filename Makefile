@@ -5,8 +5,10 @@ JOBS       ?= $(shell nproc)
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CTEST_ARGS ?= --output-on-failure -j $(JOBS)
 
-BUILD_PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev
-GUI_PACKAGES   := libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core
+# tervix-depth needs FreeType, fontconfig, its default font and assimp even without the GUI.
+BUILD_PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev \
+                  libfreetype-dev libfontconfig-dev fonts-dejavu-core libassimp-dev
+GUI_PACKAGES   := libsdl2-dev libpng-dev
 TEST_PACKAGES  := xvfb xauth xdotool desktop-file-utils
 BENCH_PACKAGES := libbenchmark-dev netpbm
 FUZZ_PACKAGES  := clang libclang-rt-14-dev
