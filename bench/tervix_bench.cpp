@@ -11,6 +11,7 @@
 namespace bench {
 double run_line_bench();
 void run_job_bench(const std::string& dir);
+void run_reveal_bench();
 }  // namespace bench
 
 int main() {
@@ -33,6 +34,8 @@ int main() {
     bench::run_line_bench();
     std::fflush(stdout);
     bench::run_job_bench(dir);
+    std::fflush(stdout);
+    bench::run_reveal_bench();
     std::filesystem::remove_all(dir, error);
     return 0;
 }
