@@ -6,6 +6,7 @@
 #include <charconv>
 #include <optional>
 
+#include "engine/generate_check.h"
 #include "engine/named_colors.h"
 
 namespace batch {
@@ -16,7 +17,7 @@ using engine::Settings;
 constexpr std::string_view kUsage =
     "Usage: tervix-batch [OPTIONS] SOURCE DESTINATION\n"
     "Makes a random-dot stereogram of the depth image SOURCE (a 16-colour BMP or a Targa file)\n"
-    "into DESTINATION, of the same type (Targa when its name ends in .tga).\n"
+    "into DESTINATION, of the same type (Targa when its extension starts with .tga).\n"
     "\n"
     "  --style bw|random|custom|dual     output style (default bw)\n"
     "  --pattern-width N   10-3000, default 60      --density N       1-99, default 50\n"
@@ -197,17 +198,6 @@ bool check_combination(const BatchOptions& options, std::string& error) {
 
 std::string_view usage_text() { return kUsage; }
 
-bool has_targa_extension(std::string_view path) {
-    constexpr std::string_view kTarga = ".tga";
-    if (path.size() < kTarga.size()) return false;
-    const std::string_view tail = path.substr(path.size() - kTarga.size());
-    for (std::size_t i = 0; i < kTarga.size(); ++i) {
-        const char c = tail[i] >= 'A' && tail[i] <= 'Z' ? static_cast<char>(tail[i] - 'A' + 'a') : tail[i];
-        if (c != kTarga[i]) return false;
-    }
-    return true;
-}
-
 ParseOutcome parse_command_line(std::span<const std::string_view> args, BatchOptions& options,
                                 std::string& error) {
     std::array<std::string_view, 2> operands;
@@ -256,7 +246,7 @@ ParseOutcome parse_command_line(std::span<const std::string_view> args, BatchOpt
     }
     options.paths.source = operands[0];
     options.paths.destination = operands[1];
-    options.settings.destination_is_targa = has_targa_extension(operands[1]) ? 1 : 0;
+    options.settings.destination_is_targa = engine::is_targa_name(operands[1]) ? 1 : 0;
     return check_combination(options, error) ? ParseOutcome::Run : ParseOutcome::Error;
 }
 
