@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace depthmap {
@@ -12,10 +13,21 @@ struct PatternDeleter {
 };
 using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 
+// Loads fontconfig's configuration once and releases it at exit: a part of it is reachable only
+// in ways a leak checker cannot follow, and would be reported as lost.
+bool fontconfig_ready() {
+    static const bool ready = [] {
+        if (!FcInit()) return false;
+        std::atexit([] { FcFini(); });
+        return true;
+    }();
+    return ready;
+}
+
 }  // namespace
 
 bool find_font_file(std::string_view name, FontFile& file) {
-    if (!FcInit()) return false;
+    if (!fontconfig_ready()) return false;
     const std::string name_text(name);
     Pattern pattern(FcNameParse(reinterpret_cast<const FcChar8*>(name_text.c_str())));
     if (!pattern) return false;

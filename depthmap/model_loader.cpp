@@ -7,14 +7,19 @@
 #include <assimp/scene.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include "engine/file_handle.h"
 
 namespace depthmap {
 namespace {
 
 constexpr unsigned kImportSteps =
     aiProcess_Triangulate | aiProcess_SortByPType | aiProcess_ValidateDataStructure;
+
+constexpr const char* kCountsBeyondFile = "the model file is damaged: it declares more than it holds";
 
 std::string too_many_triangles() {
     return "the model has more than " + std::to_string(kMaxModelTriangles) + " triangles";
@@ -106,6 +111,28 @@ bool import_scene(ReadScene read, Mesh& mesh, std::string& error) {
     }
 }
 
+// A PLY header declares how many elements follow, and the library reserves room for them before
+// it reads any: a short file that claims billions would have it ask for more memory than there
+// is. Every element takes at least a byte, so a count beyond the bytes left is refused here.
+constexpr std::size_t kMaxPlyHeader = 64 * 1024;
+
+bool ply_counts_fit(std::span<const uint8_t> start, uint64_t file_size) {
+    const std::string_view text(reinterpret_cast<const char*>(start.data()), start.size());
+    if (!text.starts_with("ply")) return true;
+    const std::size_t end = text.find("end_header");
+    if (end == std::string_view::npos) return true;  // the library refuses a header without an end
+    uint64_t elements = 0;
+    for (std::size_t at = text.find("element"); at != std::string_view::npos && at < end;
+         at = text.find("element", at + 7)) {
+        std::size_t digits = text.find_first_not_of(' ', text.find(' ', text.find_first_not_of(' ', at + 7)));
+        uint64_t count = 0;
+        for (; digits < end && text[digits] >= '0' && text[digits] <= '9'; ++digits)
+            count = std::min<uint64_t>(count * 10 + uint64_t(text[digits] - '0'), UINT64_MAX / 20);
+        elements += count;
+    }
+    return elements <= file_size - std::min<uint64_t>(file_size, end);
+}
+
 std::string size_problem(uint64_t size) {
     if (size == 0) return "the model file is empty";
     if (size > kMaxModelFileBytes)
@@ -122,6 +149,13 @@ bool load_model_file(const std::string& path, Mesh& mesh, std::string& error) {
         return false;
     }
     if (error = size_problem(uint64_t(info.st_size)); !error.empty()) return false;
+    std::vector<uint8_t> start(std::min<std::size_t>(kMaxPlyHeader, std::size_t(info.st_size)));
+    engine::FileHandle file = engine::open_for_reading(path);
+    const std::size_t got = file.is_open() ? file.read_up_to(start) : 0;
+    if (!ply_counts_fit(std::span(start).first(got), uint64_t(info.st_size))) {
+        error = kCountsBeyondFile;
+        return false;
+    }
     return import_scene([&](Assimp::Importer& importer) { return importer.ReadFile(path, kImportSteps); },
                         mesh, error);
 }
@@ -129,6 +163,10 @@ bool load_model_file(const std::string& path, Mesh& mesh, std::string& error) {
 bool load_model_memory(std::span<const uint8_t> bytes, std::string_view format_hint, Mesh& mesh,
                        std::string& error) {
     if (error = size_problem(bytes.size()); !error.empty()) return false;
+    if (!ply_counts_fit(bytes.first(std::min(bytes.size(), kMaxPlyHeader)), bytes.size())) {
+        error = kCountsBeyondFile;
+        return false;
+    }
     const std::string hint(format_hint);
     return import_scene(
         [&](Assimp::Importer& importer) {
