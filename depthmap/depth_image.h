@@ -2,6 +2,7 @@
 // point, rows stored top to bottom.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -12,6 +13,9 @@ inline constexpr uint16_t kFarPlane = 0;
 inline constexpr uint16_t kNearest = 65535;
 inline constexpr int kMaxSide = 8191;  // the widest and tallest picture the engine accepts
 inline constexpr int kDefaultWidth = 800, kDefaultHeight = 600;
+
+// The pixels left free around text and models on every side.
+inline int picture_margin(int width, int height) { return std::max(1, std::min(width, height) / 12); }
 
 struct DepthImage {
     int width = 0;

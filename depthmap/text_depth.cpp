@@ -181,8 +181,6 @@ void coverage_to_depth(std::span<const uint8_t> coverage, float bevel, DepthImag
 
 }  // namespace
 
-int text_margin(int width, int height) { return std::max(1, std::min(width, height) / 12); }
-
 bool render_text_depth(const TextRequest& request, DepthImage& image, std::string& error) {
     if (request.text.size() > kMaxCharacters) {
         error = "the text is longer than " + std::to_string(kMaxCharacters) + " characters";
@@ -216,7 +214,7 @@ bool render_text_depth(const TextRequest& request, DepthImage& image, std::strin
         error = "the text has nothing to draw";
         return false;
     }
-    const int margin = text_margin(request.width, request.height);
+    const int margin = picture_margin(request.width, request.height);
     const double room_x = std::max(1, request.width - 2 * margin);
     const double room_y = std::max(1, request.height - 2 * margin);
     const double scale = std::min(room_x / (layout.ink.right - layout.ink.left),

@@ -23,7 +23,4 @@ struct TextRequest {
 // the name, the font cannot be read, or the text has nothing to draw.
 bool render_text_depth(const TextRequest& request, DepthImage& image, std::string& error);
 
-// The first pixels of the margin left free around the text on every side.
-int text_margin(int width, int height);
-
 }  // namespace depthmap

@@ -5,8 +5,6 @@
 #include <limits>
 #include <vector>
 
-#include "depthmap/text_depth.h"
-
 namespace depthmap {
 namespace {
 
@@ -95,7 +93,7 @@ bool render_mesh_depth(const Mesh& mesh, const Rotation& view, int width, int he
         return false;
     }
 
-    const int margin = text_margin(width, height);
+    const int margin = picture_margin(width, height);
     const double span_x = double(extent.high[0]) - extent.low[0], span_y = double(extent.high[1]) - extent.low[1];
     const double room_x = std::max(1, width - 2 * margin), room_y = std::max(1, height - 2 * margin);
     Placement place;

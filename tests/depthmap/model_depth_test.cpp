@@ -7,7 +7,6 @@
 
 #include "depthmap/model_loader.h"
 #include "depthmap/model_view.h"
-#include "depthmap/text_depth.h"
 #include "depthmap/zbuffer.h"
 
 namespace depthmap {
@@ -62,7 +61,7 @@ TEST(ModelDepth, SphereFollowsASphereProfileOverItsDisc) {
     ASSERT_TRUE(render_mesh_depth(mesh, *parse_view("front"), 240, 180, image, error)) << error;
 
     // The disc fills the height inside the margin, centred.
-    const double radius = (180 - 2 * text_margin(240, 180)) / 2.0;
+    const double radius = (180 - 2 * picture_margin(240, 180)) / 2.0;
     std::vector<double> got, profile;
     int outside_ink = 0;
     for (int y = 0; y < 180; ++y) {

@@ -43,7 +43,7 @@ TEST(TextDepth, FillsThePictureCentredInsideTheMarginAsANearPlateau) {
     const DepthImage image = render({.text = "HELLO", .width = 400, .height = 300});
     ASSERT_EQ(image.width, 400);
     const Ink ink = find_ink(image);
-    const int margin = text_margin(400, 300);
+    const int margin = picture_margin(400, 300);
     EXPECT_GE(ink.left, margin - 1);
     EXPECT_LE(ink.right, 400 - margin);
     // Wide text fills the width; it is centred both ways.
