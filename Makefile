@@ -11,7 +11,7 @@ RELEASE    := build/release
 DEMO_PROGRAMS := tervix-batch zdepth quantix pixport
 
 # tervix-depth needs FreeType, fontconfig, its default font and assimp even without the GUI.
-BUILD_PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev scdoc \
+BUILD_PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev scdoc libgif-dev \
                   libfreetype-dev libfontconfig-dev fonts-dejavu-core libassimp-dev
 GUI_PACKAGES   := libsdl2-dev libpng-dev
 TEST_PACKAGES  := xvfb xauth xdotool desktop-file-utils appstream bash-completion
@@ -31,10 +31,10 @@ define ensure_packages
 	fi
 endef
 
-.PHONY: all deps build demo test test-main test-sanitize bench fuzz dist clean \
+.PHONY: all deps build demo test test-main test-sanitize test-readme bench fuzz dist clean \
         release install uninstall refresh-desktop-caches deb
 
-all: build
+all: release
 
 deps:
 	$(call ensure_packages,$(BUILD_PACKAGES) $(GUI_PACKAGES))
@@ -83,7 +83,7 @@ deb: deps
 
 test: deps
 	$(call ensure_packages,$(TEST_PACKAGES))
-	$(MAKE) --no-print-directory test-main test-sanitize
+	$(MAKE) --no-print-directory test-main test-sanitize test-readme
 
 test-main:
 	cmake --preset ci >/dev/null
@@ -95,6 +95,11 @@ test-sanitize:
 	cmake --preset sanitize >/dev/null
 	cmake --build build/sanitize -j $(JOBS)
 	cd build/sanitize && ctest $(CTEST_ARGS)
+
+# The README's example commands, run as a reader would after `make demo`; last, as it needs
+# the demo's programs.
+test-readme: demo
+	bash tests/readme/readme_examples.sh README.md $(RELEASE)/bin
 
 bench: deps
 	$(call ensure_packages,$(BENCH_PACKAGES))
@@ -108,8 +113,8 @@ fuzz: deps
 	cmake --build build/fuzz -j $(JOBS)
 	@echo "Fuzz harnesses are in build/fuzz/bin (fuzz_*)."
 
-dist: build
-	@bash packaging/make_dist.sh build/ci/bin dist
+dist: release
+	@bash packaging/make_dist.sh $(RELEASE)/bin dist
 
 clean:
 	rm -rf build demo dist

@@ -1,5 +1,6 @@
 // tervix-bench: prints the line generator's cost per pixel, then the whole job's speed beside
-// the floor of its file traffic and beside pamstereogram. Files go to $TMPDIR (default /tmp).
+// the floor of its file traffic and beside pamstereogram, then animations. Files go to $TMPDIR
+// (default /tmp).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,10 +12,13 @@
 namespace bench {
 double run_line_bench();
 void run_job_bench(const std::string& dir);
+void run_animation_bench(const std::string& dir);
 void run_reveal_bench();
 }  // namespace bench
 
-int main() {
+// With the argument "animation", only the animation benchmark runs.
+int main(int argc, char** argv) {
+    const bool animation_only = argc > 1 && std::string(argv[1]) == "animation";
     const char* tmp = std::getenv("TMPDIR");
     const std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/tervix-bench-" + std::to_string(::getpid());
     std::error_code error;
@@ -31,8 +35,13 @@ int main() {
                         std::thread::hardware_concurrency());
         std::fclose(load);
     }
-    bench::run_line_bench();
+    if (!animation_only) {
+        bench::run_line_bench();
+        std::fflush(stdout);
+        bench::run_job_bench(dir);
+    }
     std::fflush(stdout);
+    bench::run_animation_bench(dir);
     bench::run_job_bench(dir);
     std::fflush(stdout);
     bench::run_reveal_bench();
