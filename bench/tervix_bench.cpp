@@ -42,9 +42,10 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
     bench::run_animation_bench(dir);
-    bench::run_job_bench(dir);
-    std::fflush(stdout);
-    bench::run_reveal_bench();
+    if (!animation_only) {
+        std::fflush(stdout);
+        bench::run_reveal_bench();
+    }
     std::filesystem::remove_all(dir, error);
     return 0;
 }
