@@ -5,7 +5,7 @@ JOBS       ?= $(shell nproc)
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CTEST_ARGS ?= --output-on-failure -j $(JOBS)
 
-BUILD_PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev
+BUILD_PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev libspng-dev zlib1g-dev libjpeg62-turbo-dev
 GUI_PACKAGES   := libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core
 TEST_PACKAGES  := xvfb xauth xdotool desktop-file-utils
 BENCH_PACKAGES := libbenchmark-dev netpbm

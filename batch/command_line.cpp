@@ -6,6 +6,7 @@
 #include <charconv>
 #include <optional>
 
+#include "engine/file_kinds.h"
 #include "engine/named_colors.h"
 
 namespace batch {
@@ -15,13 +16,16 @@ using engine::Settings;
 
 constexpr std::string_view kUsage =
     "Usage: tervix-batch [OPTIONS] SOURCE DESTINATION\n"
-    "Makes a random-dot stereogram of the depth image SOURCE (a 16-colour BMP or a Targa file)\n"
-    "into DESTINATION, of the same type (Targa when its name ends in .tga).\n"
+    "Makes a random-dot stereogram of the depth image SOURCE (a PNG or JPEG picture, a 16-colour\n"
+    "BMP or a Targa file) into DESTINATION: a PNG when its name ends in .png, or a file of the\n"
+    "source's type (Targa when its name ends in .tga, else BMP). A source \"-\" is read from\n"
+    "standard input; a destination \"-\" is a PNG written to standard output.\n"
     "\n"
     "  --style bw|random|custom|dual     output style (default bw)\n"
     "  --pattern-width N   10-3000, default 60      --density N       1-99, default 50\n"
     "  --depth-factor N    1-100, default 50        --ppi N           10-4000, default 80\n"
-    "  --channel red|green|blue                     depth channel of Targa sources (default red)\n"
+    "  --channel red|green|blue                     depth channel of colour sources (default red)\n"
+    "  --invert                 near and far swapped (for depth maps that show near as dark)\n"
     "  --guide-dots  --converging  --maximize-depth  --filter\n"
     "  --color-file PATH        colour definition file (Custom Color RDS)\n"
     "  --background PATH        background image (Dual-Image Stereogram)\n"
@@ -50,7 +54,8 @@ struct FlagOption {
     int16_t Settings::*field;
 };
 
-constexpr std::array<FlagOption, 4> kFlagOptions = {{
+constexpr std::array<FlagOption, 5> kFlagOptions = {{
+    {"--invert", &Settings::invert_depth},
     {"--guide-dots", &Settings::guide_dots},
     {"--converging", &Settings::converging},
     {"--maximize-depth", &Settings::maximize_depth},
@@ -197,16 +202,7 @@ bool check_combination(const BatchOptions& options, std::string& error) {
 
 std::string_view usage_text() { return kUsage; }
 
-bool has_targa_extension(std::string_view path) {
-    constexpr std::string_view kTarga = ".tga";
-    if (path.size() < kTarga.size()) return false;
-    const std::string_view tail = path.substr(path.size() - kTarga.size());
-    for (std::size_t i = 0; i < kTarga.size(); ++i) {
-        const char c = tail[i] >= 'A' && tail[i] <= 'Z' ? static_cast<char>(tail[i] - 'A' + 'a') : tail[i];
-        if (c != kTarga[i]) return false;
-    }
-    return true;
-}
+bool has_targa_extension(std::string_view path) { return engine::has_extension(path, ".tga"); }
 
 ParseOutcome parse_command_line(std::span<const std::string_view> args, BatchOptions& options,
                                 std::string& error) {
@@ -256,6 +252,7 @@ ParseOutcome parse_command_line(std::span<const std::string_view> args, BatchOpt
     }
     options.paths.source = operands[0];
     options.paths.destination = operands[1];
+    options.settings.destination_is_png = engine::names_png_destination(operands[1]) ? 1 : 0;
     options.settings.destination_is_targa = has_targa_extension(operands[1]) ? 1 : 0;
     return check_combination(options, error) ? ParseOutcome::Run : ParseOutcome::Error;
 }

@@ -2,14 +2,13 @@
 // Color RDS; the dispatch by style and format.
 #include "engine/destination_writer.h"
 
+#include <algorithm>
+
 #include "engine/destination_writer_internal.h"
 
 namespace engine {
 
 namespace {
-
-// Random Color Targa map entry i: bit 0 red, bit 1 green, bit 2 blue; 255 below 8, else 128.
-constexpr int kRandomColorTargaEntries = 16;
 
 int targa_map_entries(int16_t style) {
     if (style == kBlackWhite) return 2;
@@ -67,7 +66,7 @@ bool write_targa_headers(Host& host, FileHandle& file, const SourceImage& source
     header.color_map_first_entry = 0;
     header.width = uint16_t(source.width);
     header.height = uint16_t(source.height);
-    const bool from_targa = source.format == SourceFormat::Targa;
+    const bool from_targa = is_targa_like(source.format);  // PNG, JPEG: a top-to-bottom Targa
     header.x_origin = from_targa ? source.targa_header.x_origin : 0;
     header.y_origin = from_targa ? source.targa_header.y_origin : 0;
     header.image_descriptor = from_targa ? source.targa_header.image_descriptor : 0;
@@ -112,10 +111,8 @@ bool write_targa_header(Host& host, FileHandle& file, const Settings& settings,
         if (settings.output_style == kBlackWhite) {
             entry[0] = entry[1] = entry[2] = i == 0 ? 0 : 255;
         } else if (settings.output_style == kRandomColor) {
-            const uint8_t full = i < 8 ? 255 : 128;
-            entry[0] = (i & 4) ? full : 0;
-            entry[1] = (i & 2) ? full : 0;
-            entry[2] = (i & 1) ? full : 0;
+            const auto colour = random_color_targa_entry(i);
+            std::copy(colour.begin(), colour.end(), entry);
         } else {
             entry[0] = uint8_t(colors.blue[std::size_t(i)]);
             entry[1] = uint8_t(colors.green[std::size_t(i)]);

@@ -1,5 +1,7 @@
 #include "frontend/file_choosers.h"
 
+#include "engine/file_kinds.h"
+
 #include <strings.h>
 
 #include <array>
@@ -120,8 +122,13 @@ void choose_file(FileKind kind) {
         if (k.view_item) {
             enable_menu_command(k.view_item, true);
             const int16_t targa = has_targa_extension(path) ? 1 : 0;
-            if (kind == kDestinationFile) s.settings.destination_is_targa = targa;
-            else file.is_targa = targa;
+            if (kind == kDestinationFile) {
+                s.settings.destination_is_targa = targa;
+                s.settings.destination_is_png = engine::names_png_destination(path) ? 1 : 0;
+            } else {
+                // A PNG or JPEG source or background acts as a Targa file.
+                file.is_targa = targa || engine::names_png_or_jpeg(path) ? 1 : 0;
+            }
         }
     } else if (k.view_item && file.path.empty()) {
         enable_menu_command(k.view_item, false);

@@ -14,6 +14,7 @@ std::string_view generate_check(const FrontState& state) {
     // Exact text, letter case counting; two empty paths are equal.
     if (source == destination || source == background || destination == background)
         return "Source, Destination, and Background files must be different";
+    if (state.settings.destination_is_png) return {};  // any source may go to a PNG
     const int16_t destination_targa = state.settings.destination_is_targa;
     if (state.settings.output_style == engine::kDualImage) {
         if (destination_targa != state.files[kBackgroundFile].is_targa)
