@@ -3,8 +3,8 @@
 #include <string>
 
 #include "batch/command_line.h"
-#include "batch/generate_checks.h"
 #include "batch/stderr_host.h"
+#include "engine/generate_check.h"
 #include "engine/job.h"
 
 namespace batch {
@@ -29,8 +29,8 @@ int run_batch(std::span<const std::string_view> args, std::FILE* out, std::FILE*
     }
 
     StderrHost host(err, err_is_terminal && !options.quiet);
-    if (const auto refusal = generate_check(options.settings, options.paths)) {
-        host.message_box(*refusal, kGenerateCaption, engine::MessageIcon::Stop);
+    if (const auto refusal = engine::generate_check(options.settings.output_style, options.paths)) {
+        host.message_box(*refusal, engine::kGenerateCaption, engine::MessageIcon::Stop);
         return kExitUsage;
     }
     engine::EngineState engine;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/file_kinds.h"
+#include "engine/generate_check.h"
 #include "engine/named_colors.h"
 
 namespace batch {
@@ -17,9 +18,9 @@ using engine::Settings;
 constexpr std::string_view kUsage =
     "Usage: tervix-batch [OPTIONS] SOURCE DESTINATION\n"
     "Makes a random-dot stereogram of the depth image SOURCE (a PNG or JPEG picture, a 16-colour\n"
-    "BMP or a Targa file) into DESTINATION: a PNG when its name ends in .png, or a file of the\n"
-    "source's type (Targa when its name ends in .tga, else BMP). A source \"-\" is read from\n"
-    "standard input; a destination \"-\" is a PNG written to standard output.\n"
+    "BMP or a Targa file) into DESTINATION: a PNG when its name ends in .png, else a file of the\n"
+    "source's type (Targa when its extension starts with .tga, else BMP). A SOURCE \"-\" is read\n"
+    "from standard input; a DESTINATION \"-\" is a PNG written to standard output.\n"
     "\n"
     "  --style bw|random|custom|dual     output style (default bw)\n"
     "  --pattern-width N   10-3000, default 60      --density N       1-99, default 50\n"
@@ -202,8 +203,6 @@ bool check_combination(const BatchOptions& options, std::string& error) {
 
 std::string_view usage_text() { return kUsage; }
 
-bool has_targa_extension(std::string_view path) { return engine::has_extension(path, ".tga"); }
-
 ParseOutcome parse_command_line(std::span<const std::string_view> args, BatchOptions& options,
                                 std::string& error) {
     std::array<std::string_view, 2> operands;
@@ -252,8 +251,8 @@ ParseOutcome parse_command_line(std::span<const std::string_view> args, BatchOpt
     }
     options.paths.source = operands[0];
     options.paths.destination = operands[1];
+    options.settings.destination_is_targa = engine::is_targa_name(operands[1]) ? 1 : 0;
     options.settings.destination_is_png = engine::names_png_destination(operands[1]) ? 1 : 0;
-    options.settings.destination_is_targa = has_targa_extension(operands[1]) ? 1 : 0;
     return check_combination(options, error) ? ParseOutcome::Run : ParseOutcome::Error;
 }
 

@@ -33,7 +33,4 @@ ParseOutcome parse_command_line(std::span<const std::string_view> args, BatchOpt
 // The usage text that --help prints.
 std::string_view usage_text();
 
-// Case-blind test of a file name's extension, as the main window decides a file's type.
-bool has_targa_extension(std::string_view path);
-
 }  // namespace batch

@@ -1,12 +1,10 @@
 #include "frontend/file_choosers.h"
 
-#include "engine/file_kinds.h"
-
-#include <strings.h>
-
 #include <array>
 #include <cstring>
 
+#include "engine/file_kinds.h"
+#include "engine/generate_check.h"
 #include "frontend/focus.h"
 #include "frontend/window_drawing.h"
 
@@ -95,13 +93,6 @@ bool save_chooser(HWND owner, const ChooserRequest& request, std::string* path,
     return run_chooser(owner, request, path, title, true);
 }
 
-bool has_targa_extension(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-    return strncasecmp(path.c_str() + dot, ".tga", 4) == 0;
-}
-
 void choose_file(FileKind kind) {
     FrontState& s = front();
     const KindParameters& k = kKinds[size_t(kind)];
@@ -121,13 +112,12 @@ void choose_file(FileKind kind) {
         file.title = title;
         if (k.view_item) {
             enable_menu_command(k.view_item, true);
-            const int16_t targa = has_targa_extension(path) ? 1 : 0;
+            const int16_t targa = engine::is_targa_name(path) ? 1 : 0;
             if (kind == kDestinationFile) {
                 s.settings.destination_is_targa = targa;
                 s.settings.destination_is_png = engine::names_png_destination(path) ? 1 : 0;
             } else {
-                // A PNG or JPEG source or background acts as a Targa file.
-                file.is_targa = targa || engine::names_png_or_jpeg(path) ? 1 : 0;
+                file.is_targa = targa;
             }
         }
     } else if (k.view_item && file.path.empty()) {

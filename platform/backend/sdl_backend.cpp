@@ -4,6 +4,7 @@
 // [SECTION] Key and event mapping
 // [SECTION] Beep and cursors
 // [SECTION] Keyboard input focus
+// [SECTION] Screen updates
 // [SECTION] The backend
 #include <SDL.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <array>
 #include <cstring>
 #include <deque>
+#include <vector>
 
 #include "backend/backend.h"
 #include "backend/backend_internal.h"
@@ -264,6 +266,52 @@ struct InputFocus {
     }
 };
 
+// [SECTION] Screen updates
+//
+// Putting drawn pixels on the screen costs a round trip to the display server, far more than
+// the drawing: a progress bar drawn once per line of a tall picture would spend most of the job
+// there. The pixels go into the window's surface at once, but the screen is updated at most
+// once per display refresh, and before the program next waits for input.
+
+constexpr Uint64 kScreenUpdateMs = 16;  // about 60 updates a second
+
+struct ScreenUpdates {
+    struct Area {
+        NativeId window = 0;
+        RECT rect;
+    };
+    std::vector<Area> waiting;  // one united area per window
+    Uint64 last = 0;
+
+    void add(NativeId window, RECT rect) {
+        for (Area& a : waiting) {
+            if (a.window != window) continue;
+            a.rect = RECT{std::min(a.rect.left, rect.left), std::min(a.rect.top, rect.top),
+                          std::max(a.rect.right, rect.right), std::max(a.rect.bottom, rect.bottom)};
+            return;
+        }
+        waiting.push_back(Area{window, rect});
+    }
+    bool due() const { return SDL_GetTicks64() - last >= kScreenUpdateMs; }
+    void forget(NativeId window) {
+        std::erase_if(waiting, [&](const Area& a) { return a.window == window; });
+    }
+    void flush() {
+        for (const Area& a : waiting) {
+            SDL_Window* w = SDL_GetWindowFromID(a.window);
+            SDL_Surface* screen = w ? SDL_GetWindowSurface(w) : nullptr;
+            if (!screen) continue;
+            // The window may have shrunk since: update what it still has.
+            int right = std::min(a.rect.right, screen->w), bottom = std::min(a.rect.bottom, screen->h);
+            if (right <= a.rect.left || bottom <= a.rect.top) continue;
+            SDL_Rect r{a.rect.left, a.rect.top, right - a.rect.left, bottom - a.rect.top};
+            SDL_UpdateWindowSurfaceRects(w, &r, 1);
+        }
+        waiting.clear();
+        last = SDL_GetTicks64();
+    }
+};
+
 // [SECTION] The backend
 
 struct SdlBackend final : Backend {
@@ -273,6 +321,7 @@ struct SdlBackend final : Backend {
     bool no_audio = false;
     std::array<SDL_Cursor*, 3> cursors{};
     InputFocus input_focus;
+    ScreenUpdates shown;
 
     ~SdlBackend() override { stop(); }
 
@@ -325,6 +374,7 @@ struct SdlBackend final : Backend {
     }
     void destroy_window(NativeId id) override {
         input_focus.window_gone(id);
+        shown.forget(id);
         if (SDL_Window* w = SDL_GetWindowFromID(id)) SDL_DestroyWindow(w);
     }
     void set_title(NativeId id, const std::string& title) override {
@@ -413,11 +463,12 @@ struct SdlBackend final : Backend {
         SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_RGB888, from,
                           surface.width * 4, screen->format->format, into, screen->pitch);
         if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
-        SDL_Rect rect{left, top, right - left, bottom - top};
-        SDL_UpdateWindowSurfaceRects(w, &rect, 1);
+        shown.add(id, RECT{left, top, right, bottom});
+        if (shown.due()) shown.flush();
     }
 
     bool next_event(Event* event, int timeout_ms) override {
+        shown.flush();  // the program is ready for input: the screen shows all it drew
         if (!pending.empty()) {
             *event = pending.front();
             pending.pop_front();

@@ -4,8 +4,6 @@
 
 #include <vector>
 
-#include "batch/generate_checks.h"
-
 namespace batch {
 namespace {
 
@@ -113,35 +111,6 @@ TEST(CommandLine, HelpVersionAndOperandsAfterDoubleDash) {
     ASSERT_EQ(parse({"--", "--odd.bmp", "-"}, options, error), ParseOutcome::Run);
     EXPECT_EQ(options.paths.source, "--odd.bmp");
     EXPECT_EQ(options.paths.destination, "-");
-}
-
-TEST(GenerateChecks, TheMainWindowsMessagesInItsOrder) {
-    const struct {
-        int16_t style;
-        engine::JobPaths paths;
-        const char* message;  // nullptr: the job may run
-    } cases[] = {
-        {engine::kBlackWhite, {"a.bmp", "b.bmp", "", ""}, nullptr},
-        {engine::kBlackWhite, {"a.bmp", "a.bmp", "", ""}, "Source, Destination, and Background files must be different"},
-        {engine::kBlackWhite, {"", "b.bmp", "", ""}, "Source, Destination, and Background files must be different"},
-        {engine::kBlackWhite, {"a.bmp", "b.bmp", "b.bmp", ""}, "Source, Destination, and Background files must be different"},
-        {engine::kBlackWhite, {"a.BMP", "a.bmp", "", ""}, nullptr},  // letter case counts
-        {engine::kBlackWhite, {"a.bmp", "b.TGA", "", ""}, "Destination file must be same type as Source."},
-        {engine::kRandomColor, {"a.Tga", "b.tga", "", ""}, nullptr},
-        {engine::kCustomColor, {"a.tga", "b.bmp", "", ""}, "Destination file must be same type as Source."},
-        {engine::kDualImage, {"a.bmp", "b.tga", "c.tga", ""}, nullptr},
-        {engine::kDualImage, {"a.tga", "b.tga", "c.bmp", ""}, "Destination file must be same type as Background."},
-    };
-    for (const auto& c : cases) {
-        engine::Settings settings;
-        settings.output_style = c.style;
-        settings.destination_is_targa = has_targa_extension(c.paths.destination);
-        const auto message = generate_check(settings, c.paths);
-        if (c.message)
-            EXPECT_EQ(message.value_or("(none)"), c.message) << c.paths.destination;
-        else
-            EXPECT_FALSE(message) << *message;
-    }
 }
 
 }  // namespace
