@@ -266,6 +266,54 @@ struct InputFocus {
     }
 };
 
+// Without a window manager SDL also releases every held key when the focus leaves a window and
+// presses the held modifiers again in the window that gets it. So Alt, held while its letter
+// opens a menu, would seem to go up and down as the pop-up takes the focus and hands it back,
+// and its real release would then look like a tap that ends the menu. A modifier's release
+// followed by the focus moving to another of our windows and the same key's press there is
+// dropped, press included.
+struct FocusHopKeys {
+    SDL_Keycode swallow = 0;  // the press still to drop
+
+    static bool is_modifier(SDL_Keycode key) {
+        return key == SDLK_LALT || key == SDLK_RALT || key == SDLK_LCTRL || key == SDLK_RCTRL ||
+               key == SDLK_LSHIFT || key == SDLK_RSHIFT;
+    }
+    static bool is_focus_event(const SDL_Event& e, Uint8 which) {
+        return e.type == SDL_WINDOWEVENT && e.window.event == which;
+    }
+    // Whether the events queued after the release of `key` in `window` are the focus hop.
+    static bool hop_follows(SDL_Keycode key, Uint32 window) {
+        SDL_PumpEvents();
+        std::array<SDL_Event, 16> next;
+        const int count = SDL_PeepEvents(next.data(), int(next.size()), SDL_PEEKEVENT,
+                                         SDL_FIRSTEVENT, SDL_LASTEVENT);
+        int step = 0;  // 0: wants the focus lost, 1: the focus gained, 2: the key's press
+        for (int i = 0; i < count; ++i) {
+            const SDL_Event& e = next[size_t(i)];
+            if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP)
+                return step == 2 && e.type == SDL_KEYDOWN && e.key.keysym.sym == key;
+            if (step == 0 && is_focus_event(e, SDL_WINDOWEVENT_FOCUS_LOST))
+                step = e.window.windowID == window ? 1 : 3;
+            else if (step == 1 && is_focus_event(e, SDL_WINDOWEVENT_FOCUS_GAINED))
+                step = SDL_GetWindowFromID(e.window.windowID) ? 2 : 3;
+            if (step == 3) return false;
+        }
+        return false;
+    }
+    // True: drop the event.
+    bool drop(const SDL_Event& in) {
+        if (in.type == SDL_KEYDOWN && swallow != 0 && in.key.keysym.sym == swallow) {
+            swallow = 0;
+            return true;
+        }
+        if (in.type != SDL_KEYUP || !is_modifier(in.key.keysym.sym)) return false;
+        if (!hop_follows(in.key.keysym.sym, in.key.windowID)) return false;
+        swallow = in.key.keysym.sym;
+        return true;
+    }
+};
+
 // [SECTION] Screen updates
 //
 // Putting drawn pixels on the screen costs a round trip to the display server, far more than
@@ -321,6 +369,7 @@ struct SdlBackend final : Backend {
     bool no_audio = false;
     std::array<SDL_Cursor*, 3> cursors{};
     InputFocus input_focus;
+    FocusHopKeys focus_hop_keys;
     ScreenUpdates shown;
 
     ~SdlBackend() override { stop(); }
@@ -487,7 +536,7 @@ struct SdlBackend final : Backend {
             }
             if (!got) return false;
             if (in.type == wake_event) return false;
-            if (!translate(in, event, &pending)) continue;
+            if (focus_hop_keys.drop(in) || !translate(in, event, &pending)) continue;
             input_focus.follow(*event);
             return true;
         }
