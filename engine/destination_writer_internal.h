@@ -1,8 +1,6 @@
 // Pieces shared by the writers of the destination's header and lines.
 #pragma once
 
-#include <array>
-
 #include "engine/destination_writer.h"
 
 namespace engine {
@@ -11,13 +9,8 @@ inline constexpr std::string_view kLineWriteMessage = "Unable to write destinati
 
 void show_destination_error(Host& host, std::string_view text);
 
-// The fixed colour map of a Random Color Targa destination. Entry i (blue, green, red): bit 0
-// red, bit 1 green, bit 2 blue; 255 below 8, else 128.
-inline constexpr int kRandomColorTargaEntries = 16;
-constexpr std::array<uint8_t, 3> random_color_targa_entry(int i) {
-    const uint8_t full = i < 8 ? 255 : 128;
-    return {uint8_t((i & 4) ? full : 0), uint8_t((i & 2) ? full : 0), uint8_t((i & 1) ? full : 0)};
-}
+// Entries of a Targa destination's colour map: 2, 16 (the fixed Random Color map) or 256.
+int targa_map_entries(int16_t style);
 
 // Writes BITMAPFILEHEADER, BITMAPINFOHEADER (width and height of the source) and the palette.
 bool write_bmp_headers(Host& host, FileHandle& file, const SourceImage& source,

@@ -26,17 +26,13 @@ void set_random_dot_format(const Settings& settings, bool own_targa, const Color
         return;
     }
     format.bit_depth = 8;
-    const int entries = own_targa && settings.output_style == kRandomColor ? kRandomColorTargaEntries
-                                                                           : kPaletteSize;
+    const int entries = own_targa ? targa_map_entries(settings.output_style) : kPaletteSize;
     for (int i = 0; i < entries; ++i) {
-        if (own_targa && settings.output_style == kRandomColor) {
-            const auto [blue, green, red] = random_color_targa_entry(i);
-            format.palette.push_back({red, green, blue});
-        } else {
-            format.palette.push_back({uint8_t(colors.red[std::size_t(i)]),
-                                      uint8_t(colors.green[std::size_t(i)]),
-                                      uint8_t(colors.blue[std::size_t(i)])});
-        }
+        const uint32_t rgb = own_targa ? targa_palette_color(settings, colors, i)
+                                       : uint32_t(uint8_t(colors.red[std::size_t(i)])) << 16 |
+                                             uint32_t(uint8_t(colors.green[std::size_t(i)])) << 8 |
+                                             uint8_t(colors.blue[std::size_t(i)]);
+        format.palette.push_back({uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
     }
 }
 

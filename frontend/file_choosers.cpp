@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/file_kinds.h"
 #include "engine/generate_check.h"
 #include "frontend/focus.h"
+#include "frontend/style_update.h"
 #include "frontend/window_drawing.h"
 
 namespace frontend {
@@ -125,6 +127,17 @@ void choose_file(FileKind kind) {
     }
     redraw_file_box(kind, file.title);
     give_focus_to_holder();
+}
+
+void use_color_file(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    FrontState& s = front();
+    s.files[kColorFile].path = full.string();
+    s.files[kColorFile].title = full.filename().string();
+    s.settings.output_style = engine::kCustomColor;
+    s.current_icon = style_icon_of(engine::kCustomColor);
+    apply_style_update(engine::kCustomColor, s.current_icon);
 }
 
 }  // namespace frontend

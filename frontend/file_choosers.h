@@ -34,4 +34,8 @@ bool save_chooser(HWND owner, const ChooserRequest& request, std::string* path,
 // The Source File, Destination File, Background File and Color File commands.
 void choose_file(FileKind kind);
 
+// A colour file named on the command line (as the desktop opens .klr files): Custom Color RDS
+// with that file, as if it had been chosen.
+void use_color_file(const std::string& path);
+
 }  // namespace frontend
