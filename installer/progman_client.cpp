@@ -197,16 +197,26 @@ void CreateProgramGroups() {
     g_dde.server = nullptr;
 }
 
-std::string CreateGroupCommand(const std::string& name) { return "[creategroup(" + name + ")]"; }
-std::string DeleteGroupCommand(const std::string& name) { return "[deletegroup(" + name + ")]"; }
+std::string QuotedArgument(const std::string& text) {
+    std::string quoted = "\"";
+    for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+std::string CreateGroupCommand(const std::string& name) {
+    return "[creategroup(" + QuotedArgument(name) + ")]";
+}
+std::string DeleteGroupCommand(const std::string& name) {
+    return "[deletegroup(" + QuotedArgument(name) + ")]";
+}
 std::string ShowGroupMinimizedCommand(const std::string& name) {
-    return "[showgroup(" + name + ",2)]";
+    return "[showgroup(" + QuotedArgument(name) + ",2)]";
 }
 
 std::string AddItemCommand(const std::string& command_line, const std::string& title,
                            const std::string& icon_path, int icon_index) {
-    return "[additem(" + command_line + ",\"" + title + "\"," + icon_path + "," +
-           std::to_string(icon_index) + ")]";
+    return "[additem(" + QuotedArgument(command_line) + "," + QuotedArgument(title) + "," +
+           QuotedArgument(icon_path) + "," + std::to_string(icon_index) + ")]";
 }
 
 std::string ItemIconPath(const std::string& icon_name) {

@@ -31,6 +31,9 @@ win::WORD ExecuteDde(win::HWND server, const std::string& command);
 void CreateProgramGroups();
 
 // [SECTION] The command strings
+// Every name, title and path goes between double quotes, a quote inside written twice, so that
+// commas, parentheses, brackets and blanks reach the server as they are.
+std::string QuotedArgument(const std::string& text);
 std::string CreateGroupCommand(const std::string& name);
 std::string DeleteGroupCommand(const std::string& name);
 std::string ShowGroupMinimizedCommand(const std::string& name);

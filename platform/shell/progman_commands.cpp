@@ -1,7 +1,8 @@
 // Reading the Program Manager's bracketed command strings and running them.
 //
 // Syntax: commands "[name]" or "[name(arguments)]" one after the other; arguments separated
-// by commas; an argument between double quotes may hold commas and parentheses. Unquoted
+// by commas; an argument between double quotes may hold commas and parentheses, and a double
+// quote written twice inside it stands for one. Unquoted
 // arguments may hold parentheses too (a path), since the argument list only ends at a ")"
 // followed by "]".
 #include <algorithm>
@@ -35,7 +36,9 @@ size_t ParseArguments(std::string_view text, size_t i, std::vector<std::string>*
     for (++i; i < text.size(); ++i) {
         const char c = text[i];
         if (quoted) {
-            if (c == '"')
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"')
+                current += text[++i];
+            else if (c == '"')
                 quoted = false;
             else
                 current += c;

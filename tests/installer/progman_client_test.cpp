@@ -10,6 +10,7 @@
 #include "installer/installer_state.h"
 #include "installer/progman_client.h"
 #include "installer_fixture.h"
+#include "shell/progman_groups.h"
 #include "platform/user/testing.h"
 
 namespace installer::testing {
@@ -102,15 +103,15 @@ TEST_F(ProgmanClientTest, GroupsItemsShowAndExitInOrder) {
     CreateProgramGroups();
     const std::string d = dir.path.string();
     const std::vector<std::string> expected = {
-        "[deletegroup(MainGroup)]", "[creategroup(MainGroup)]",
-        "[additem(" + d + "/tervix,\"TERVIX Main\"," + d + "/tervix.png,3)]",
-        "[additem(" + d + "/help/index.html,\"Helppage\",nowhere.png,0)]",
-        "[additem(" + d + "/bare,\"Bare\",,0)]",
-        "[deletegroup(Other)]", "[creategroup(Other)]",
-        "[additem(" + d + "/zdepth,\"ZDEPTH\"," + d + "/tervix.png,0)]",
-        "[deletegroup(Third)]", "[creategroup(Third)]",
-        "[showgroup(Other,2)]", "[showgroup(Third,2)]",
-        "[creategroup(MainGroup)]", "[exitprogman(1)]"};
+        "[deletegroup(\"MainGroup\")]", "[creategroup(\"MainGroup\")]",
+        "[additem(\"" + d + "/tervix\",\"TERVIX Main\",\"" + d + "/tervix.png\",3)]",
+        "[additem(\"" + d + "/help/index.html\",\"Helppage\",\"nowhere.png\",0)]",
+        "[additem(\"" + d + "/bare\",\"Bare\",\"\",0)]",
+        "[deletegroup(\"Other\")]", "[creategroup(\"Other\")]",
+        "[additem(\"" + d + "/zdepth\",\"ZDEPTH\",\"" + d + "/tervix.png\",0)]",
+        "[deletegroup(\"Third\")]", "[creategroup(\"Third\")]",
+        "[showgroup(\"Other\",2)]", "[showgroup(\"Third\",2)]",
+        "[creategroup(\"MainGroup\")]", "[exitprogman(1)]"};
     EXPECT_EQ(g_server.commands, expected);
     EXPECT_FALSE(g_server.was_enabled_during_items);
     EXPECT_TRUE(IsWindowEnabled(g_server.window));
@@ -148,8 +149,31 @@ TEST_F(ProgmanClientTest, NoServerNoCommands) {
 
 TEST(ProgmanCommands, Strings) {
     EXPECT_EQ(AddItemCommand("/opt/t/tervix", "Two Words", "", 0),
-              "[additem(/opt/t/tervix,\"Two Words\",,0)]");
-    EXPECT_EQ(ShowGroupMinimizedCommand("G"), "[showgroup(G,2)]");
+              "[additem(\"/opt/t/tervix\",\"Two Words\",\"\",0)]");
+    EXPECT_EQ(ShowGroupMinimizedCommand("G"), "[showgroup(\"G\",2)]");
+}
+
+// An install folder with a comma, parentheses, quotes and blanks: every command reaches the
+// server's reader with its arguments as they were.
+TEST(ProgmanCommands, OddInstallPathsSurviveTheServersReader) {
+    const std::string folder = "/opt/My, \"odd\" (x86) folder]";
+    const std::string group = "Tools, (\"new\")";
+    const struct {
+        std::string text;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {CreateGroupCommand(group), {group}},
+        {DeleteGroupCommand(group), {group}},
+        {ShowGroupMinimizedCommand(group), {group, "2"}},
+        {AddItemCommand(folder + "/tervix", "TERVIX \"2\", (beta)", folder + "/t.png", 3),
+         {folder + "/tervix", "TERVIX \"2\", (beta)", folder + "/t.png", "3"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<win::detail::ProgmanCommand> commands;
+        ASSERT_TRUE(win::detail::ParseProgmanCommands(c.text, &commands)) << c.text;
+        ASSERT_EQ(commands.size(), 1u) << c.text;
+        EXPECT_EQ(commands[0].arguments, c.arguments) << c.text;
+    }
 }
 
 }  // namespace

@@ -45,6 +45,8 @@ TEST(ProgmanParseTest, ReadsCommandStrings) {
         {"[additem(/opt/a b (x)/tervix,\"TERVIX, 2.10\",/opt/t.ico,0)]",
          {{"additem", {"/opt/a b (x)/tervix", "TERVIX, 2.10", "/opt/t.ico", "0"}}}},
         {"[additem(/opt/t,\"T\",,0)]", {{"additem", {"/opt/t", "T", "", "0"}}}},
+        {"[creategroup(\"Say \"\"hi\"\"\")]", {{"creategroup", {"Say \"hi\""}}}},
+        {"[additem(\"\",\"\"\"\",\"a\",0)]", {{"additem", {"", "\"", "a", "0"}}}},
         {"[showgroup(A,2)] [exitprogman(1)]", {{"showgroup", {"A", "2"}}, {"exitprogman", {"1"}}}},
         {"[reload]", {{"reload", {}}}},
     };
