@@ -2,6 +2,8 @@
 // Color RDS; the dispatch by style and format.
 #include "engine/destination_writer.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 
 #include "engine/destination_writer_internal.h"
@@ -18,7 +20,9 @@ void show_destination_error(Host& host, std::string_view text) {
 }
 
 bool create_destination(Host& host, AtomicDestination& destination, std::string_view path) {
-    if (destination.open(path)) return true;
+    // "-" is standard output, written in order (a PNG destination).
+    if (path == "-") destination.adopt(FileHandle(::fcntl(1, F_DUPFD_CLOEXEC, 0)));
+    if (path == "-" ? destination.file().is_open() : destination.open(path)) return true;
     show_destination_error(host, "Unable to open destination file");
     return false;
 }
