@@ -8,7 +8,7 @@ PREFIX     ?= /usr/local
 # The optimised build of the installed programs, the package and the demo.
 RELEASE    := build/release
 # What `make demo` runs, so that it builds only these.
-DEMO_PROGRAMS := tervix-batch zdepth quantix pixport
+DEMO_PROGRAMS := tervix-batch zdepth quantix pixport tervix-depth tervix-reveal
 
 # tervix-depth needs FreeType, fontconfig, its default font and assimp even without the GUI.
 BUILD_PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev scdoc libgif-dev \
