@@ -6,7 +6,7 @@ SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CTEST_ARGS ?= --output-on-failure -j $(JOBS)
 
 BUILD_PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev
-GUI_PACKAGES   := libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core
+GUI_PACKAGES   := libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core
 TEST_PACKAGES  := xvfb xauth xdotool desktop-file-utils
 BENCH_PACKAGES := libbenchmark-dev netpbm
 FUZZ_PACKAGES  := clang libclang-rt-14-dev

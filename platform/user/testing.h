@@ -45,6 +45,10 @@ void RestoreByUser(HWND top_level);
 // Menus are no modal loop here: an open menu takes the input that the test sends.
 void SetIdleHook(std::function<void()> hook);
 
+// The top-level window whose native window `top_level`'s was made a dialog of (kept above it
+// and modal for it on the desktop); nullptr for none.
+HWND NativeDialogOwner(HWND top_level);
+
 // The pixels of a top-level window as the screen shows them (menu bar + client area).
 const gdi::Surface& Screen(HWND top_level);
 // Client-area pixel of a window, as COLORREF.
