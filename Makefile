@@ -1,13 +1,19 @@
-# TERVIX: the two set-up commands are `make demo` and `make test`.
-# Each installs the Debian packages it needs when they are missing.
+# TERVIX: `make demo`, `make test`, `make install [PREFIX=/usr/local]`, `make uninstall` and
+# `make deb`. Each installs the Debian packages it needs when they are missing.
 
 JOBS       ?= $(shell nproc)
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CTEST_ARGS ?= --output-on-failure -j $(JOBS)
+PREFIX     ?= /usr/local
+# The optimised build of the installed programs, the package and the demo.
+RELEASE    := build/release
+# What `make demo` runs, so that it builds only these.
+DEMO_PROGRAMS := tervix-batch zdepth quantix pixport
 
-BUILD_PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev
+BUILD_PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev scdoc
 GUI_PACKAGES   := libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core
-TEST_PACKAGES  := xvfb xauth xdotool desktop-file-utils
+TEST_PACKAGES  := xvfb xauth xdotool desktop-file-utils appstream bash-completion
+DEB_PACKAGES   := dpkg-dev file lintian
 BENCH_PACKAGES := libbenchmark-dev netpbm
 FUZZ_PACKAGES  := clang libclang-rt-14-dev
 
@@ -23,7 +29,8 @@ define ensure_packages
 	fi
 endef
 
-.PHONY: all deps build demo test test-main test-sanitize bench fuzz dist clean
+.PHONY: all deps build demo test test-main test-sanitize bench fuzz dist clean \
+        release install uninstall refresh-desktop-caches deb
 
 all: build
 
@@ -34,8 +41,43 @@ build: deps
 	cmake --preset ci >/dev/null
 	cmake --build build/ci -j $(JOBS)
 
-demo: build
-	@bash samples/make_demo.sh build/ci/bin demo
+demo: deps
+	cmake --preset release >/dev/null
+	cmake --build $(RELEASE) -j $(JOBS) --target $(DEMO_PROGRAMS)
+	@bash samples/make_demo.sh $(RELEASE)/bin demo
+
+# Every program, man page and run-time file, optimised (-O2), without the tests.
+release: deps
+	cmake --preset release -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	cmake --build $(RELEASE) -j $(JOBS)
+
+# Installs into $(DESTDIR)$(PREFIX); $(RELEASE)/install_manifest.txt lists what was installed.
+install: release
+	cmake --install $(RELEASE)
+	@$(MAKE) --no-print-directory refresh-desktop-caches
+
+uninstall:
+	@[ -f $(RELEASE)/install_manifest.txt ] || { echo "Nothing installed from this tree."; exit 1; }
+	xargs -d '\n' rm -f < $(RELEASE)/install_manifest.txt
+	xargs -d '\n' -n1 dirname < $(RELEASE)/install_manifest.txt | grep '/tervix\(/\|$$\)' | \
+	  sort -ru | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty
+	@$(MAKE) --no-print-directory refresh-desktop-caches
+	rm -f $(RELEASE)/install_manifest.txt
+
+# The menu entry's colour-file type and the MIME database of a real (not staged) install.
+refresh-desktop-caches:
+	@if [ -z "$(DESTDIR)" ]; then \
+	  ! command -v update-mime-database >/dev/null || update-mime-database $(PREFIX)/share/mime; \
+	  ! command -v update-desktop-database >/dev/null || update-desktop-database -q $(PREFIX)/share/applications; \
+	fi
+
+# build/tervix_<version>_<arch>.deb, checked by lintian.
+deb: deps
+	$(call ensure_packages,$(DEB_PACKAGES))
+	cmake --preset release >/dev/null
+	cmake --build $(RELEASE) -j $(JOBS)
+	cd $(RELEASE) && cpack -G DEB >/dev/null
+	lintian --fail-on error build/tervix_*.deb
 
 test: deps
 	$(call ensure_packages,$(TEST_PACKAGES))
