@@ -33,5 +33,8 @@ bool save_chooser(HWND owner, const ChooserRequest& request, std::string* path,
 
 // The Source File, Destination File, Background File and Color File commands.
 void choose_file(FileKind kind);
+// A file dropped on the main window: a colour file (.klr) becomes the Color File, anything else
+// the Source File, as if chosen in its chooser. A path that is no existing file only beeps.
+void take_dropped_file(const std::string& path);
 
 }  // namespace frontend

@@ -29,6 +29,7 @@ enum class EventKind {
     Minimized,      // (sdl: also after the layer's own minimize/restore calls; idempotent)
     Restored,
     Resized,        // the window manager changed the size: x, y = the window's size now
+    DropFile,       // a file dragged from another program was dropped on the window: path
     Quit,           // the display is going away
 };
 
@@ -46,6 +47,7 @@ struct Event {
     // or the mode switch (alt not set): what layouts type their third characters with.
     bool altgr = false;
     char text[8] = {};
+    std::string path;  // DropFile
 };
 
 enum class Cursor { Arrow, Wait, IBeam };

@@ -150,6 +150,16 @@ bool translate(const SDL_Event& in, Event* out, std::deque<Event>* extra) {
         default: return false;
         }
         break;
+    case SDL_DROPFILE:
+        if (!in.drop.file) return false;
+        out->kind = EventKind::DropFile;
+        out->window = in.drop.windowID;
+        out->path = in.drop.file;
+        SDL_free(in.drop.file);
+        break;
+    case SDL_DROPTEXT:
+        SDL_free(in.drop.file);
+        return false;
     case SDL_QUIT:
         out->kind = EventKind::Quit;
         break;

@@ -30,6 +30,8 @@ struct Modifiers {
 // goes down with `text` (UTF-8, what the keyboard layout gives; may be empty). A key of 0 is
 // one the display has no code for: only its text comes between the modifier keys.
 void KeyChord(int virtual_key, const std::string& text, Modifiers held);
+// A file dragged from another program and dropped on a top-level window.
+void DropFile(HWND top_level, const std::string& path);
 void Activate(HWND top_level);
 void Deactivate(HWND top_level);  // another program takes the activation
 // What the desktop's window manager does to a top-level window: its close button, minimising
