@@ -10,7 +10,7 @@ RELEASE    := build/release
 # What `make demo` runs, so that it builds only these.
 DEMO_PROGRAMS := tervix-batch zdepth quantix pixport
 
-BUILD_PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev scdoc
+BUILD_PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev scdoc libgif-dev
 GUI_PACKAGES   := libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core
 TEST_PACKAGES  := xvfb xauth xdotool desktop-file-utils appstream bash-completion
 DEB_PACKAGES   := dpkg-dev file lintian
@@ -29,10 +29,10 @@ define ensure_packages
 	fi
 endef
 
-.PHONY: all deps build demo test test-main test-sanitize bench fuzz dist clean \
+.PHONY: all deps build demo test test-main test-sanitize test-readme bench fuzz dist clean \
         release install uninstall refresh-desktop-caches deb
 
-all: build
+all: release
 
 deps:
 	$(call ensure_packages,$(BUILD_PACKAGES) $(GUI_PACKAGES))
@@ -81,7 +81,7 @@ deb: deps
 
 test: deps
 	$(call ensure_packages,$(TEST_PACKAGES))
-	$(MAKE) --no-print-directory test-main test-sanitize
+	$(MAKE) --no-print-directory test-main test-sanitize test-readme
 
 test-main:
 	cmake --preset ci >/dev/null
@@ -93,6 +93,11 @@ test-sanitize:
 	cmake --preset sanitize >/dev/null
 	cmake --build build/sanitize -j $(JOBS)
 	cd build/sanitize && ctest $(CTEST_ARGS)
+
+# The README's example commands, run as a reader would after `make demo`; last, as it needs
+# the demo's programs.
+test-readme: demo
+	bash tests/readme/readme_examples.sh README.md $(RELEASE)/bin
 
 bench: deps
 	$(call ensure_packages,$(BENCH_PACKAGES))
@@ -106,8 +111,8 @@ fuzz: deps
 	cmake --build build/fuzz -j $(JOBS)
 	@echo "Fuzz harnesses are in build/fuzz/bin (fuzz_*)."
 
-dist: build
-	@bash packaging/make_dist.sh build/ci/bin dist
+dist: release
+	@bash packaging/make_dist.sh $(RELEASE)/bin dist
 
 clean:
 	rm -rf build demo dist

@@ -2,12 +2,26 @@
 
 #include <string>
 
+#include "animation/animation_run.h"
 #include "batch/command_line.h"
 #include "batch/stderr_host.h"
 #include "engine/generate_check.h"
 #include "engine/job.h"
 
 namespace batch {
+namespace {
+
+// A sequence of frames, or a GIF or video: the Generate check is made for every frame.
+int run_animated(StderrHost& host, const BatchOptions& options) {
+    switch (animation::run_animation(host, options.settings, options.seed, options.paths, options.animation)) {
+        case animation::AnimationResult::Made: return host.message_count == 0 ? kExitSuccess : kExitJobError;
+        case animation::AnimationResult::Refused: return kExitUsage;
+        case animation::AnimationResult::Failed: break;
+    }
+    return kExitJobError;
+}
+
+}  // namespace
 
 int run_batch(std::span<const std::string_view> args, std::FILE* out, std::FILE* err,
               bool err_is_terminal) {
@@ -29,6 +43,8 @@ int run_batch(std::span<const std::string_view> args, std::FILE* out, std::FILE*
     }
 
     StderrHost host(err, err_is_terminal && !options.quiet);
+    if (animation::animation_output(options.paths) != animation::AnimationOutput::None)
+        return run_animated(host, options);
     if (const auto refusal = engine::generate_check(options.settings.output_style, options.paths)) {
         host.message_box(*refusal, engine::kGenerateCaption, engine::MessageIcon::Stop);
         return kExitUsage;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <optional>
 
+#include "batch/animation_options.h"
 #include "engine/generate_check.h"
 #include "engine/named_colors.h"
 
@@ -32,6 +33,9 @@ constexpr std::string_view kUsage =
     "  --quiet  --help  --version\n"
     "\n"
     "Exit status: 0 on success, 1 after an error of the job, 2 for a bad command line.\n";
+
+// The usage text with the animation options after the others.
+const std::string kFullUsage = std::string(kUsage) + std::string(kAnimationUsage);
 
 struct NumberOption {
     std::string_view name;
@@ -146,6 +150,7 @@ bool apply_valued_option(std::string_view name, std::string_view value, BatchOpt
         options.color_file_given = true;
         return true;
     }
+    if (is_animation_valued_option(name)) return apply_animation_option(name, value, options.animation, error);
     options.paths.background = value;  // --background
     return true;
 }
@@ -154,7 +159,8 @@ bool takes_value(std::string_view name) {
     for (const NumberOption& option : kNumberOptions)
         if (name == option.name) return true;
     return name == "--style" || name == "--channel" || name == "--seed" ||
-           name == "--random-background" || name == "--color-file" || name == "--background";
+           name == "--random-background" || name == "--color-file" || name == "--background" ||
+           is_animation_valued_option(name);
 }
 
 bool apply_flag(std::string_view name, BatchOptions& options) {
@@ -167,7 +173,7 @@ bool apply_flag(std::string_view name, BatchOptions& options) {
         options.quiet = true;
         return true;
     }
-    return false;
+    return apply_animation_flag(name, options.animation);
 }
 
 // Checks that concern the options together, once all are read.
@@ -191,12 +197,13 @@ bool check_combination(const BatchOptions& options, std::string& error) {
             return false;
         }
     }
-    return true;
+    error = animation::check_animation_options(options.animation, options.paths);
+    return error.empty();
 }
 
 }  // namespace
 
-std::string_view usage_text() { return kUsage; }
+std::string_view usage_text() { return kFullUsage; }
 
 ParseOutcome parse_command_line(std::span<const std::string_view> args, BatchOptions& options,
                                 std::string& error) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "animation/animation_run.h"
 #include "engine/job.h"
 #include "engine/settings.h"
 
@@ -21,6 +22,7 @@ struct BatchOptions {
     bool color_file_given = false;
     bool pattern_width_given = false;
     bool density_given = false;
+    animation::AnimationOptions animation;
 };
 
 enum class ParseOutcome { Run, Help, Version, Error };

@@ -2,6 +2,8 @@
 // the part that failed; the Job record releases whatever was obtained when it goes out of scope.
 #include "engine/job.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
 #include <new>
@@ -26,6 +28,7 @@ namespace {
 struct Job {
     FileHandle source_file;
     FileHandle destination_file;
+    bool destination_given = false;  // the caller's file, not one the job makes
     FileHandle background_file;                 // Dual-Image Stereogram only
     std::unique_ptr<BackgroundImage> background;  // its header and the row of the current line
     std::unique_ptr<uint8_t[]> image_line;  // raw bytes of one file line
@@ -140,7 +143,10 @@ bool prepare_job(Host& host, Settings& settings, EngineState& engine, const JobP
         show_job_error(host, "Error trying to write to Destination File");
         return false;
     }
-    if (!create_destination(host, job.destination_file, paths.destination)) {
+    const bool destination_open = job.destination_given
+                                      ? job.destination_file.is_open()
+                                      : create_destination(host, job.destination_file, paths.destination);
+    if (!destination_open) {
         show_job_error(host, "Error trying to open Destination File");
         return false;
     }
@@ -224,13 +230,19 @@ bool job_supports_style(int16_t output_style) {
            output_style == kCustomColor || output_style == kDualImage;
 }
 
-int16_t run_job(Host& host, const Settings& requested, EngineState& engine, const JobPaths& paths) {
+int16_t run_job(Host& host, const Settings& requested, EngineState& engine, const JobPaths& paths,
+                const FileHandle* destination) {
     if (!job_supports_style(requested.output_style)) {
         show_job_error(host, "This output style is not available");
         return 0;
     }
     Settings settings = requested;  // the Dual-Image Stereogram takes the background's width
     Job job;
+    if (destination) {
+        // A descriptor of its own, which the job closes like a file it made.
+        job.destination_file = FileHandle(::dup(destination->descriptor()));
+        job.destination_given = true;
+    }
     if (!prepare_job(host, settings, engine, paths, job)) return 0;
 
     host.clear_status_area();
@@ -241,7 +253,7 @@ int16_t run_job(Host& host, const Settings& requested, EngineState& engine, cons
 
     // Closing reports what the system could not write, and a destination removed while it was
     // written is lost: a destination that may be incomplete is never taken as made.
-    const bool on_disk = job.destination_file.still_on_disk();
+    const bool on_disk = job.destination_given || job.destination_file.still_on_disk();
     if ((!job.destination_file.close() || !on_disk) && all_lines) {
         show_destination_line_error(host);
         show_job_error(host, "Error in writing Destination Line");
