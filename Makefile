@@ -29,7 +29,7 @@ define ensure_packages
 	fi
 endef
 
-.PHONY: all deps build demo test test-main test-sanitize test-readme bench fuzz dist clean \
+.PHONY: all deps build demo test test-main test-sanitize test-deb test-readme bench fuzz dist clean \
         release install uninstall refresh-desktop-caches deb
 
 all: release
@@ -76,12 +76,18 @@ deb: deps
 	$(call ensure_packages,$(DEB_PACKAGES))
 	cmake --preset release >/dev/null
 	cmake --build $(RELEASE) -j $(JOBS)
+	rm -f build/tervix_*.deb
 	cd $(RELEASE) && cpack -G DEB >/dev/null
 	lintian --fail-on error build/tervix_*.deb
+	@echo "Made $$(ls build/tervix_*.deb)"
+
+# The package's name, dependencies and contents (lintian has run in `make deb`).
+test-deb: deb
+	bash tests/packaging/deb_check.sh build/tervix_*.deb
 
 test: deps
 	$(call ensure_packages,$(TEST_PACKAGES))
-	$(MAKE) --no-print-directory test-main test-sanitize test-readme
+	$(MAKE) --no-print-directory test-main test-sanitize test-deb test-readme
 
 test-main:
 	cmake --preset ci >/dev/null

@@ -7,6 +7,7 @@
 #include "batch/stderr_host.h"
 #include "engine/generate_check.h"
 #include "engine/job.h"
+#include "engine/shift_table.h"
 
 namespace batch {
 namespace {
@@ -49,6 +50,12 @@ int run_batch(std::span<const std::string_view> args, std::FILE* out, std::FILE*
         host.message_box(*refusal, engine::kGenerateCaption, engine::MessageIcon::Stop);
         return kExitUsage;
     }
+    // The Dual-Image Stereogram's pattern width is the background's, which the job reads.
+    const auto warning = options.settings.output_style == engine::kDualImage
+                             ? std::nullopt
+                             : engine::pattern_width_warning(options.settings);
+    if (warning)
+        std::fprintf(err, "tervix-batch: warning: %s\n", warning->c_str());
     engine::EngineState engine;
     engine::seed_random(engine.random, options.seed);
     const int16_t result = engine::run_job(host, options.settings, engine, options.paths);

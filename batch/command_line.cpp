@@ -25,6 +25,10 @@ constexpr std::string_view kUsage =
     "  --depth-factor N    1-100, default 50        --ppi N           10-4000, default 80\n"
     "  --channel red|green|blue                     depth channel of Targa sources (default red)\n"
     "  --guide-dots  --converging  --maximize-depth  --filter\n"
+    "  --oversample N      1-8, default 1: links and colours each line N times as wide, from\n"
+    "                      the depth at full precision, and writes each pixel as the mean of its\n"
+    "                      N sub-pixels (a true-colour or grey picture; Targa destinations only)\n"
+    "  --hidden-surfaces   links only the points both eyes can see, each link centred on its point\n"
     "  --color-file PATH        colour definition file (Custom Color RDS)\n"
     "  --background PATH        background image (Dual-Image Stereogram)\n"
     "  --random-background NAME one of the 16 named colours, case-blind: sets the random background\n"
@@ -43,11 +47,12 @@ struct NumberOption {
     int low, high;
 };
 
-constexpr std::array<NumberOption, 4> kNumberOptions = {{
+constexpr std::array<NumberOption, 5> kNumberOptions = {{
     {"--pattern-width", &Settings::pattern_width, engine::kMinPatternWidth, engine::kMaxPatternWidth},
     {"--density", &Settings::pixel_density, engine::kMinDensity, engine::kMaxDensity},
     {"--depth-factor", &Settings::depth_factor, engine::kMinDepthFactor, engine::kMaxDepthFactor},
     {"--ppi", &Settings::pixels_per_inch, engine::kMinPixelsPerInch, engine::kMaxPixelsPerInch},
+    {"--oversample", &Settings::oversample, 1, engine::kMaxOversample},
 }};
 
 struct FlagOption {
@@ -55,11 +60,12 @@ struct FlagOption {
     int16_t Settings::*field;
 };
 
-constexpr std::array<FlagOption, 4> kFlagOptions = {{
+constexpr std::array<FlagOption, 5> kFlagOptions = {{
     {"--guide-dots", &Settings::guide_dots},
     {"--converging", &Settings::converging},
     {"--maximize-depth", &Settings::maximize_depth},
     {"--filter", &Settings::filter},
+    {"--hidden-surfaces", &Settings::hidden_surfaces},
 }};
 
 struct Word {
@@ -179,6 +185,10 @@ bool apply_flag(std::string_view name, BatchOptions& options) {
 // Checks that concern the options together, once all are read.
 bool check_combination(const BatchOptions& options, std::string& error) {
     const int16_t style = options.settings.output_style;
+    if (options.settings.oversample > 1 && !options.settings.destination_is_targa) {
+        error = "--oversample makes a true-colour picture: DESTINATION must be a Targa (.tga) file";
+        return false;
+    }
     if (style == engine::kCustomColor && !options.color_file_given) {
         error = "--style custom needs --color-file PATH";
         return false;

@@ -8,6 +8,7 @@
 
 #include "engine/generate_check.h"
 #include "frontend/focus.h"
+#include "frontend/style_update.h"
 #include "frontend/window_drawing.h"
 
 namespace frontend {
@@ -154,6 +155,17 @@ void take_dropped_file(const std::string& path) {
     // The colour box shows the file in the styles whose Color File button is usable.
     if (kind != kColorFile || IsWindowEnabled(control_handle(kColorButton)))
         redraw_file_box(kind, title);
+}
+
+void use_color_file(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    FrontState& s = front();
+    s.files[kColorFile].path = full.string();
+    s.files[kColorFile].title = full.filename().string();
+    s.settings.output_style = engine::kCustomColor;
+    s.current_icon = style_icon_of(engine::kCustomColor);
+    apply_style_update(engine::kCustomColor, s.current_icon);
 }
 
 }  // namespace frontend

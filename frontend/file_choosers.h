@@ -37,4 +37,8 @@ void choose_file(FileKind kind);
 // the Source File, as if chosen in its chooser. A path that is no existing file only beeps.
 void take_dropped_file(const std::string& path);
 
+// A colour file named on the command line (as the desktop opens .klr files): Custom Color RDS
+// with that file, as if it had been chosen.
+void use_color_file(const std::string& path);
+
 }  // namespace frontend

@@ -2,11 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
+#include "frontend/file_choosers.h"
 #include "frontend/main_window.h"
-#include "frontend/style_update.h"
 #include "platform/user/testing.h"
 #include "resources/resources.h"
 
@@ -43,18 +42,6 @@ bool parse_options(int argc, char** argv, Options* options) {
         }
     }
     return options->backend == "sdl" || options->backend == "headless";
-}
-
-// The Color File command's result, for a file named on the command line.
-void use_color_file(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path full = std::filesystem::absolute(path, error);
-    FrontState& s = front();
-    s.files[kColorFile].path = full.string();
-    s.files[kColorFile].title = full.filename().string();
-    s.settings.output_style = engine::kCustomColor;
-    s.current_icon = style_icon_of(engine::kCustomColor);
-    apply_style_update(engine::kCustomColor, s.current_icon);
 }
 
 // A second copy asked this one to come forward.
