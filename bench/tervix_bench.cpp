@@ -14,6 +14,7 @@ double run_line_bench();
 void run_job_bench(const std::string& dir);
 void run_animation_bench(const std::string& dir);
 void run_oversample_bench(const std::string& dir);
+void run_reveal_bench();
 }  // namespace bench
 
 // With the argument "animation", only the animation benchmark runs; with "oversample", only
@@ -46,6 +47,10 @@ int main(int argc, char** argv) {
     if (!animation_only) bench::run_oversample_bench(dir);
     std::fflush(stdout);
     if (!oversample_only) bench::run_animation_bench(dir);
+    if (!animation_only && !oversample_only) {
+        std::fflush(stdout);
+        bench::run_reveal_bench();
+    }
     std::filesystem::remove_all(dir, error);
     return 0;
 }
