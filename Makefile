@@ -14,7 +14,7 @@ DEMO_PROGRAMS := tervix-batch zdepth quantix pixport tervix-depth tervix-reveal
 BUILD_PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev scdoc libgif-dev \
                   libfreetype-dev libfontconfig-dev fonts-dejavu-core libassimp-dev \
                   libspng-dev zlib1g-dev libjpeg62-turbo-dev
-GUI_PACKAGES   := libsdl2-dev libpng-dev
+GUI_PACKAGES   := libsdl2-dev libx11-dev libpng-dev
 TEST_PACKAGES  := xvfb xauth xdotool desktop-file-utils appstream bash-completion
 DEB_PACKAGES   := dpkg-dev file lintian
 BENCH_PACKAGES := libbenchmark-dev netpbm
