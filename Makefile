@@ -23,7 +23,7 @@ define ensure_packages
 	fi
 endef
 
-.PHONY: all deps build demo test test-main test-sanitize bench fuzz dist clean
+.PHONY: all deps build demo test test-main test-sanitize test-tsan bench fuzz dist clean
 
 all: build
 
@@ -39,18 +39,24 @@ demo: build
 
 test: deps
 	$(call ensure_packages,$(TEST_PACKAGES))
-	$(MAKE) --no-print-directory test-main test-sanitize
+	$(MAKE) --no-print-directory test-main test-sanitize test-tsan
 
 test-main:
 	cmake --preset ci >/dev/null
 	cmake --build build/ci -j $(JOBS)
 	cd build/ci && ctest $(CTEST_ARGS)
 
-# The engine, batch and converter tests once more under ASan + UBSan.
+# Every test once more under ASan + UBSan, the window programs' included (headless).
 test-sanitize:
 	cmake --preset sanitize >/dev/null
 	cmake --build build/sanitize -j $(JOBS)
 	cd build/sanitize && ctest $(CTEST_ARGS)
+
+# The engine's threaded line loop, and the programs and tests that run it, under ThreadSanitizer.
+test-tsan:
+	cmake --preset tsan >/dev/null
+	cmake --build build/tsan -j $(JOBS)
+	cd build/tsan && ctest $(CTEST_ARGS)
 
 bench: deps
 	$(call ensure_packages,$(BENCH_PACKAGES))
