@@ -1,13 +1,19 @@
-# TERVIX: the two set-up commands are `make demo` and `make test`.
-# Each installs the Debian packages it needs when they are missing.
+# TERVIX: `make demo`, `make test`, `make install [PREFIX=/usr/local]`, `make uninstall` and
+# `make deb`. Each installs the Debian packages it needs when they are missing.
 
 JOBS       ?= $(shell nproc)
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CTEST_ARGS ?= --output-on-failure -j $(JOBS)
+PREFIX     ?= /usr/local
+# The optimised build of the installed programs, the package and the demo.
+RELEASE    := build/release
+# What `make demo` runs, so that it builds only these.
+DEMO_PROGRAMS := tervix-batch zdepth quantix pixport
 
-BUILD_PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev
+BUILD_PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev scdoc libgif-dev
 GUI_PACKAGES   := libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core
-TEST_PACKAGES  := xvfb xauth xdotool desktop-file-utils
+TEST_PACKAGES  := xvfb xauth xdotool desktop-file-utils appstream bash-completion
+DEB_PACKAGES   := dpkg-dev file lintian
 BENCH_PACKAGES := libbenchmark-dev netpbm
 FUZZ_PACKAGES  := clang libclang-rt-14-dev
 
@@ -23,9 +29,10 @@ define ensure_packages
 	fi
 endef
 
-.PHONY: all deps build demo test test-main test-sanitize test-tsan bench fuzz dist clean
+.PHONY: all deps build demo test test-main test-sanitize test-tsan test-deb test-readme bench fuzz \
+        dist clean release install uninstall refresh-desktop-caches deb
 
-all: build
+all: release
 
 deps:
 	$(call ensure_packages,$(BUILD_PACKAGES) $(GUI_PACKAGES))
@@ -34,12 +41,53 @@ build: deps
 	cmake --preset ci >/dev/null
 	cmake --build build/ci -j $(JOBS)
 
-demo: build
-	@bash samples/make_demo.sh build/ci/bin demo
+demo: deps
+	cmake --preset release >/dev/null
+	cmake --build $(RELEASE) -j $(JOBS) --target $(DEMO_PROGRAMS)
+	@bash samples/make_demo.sh $(RELEASE)/bin demo
+
+# Every program, man page and run-time file, optimised (-O2), without the tests.
+release: deps
+	cmake --preset release -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	cmake --build $(RELEASE) -j $(JOBS)
+
+# Installs into $(DESTDIR)$(PREFIX); $(RELEASE)/install_manifest.txt lists what was installed.
+install: release
+	cmake --install $(RELEASE)
+	@$(MAKE) --no-print-directory refresh-desktop-caches
+
+uninstall:
+	@[ -f $(RELEASE)/install_manifest.txt ] || { echo "Nothing installed from this tree."; exit 1; }
+	xargs -d '\n' rm -f < $(RELEASE)/install_manifest.txt
+	xargs -d '\n' -n1 dirname < $(RELEASE)/install_manifest.txt | grep '/tervix\(/\|$$\)' | \
+	  sort -ru | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty
+	@$(MAKE) --no-print-directory refresh-desktop-caches
+	rm -f $(RELEASE)/install_manifest.txt
+
+# The menu entry's colour-file type and the MIME database of a real (not staged) install.
+refresh-desktop-caches:
+	@if [ -z "$(DESTDIR)" ]; then \
+	  ! command -v update-mime-database >/dev/null || update-mime-database $(PREFIX)/share/mime; \
+	  ! command -v update-desktop-database >/dev/null || update-desktop-database -q $(PREFIX)/share/applications; \
+	fi
+
+# build/tervix_<version>_<arch>.deb, checked by lintian.
+deb: deps
+	$(call ensure_packages,$(DEB_PACKAGES))
+	cmake --preset release >/dev/null
+	cmake --build $(RELEASE) -j $(JOBS)
+	rm -f build/tervix_*.deb
+	cd $(RELEASE) && cpack -G DEB >/dev/null
+	lintian --fail-on error build/tervix_*.deb
+	@echo "Made $$(ls build/tervix_*.deb)"
+
+# The package's name, dependencies and contents (lintian has run in `make deb`).
+test-deb: deb
+	bash tests/packaging/deb_check.sh build/tervix_*.deb
 
 test: deps
 	$(call ensure_packages,$(TEST_PACKAGES))
-	$(MAKE) --no-print-directory test-main test-sanitize test-tsan
+	$(MAKE) --no-print-directory test-main test-sanitize test-tsan test-deb test-readme
 
 test-main:
 	cmake --preset ci >/dev/null
@@ -58,6 +106,11 @@ test-tsan:
 	cmake --build build/tsan -j $(JOBS)
 	cd build/tsan && ctest $(CTEST_ARGS)
 
+# The README's example commands, run as a reader would after `make demo`; last, as it needs
+# the demo's programs.
+test-readme: demo
+	bash tests/readme/readme_examples.sh README.md $(RELEASE)/bin
+
 bench: deps
 	$(call ensure_packages,$(BENCH_PACKAGES))
 	cmake --preset bench >/dev/null
@@ -70,8 +123,8 @@ fuzz: deps
 	cmake --build build/fuzz -j $(JOBS)
 	@echo "Fuzz harnesses are in build/fuzz/bin (fuzz_*)."
 
-dist: build
-	@bash packaging/make_dist.sh build/ci/bin dist
+dist: release
+	@bash packaging/make_dist.sh $(RELEASE)/bin dist
 
 clean:
 	rm -rf build demo dist

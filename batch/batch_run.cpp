@@ -2,12 +2,27 @@
 
 #include <string>
 
+#include "animation/animation_run.h"
 #include "batch/command_line.h"
-#include "batch/generate_checks.h"
 #include "batch/stderr_host.h"
+#include "engine/generate_check.h"
 #include "engine/job.h"
+#include "engine/shift_table.h"
 
 namespace batch {
+namespace {
+
+// A sequence of frames, or a GIF or video: the Generate check is made for every frame.
+int run_animated(StderrHost& host, const BatchOptions& options) {
+    switch (animation::run_animation(host, options.settings, options.seed, options.paths, options.animation)) {
+        case animation::AnimationResult::Made: return host.message_count == 0 ? kExitSuccess : kExitJobError;
+        case animation::AnimationResult::Refused: return kExitUsage;
+        case animation::AnimationResult::Failed: break;
+    }
+    return kExitJobError;
+}
+
+}  // namespace
 
 int run_batch(std::span<const std::string_view> args, std::FILE* out, std::FILE* err,
               bool err_is_terminal) {
@@ -29,10 +44,18 @@ int run_batch(std::span<const std::string_view> args, std::FILE* out, std::FILE*
     }
 
     StderrHost host(err, err_is_terminal && !options.quiet);
-    if (const auto refusal = generate_check(options.settings, options.paths)) {
-        host.message_box(*refusal, kGenerateCaption, engine::MessageIcon::Stop);
+    if (animation::animation_output(options.paths) != animation::AnimationOutput::None)
+        return run_animated(host, options);
+    if (const auto refusal = engine::generate_check(options.settings.output_style, options.paths)) {
+        host.message_box(*refusal, engine::kGenerateCaption, engine::MessageIcon::Stop);
         return kExitUsage;
     }
+    // The Dual-Image Stereogram's pattern width is the background's, which the job reads.
+    const auto warning = options.settings.output_style == engine::kDualImage
+                             ? std::nullopt
+                             : engine::pattern_width_warning(options.settings);
+    if (warning)
+        std::fprintf(err, "tervix-batch: warning: %s\n", warning->c_str());
     engine::EngineState engine;
     engine::seed_random(engine.random, options.seed);
     const int16_t result = engine::run_job(host, options.settings, engine, options.paths);

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <optional>
 
+#include "batch/animation_options.h"
+#include "engine/generate_check.h"
 #include "engine/named_colors.h"
 
 namespace batch {
@@ -16,13 +18,17 @@ using engine::Settings;
 constexpr std::string_view kUsage =
     "Usage: tervix-batch [OPTIONS] SOURCE DESTINATION\n"
     "Makes a random-dot stereogram of the depth image SOURCE (a 16-colour BMP or a Targa file)\n"
-    "into DESTINATION, of the same type (Targa when its name ends in .tga).\n"
+    "into DESTINATION, of the same type (Targa when its extension starts with .tga).\n"
     "\n"
     "  --style bw|random|custom|dual     output style (default bw)\n"
     "  --pattern-width N   10-3000, default 60      --density N       1-99, default 50\n"
     "  --depth-factor N    1-100, default 50        --ppi N           10-4000, default 80\n"
     "  --channel red|green|blue                     depth channel of Targa sources (default red)\n"
     "  --guide-dots  --converging  --maximize-depth  --filter\n"
+    "  --oversample N      1-8, default 1: links and colours each line N times as wide, from\n"
+    "                      the depth at full precision, and writes each pixel as the mean of its\n"
+    "                      N sub-pixels (a true-colour or grey picture; Targa destinations only)\n"
+    "  --hidden-surfaces   links only the points both eyes can see, each link centred on its point\n"
     "  --color-file PATH        colour definition file (Custom Color RDS)\n"
     "  --background PATH        background image (Dual-Image Stereogram)\n"
     "  --random-background NAME one of the 16 named colours, case-blind: sets the random background\n"
@@ -32,17 +38,21 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 on success, 1 after an error of the job, 2 for a bad command line.\n";
 
+// The usage text with the animation options after the others.
+const std::string kFullUsage = std::string(kUsage) + std::string(kAnimationUsage);
+
 struct NumberOption {
     std::string_view name;
     int16_t Settings::*field;
     int low, high;
 };
 
-constexpr std::array<NumberOption, 4> kNumberOptions = {{
+constexpr std::array<NumberOption, 5> kNumberOptions = {{
     {"--pattern-width", &Settings::pattern_width, engine::kMinPatternWidth, engine::kMaxPatternWidth},
     {"--density", &Settings::pixel_density, engine::kMinDensity, engine::kMaxDensity},
     {"--depth-factor", &Settings::depth_factor, engine::kMinDepthFactor, engine::kMaxDepthFactor},
     {"--ppi", &Settings::pixels_per_inch, engine::kMinPixelsPerInch, engine::kMaxPixelsPerInch},
+    {"--oversample", &Settings::oversample, 1, engine::kMaxOversample},
 }};
 
 struct FlagOption {
@@ -50,11 +60,12 @@ struct FlagOption {
     int16_t Settings::*field;
 };
 
-constexpr std::array<FlagOption, 4> kFlagOptions = {{
+constexpr std::array<FlagOption, 5> kFlagOptions = {{
     {"--guide-dots", &Settings::guide_dots},
     {"--converging", &Settings::converging},
     {"--maximize-depth", &Settings::maximize_depth},
     {"--filter", &Settings::filter},
+    {"--hidden-surfaces", &Settings::hidden_surfaces},
 }};
 
 struct Word {
@@ -145,6 +156,7 @@ bool apply_valued_option(std::string_view name, std::string_view value, BatchOpt
         options.color_file_given = true;
         return true;
     }
+    if (is_animation_valued_option(name)) return apply_animation_option(name, value, options.animation, error);
     options.paths.background = value;  // --background
     return true;
 }
@@ -153,7 +165,8 @@ bool takes_value(std::string_view name) {
     for (const NumberOption& option : kNumberOptions)
         if (name == option.name) return true;
     return name == "--style" || name == "--channel" || name == "--seed" ||
-           name == "--random-background" || name == "--color-file" || name == "--background";
+           name == "--random-background" || name == "--color-file" || name == "--background" ||
+           is_animation_valued_option(name);
 }
 
 bool apply_flag(std::string_view name, BatchOptions& options) {
@@ -166,12 +179,16 @@ bool apply_flag(std::string_view name, BatchOptions& options) {
         options.quiet = true;
         return true;
     }
-    return false;
+    return apply_animation_flag(name, options.animation);
 }
 
 // Checks that concern the options together, once all are read.
 bool check_combination(const BatchOptions& options, std::string& error) {
     const int16_t style = options.settings.output_style;
+    if (options.settings.oversample > 1 && !options.settings.destination_is_targa) {
+        error = "--oversample makes a true-colour picture: DESTINATION must be a Targa (.tga) file";
+        return false;
+    }
     if (style == engine::kCustomColor && !options.color_file_given) {
         error = "--style custom needs --color-file PATH";
         return false;
@@ -190,23 +207,13 @@ bool check_combination(const BatchOptions& options, std::string& error) {
             return false;
         }
     }
-    return true;
+    error = animation::check_animation_options(options.animation, options.paths);
+    return error.empty();
 }
 
 }  // namespace
 
-std::string_view usage_text() { return kUsage; }
-
-bool has_targa_extension(std::string_view path) {
-    constexpr std::string_view kTarga = ".tga";
-    if (path.size() < kTarga.size()) return false;
-    const std::string_view tail = path.substr(path.size() - kTarga.size());
-    for (std::size_t i = 0; i < kTarga.size(); ++i) {
-        const char c = tail[i] >= 'A' && tail[i] <= 'Z' ? static_cast<char>(tail[i] - 'A' + 'a') : tail[i];
-        if (c != kTarga[i]) return false;
-    }
-    return true;
-}
+std::string_view usage_text() { return kFullUsage; }
 
 ParseOutcome parse_command_line(std::span<const std::string_view> args, BatchOptions& options,
                                 std::string& error) {
@@ -256,7 +263,7 @@ ParseOutcome parse_command_line(std::span<const std::string_view> args, BatchOpt
     }
     options.paths.source = operands[0];
     options.paths.destination = operands[1];
-    options.settings.destination_is_targa = has_targa_extension(operands[1]) ? 1 : 0;
+    options.settings.destination_is_targa = engine::is_targa_name(operands[1]) ? 1 : 0;
     return check_combination(options, error) ? ParseOutcome::Run : ParseOutcome::Error;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "animation/animation_run.h"
 #include "engine/job.h"
 #include "engine/settings.h"
 
@@ -21,6 +22,7 @@ struct BatchOptions {
     bool color_file_given = false;
     bool pattern_width_given = false;
     bool density_given = false;
+    animation::AnimationOptions animation;
 };
 
 enum class ParseOutcome { Run, Help, Version, Error };
@@ -32,8 +34,5 @@ ParseOutcome parse_command_line(std::span<const std::string_view> args, BatchOpt
 
 // The usage text that --help prints.
 std::string_view usage_text();
-
-// Case-blind test of a file name's extension, as the main window decides a file's type.
-bool has_targa_extension(std::string_view path);
 
 }  // namespace batch

@@ -1,5 +1,6 @@
 // tervix-bench: prints the line generator's cost per pixel, then the whole job's speed beside
-// the floor of its file traffic and beside pamstereogram. Files go to $TMPDIR (default /tmp).
+// the floor of its file traffic and beside pamstereogram, then animations. Files go to $TMPDIR
+// (default /tmp).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,9 +12,12 @@
 namespace bench {
 double run_line_bench();
 void run_job_bench(const std::string& dir);
+void run_animation_bench(const std::string& dir);
 }  // namespace bench
 
-int main() {
+// With the argument "animation", only the animation benchmark runs.
+int main(int argc, char** argv) {
+    const bool animation_only = argc > 1 && std::string(argv[1]) == "animation";
     const char* tmp = std::getenv("TMPDIR");
     const std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/tervix-bench-" + std::to_string(::getpid());
     std::error_code error;
@@ -30,9 +34,13 @@ int main() {
                         std::thread::hardware_concurrency());
         std::fclose(load);
     }
-    bench::run_line_bench();
+    if (!animation_only) {
+        bench::run_line_bench();
+        std::fflush(stdout);
+        bench::run_job_bench(dir);
+    }
     std::fflush(stdout);
-    bench::run_job_bench(dir);
+    bench::run_animation_bench(dir);
     std::filesystem::remove_all(dir, error);
     return 0;
 }

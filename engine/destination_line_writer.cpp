@@ -69,6 +69,7 @@ bool one_bit_rows(const Settings& settings) {
 
 std::size_t destination_row_bytes(const Settings& settings, const SourceImage& source) {
     const uint32_t width = uint32_t(std::max(source.width, 0));
+    if (settings.oversample > 1) return std::size_t(width) * (settings.output_style == kBlackWhite ? 1 : 3);
     if (settings.destination_is_targa) return width;
     return std::size_t(bmp_row_bytes(width, one_bit_rows(settings) ? 1 : 8));
 }

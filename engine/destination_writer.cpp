@@ -102,25 +102,44 @@ bool write_bmp_header(Host& host, FileHandle& file, const Settings& settings,
     return write_bmp_headers(host, file, source, black_white ? 1 : 8, palette);
 }
 
+uint32_t targa_palette_color(const Settings& settings, const ColorArrays& colors, int index) {
+    if (settings.output_style == kBlackWhite) return index == 0 ? 0 : 0xFFFFFF;
+    if (settings.output_style == kRandomColor) {
+        const uint32_t full = index < 8 ? 255 : 128;
+        return ((index & 1) ? full << 16 : 0) | ((index & 2) ? full << 8 : 0) | ((index & 4) ? full : 0);
+    }
+    const auto i = std::size_t(index);
+    return uint32_t(uint8_t(colors.red[i])) << 16 | uint32_t(uint8_t(colors.green[i])) << 8 |
+           uint8_t(colors.blue[i]);
+}
+
+bool true_color_rows_are_grey(const Settings& settings, const BackgroundImage* background) {
+    if (settings.output_style != kDualImage) return settings.output_style == kBlackWhite;
+    return background != nullptr && background->format == BackgroundFormat::Targa &&
+           background->targa_header.image_type == kTargaGreyscale;
+}
+
+bool write_true_color_targa_header(Host& host, FileHandle& file, const SourceImage& source, bool grey) {
+    TARGAFILEHEADER header;
+    header.image_type = grey ? kTargaGreyscale : kTargaTrueColor;
+    header.pixel_depth = grey ? 8 : 24;
+    // The rows keep the source's order; the pixels hold no alpha bits.
+    SourceImage rows_as_source = source;
+    rows_as_source.targa_header.image_descriptor &= kTargaTopToBottom | kTargaRightToLeft;
+    return write_targa_headers(host, file, rows_as_source, header, {});
+}
+
 bool write_targa_header(Host& host, FileHandle& file, const Settings& settings,
                         const SourceImage& source, const ColorArrays& colors,
                         std::span<uint8_t> image_line) {
     const int entries = targa_map_entries(settings.output_style);
     const std::span<uint8_t> map = image_line.first(std::size_t(entries) * 3);
     for (int i = 0; i < entries; ++i) {
+        const uint32_t rgb = targa_palette_color(settings, colors, i);
         uint8_t* entry = map.data() + i * 3;  // blue, green, red
-        if (settings.output_style == kBlackWhite) {
-            entry[0] = entry[1] = entry[2] = i == 0 ? 0 : 255;
-        } else if (settings.output_style == kRandomColor) {
-            const uint8_t full = i < 8 ? 255 : 128;
-            entry[0] = (i & 4) ? full : 0;
-            entry[1] = (i & 2) ? full : 0;
-            entry[2] = (i & 1) ? full : 0;
-        } else {
-            entry[0] = uint8_t(colors.blue[std::size_t(i)]);
-            entry[1] = uint8_t(colors.green[std::size_t(i)]);
-            entry[2] = uint8_t(colors.red[std::size_t(i)]);
-        }
+        entry[0] = uint8_t(rgb);
+        entry[1] = uint8_t(rgb >> 8);
+        entry[2] = uint8_t(rgb >> 16);
     }
     TARGAFILEHEADER header;
     header.color_map_type = 1;
@@ -134,6 +153,14 @@ bool write_targa_header(Host& host, FileHandle& file, const Settings& settings,
 bool write_destination_header(Host& host, FileHandle& file, const Settings& settings,
                               const SourceImage& source, const ColorArrays& colors,
                               const BackgroundImage* background, std::span<uint8_t> image_line) {
+    if (settings.oversample > 1) {
+        if (!settings.destination_is_targa) {
+            show_destination_error(host, kOversampleNeedsTrueColorMessage);
+            return false;
+        }
+        return write_true_color_targa_header(host, file, source,
+                                             true_color_rows_are_grey(settings, background));
+    }
     if (settings.output_style == kDualImage) {
         if (background == nullptr) {
             show_destination_error(host, "Dual-Image Stereogram needs a background image");

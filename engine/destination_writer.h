@@ -23,6 +23,9 @@ namespace engine {
 
 inline constexpr std::string_view kDestinationErrorCaption = "Destination File Error";
 inline constexpr std::string_view kTargaImageId = "Created by TERVIX";
+inline constexpr std::string_view kOversampleNeedsTrueColorMessage =
+    "An oversampled stereogram is a true-colour picture: the destination must be a Targa (.tga) "
+    "or PNG file, not a BMP file";
 
 // "Unable to open destination file"; creates the file or empties an existing one.
 bool create_destination(Host& host, FileHandle& file, std::string_view path);
@@ -36,6 +39,17 @@ bool write_bmp_header(Host& host, FileHandle& file, const Settings& settings,
 bool write_targa_header(Host& host, FileHandle& file, const Settings& settings,
                         const SourceImage& source, const ColorArrays& colors,
                         std::span<uint8_t> image_line);
+
+// The colour (0xRRGGBB) of palette index `index` in a Targa destination of these settings.
+uint32_t targa_palette_color(const Settings& settings, const ColorArrays& colors, int index);
+
+// Whether an oversampled picture is grey: Black & White RDS, and the Dual-Image Stereogram of a
+// grey (Type 3) background; all others are in colour.
+bool true_color_rows_are_grey(const Settings& settings, const BackgroundImage* background);
+
+// Header of an oversampled picture (oversample above 1): a Targa of Type 3 (8-bit grey) or of
+// Type 2 (24-bit blue, green, red), without a colour map; the source's size and row order.
+bool write_true_color_targa_header(Host& host, FileHandle& file, const SourceImage& source, bool grey);
 
 // Writes the line array (palette indices, `source.width` entries) as the next row.
 bool write_bmp_line(Host& host, FileHandle& file, const Settings& settings,

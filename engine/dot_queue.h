@@ -21,41 +21,48 @@ struct DotRun {
     int32_t count;
 };
 
-struct DotQueue {
-    std::array<DotRun, kDotQueueCapacity> runs;
+// Capacity: a power of two, more runs than the queue ever holds entries.
+template <uint32_t Capacity>
+struct DotQueueOf {
+    static_assert((Capacity & (Capacity - 1)) == 0);
+    static constexpr uint32_t kMask = Capacity - 1;
+    std::array<DotRun, Capacity> runs;
     uint32_t head = 0;       // the run holding the oldest entry
     uint32_t run_count = 0;
 };
+using DotQueue = DotQueueOf<kDotQueueCapacity>;
 
-inline constexpr uint32_t kDotQueueMask = kDotQueueCapacity - 1;
-
-inline void clear_dot_queue(DotQueue& queue) {
+template <class Queue>
+inline void clear_dot_queue(Queue& queue) {
     queue.head = 0;
     queue.run_count = 0;
 }
 
 // Appends `count` consecutive indices from `first` as the newest entries.
-inline void push_newest(DotQueue& queue, int32_t first, int32_t count) {
+template <class Queue>
+inline void push_newest(Queue& queue, int32_t first, int32_t count) {
     if (queue.run_count != 0) {
-        DotRun& back = queue.runs[(queue.head + queue.run_count - 1) & kDotQueueMask];
+        DotRun& back = queue.runs[(queue.head + queue.run_count - 1) & Queue::kMask];
         if (back.first + back.count == first) {
             back.count += count;
             return;
         }
     }
-    queue.runs[(queue.head + queue.run_count) & kDotQueueMask] = DotRun{first, count};
+    queue.runs[(queue.head + queue.run_count) & Queue::kMask] = DotRun{first, count};
     ++queue.run_count;
 }
 
 // Puts `count` consecutive indices from `first` in front of the oldest entry.
-inline void push_oldest(DotQueue& queue, int32_t first, int32_t count) {
-    queue.head = (queue.head - 1) & kDotQueueMask;
+template <class Queue>
+inline void push_oldest(Queue& queue, int32_t first, int32_t count) {
+    queue.head = (queue.head - 1) & Queue::kMask;
     queue.runs[queue.head] = DotRun{first, count};
     ++queue.run_count;
 }
 
 // Forgets the `count` oldest entries.
-inline void drop_oldest(DotQueue& queue, int32_t count) {
+template <class Queue>
+inline void drop_oldest(Queue& queue, int32_t count) {
     while (count > 0 && queue.run_count != 0) {
         DotRun& front = queue.runs[queue.head];
         if (front.count > count) {
@@ -64,18 +71,19 @@ inline void drop_oldest(DotQueue& queue, int32_t count) {
             return;
         }
         count -= front.count;
-        queue.head = (queue.head + 1) & kDotQueueMask;
+        queue.head = (queue.head + 1) & Queue::kMask;
         --queue.run_count;
     }
 }
 
 // Takes the oldest entry and appends it as the newest: one pixel.
-inline int32_t rotate_oldest(DotQueue& queue) {
+template <class Queue>
+inline int32_t rotate_oldest(Queue& queue) {
     DotRun& front = queue.runs[queue.head];
     const int32_t index = front.first;
     ++front.first;
     if (--front.count == 0) {
-        queue.head = (queue.head + 1) & kDotQueueMask;
+        queue.head = (queue.head + 1) & Queue::kMask;
         --queue.run_count;
     }
     push_newest(queue, index, 1);

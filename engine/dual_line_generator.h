@@ -10,6 +10,7 @@
 #include <span>
 
 #include "engine/dot_queue.h"
+#include "engine/settings.h"
 #include "engine/shift_table.h"
 
 namespace engine {
@@ -19,5 +20,14 @@ namespace engine {
 void generate_dual_line(const ShiftTable& shifts, int background_width,
                         std::span<const int16_t> depth, int width, DotQueue& queue,
                         std::span<int16_t> columns);
+
+// The ring of an oversampled line, up to the widest pattern in sub-pixels.
+using WideDotQueue = DotQueueOf<32768>;
+static_assert(32768 > uint32_t(kMaxPatternWidth) * uint32_t(kMaxOversample));
+
+// The same over positions whose separations are given (in sub-pixels, pattern `pattern`): fills
+// columns[0..separation.size()-1] with columns 0..pattern-1.
+void generate_dual_columns(std::span<const int16_t> separation, int pattern, WideDotQueue& queue,
+                           std::span<int16_t> columns);
 
 }  // namespace engine

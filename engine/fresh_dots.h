@@ -22,14 +22,19 @@ namespace engine {
 inline constexpr uint32_t kFreshRunCapacity = 4096;  // a run holds at least one entry
 static_assert(kFreshRunCapacity > uint32_t(kMaxPatternWidth));
 
-struct FreshDots {
-    std::array<DotRun, kFreshRunCapacity> runs;  // runs[count - 1] holds the oldest entry
+// The ring never holds more entries than the longest separation it meets, so it needs fewer
+// runs than that.
+template <uint32_t Capacity>
+struct FreshDotRuns {
+    std::array<DotRun, Capacity> runs;  // runs[count - 1] holds the oldest entry
     uint32_t count = 0;
 };
+using FreshDots = FreshDotRuns<kFreshRunCapacity>;
 
 // Drops up to `count` of the oldest entries that are new indices; the ring's remaining drops
 // fall on pixels of the output line, which need no keeping.
-inline void drop_fresh_dots(FreshDots& fresh, int32_t count) {
+template <class Fresh>
+inline void drop_fresh_dots(Fresh& fresh, int32_t count) {
     while (count > 0 && fresh.count != 0) {
         DotRun& top = fresh.runs[fresh.count - 1];
         if (top.count > count) {
@@ -44,7 +49,8 @@ inline void drop_fresh_dots(FreshDots& fresh, int32_t count) {
 
 // Gives up to `count` pixels from `out` on the new indices at the front of the ring, oldest
 // first; returns how many.
-inline int32_t take_fresh_dots(FreshDots& fresh, int32_t count, int32_t* out) {
+template <class Fresh>
+inline int32_t take_fresh_dots(Fresh& fresh, int32_t count, int32_t* out) {
     int32_t taken = 0;
     while (taken < count && fresh.count != 0) {
         DotRun& top = fresh.runs[fresh.count - 1];
@@ -77,19 +83,21 @@ inline int end_of_level(const int16_t* depth, int from, int width, int16_t level
     return end;
 }
 
-// The ring pass over one depth line: for x = 0..width-1, the separation follows the shift of
-// depth[x]; a widening issues new dot indices; dot_of_pixel[x] receives the dot of pixel x. The
-// ring starts as `length` new indices 0, 1, ..., length - 1, and `shift` is the shift of its
-// start. Stretches of equal shift are done at once. Returns the line's dot count.
-inline int32_t link_pixels(const int16_t* depth, int width, const ShiftTable& shifts, int16_t shift,
-                           int32_t length, FreshDots& fresh, int32_t* dot_of_pixel) {
+// The ring pass over `width` positions, whose shifts `levels` gives: levels.shift(x) is the
+// shift of position x and levels.end_of_run(from, x, shift) the first position from `from` on
+// whose shift differs from `shift`, the shift of x (or `width`). A rise of the shift narrows
+// the ring, a fall widens it with new dot indices; dot_of_pixel[x] receives the dot of position
+// x. The ring starts as `length` new indices 0, 1, ..., length - 1, and `shift` is the shift of
+// its start. Stretches of equal shift are done at once. Returns the line's dot count.
+template <class Levels, class Fresh>
+inline int32_t link_runs(const Levels& levels, int width, int shift, int32_t length, Fresh& fresh,
+                         int32_t* dot_of_pixel) {
     fresh.runs[0] = DotRun{0, length};
     fresh.count = 1;
     int32_t next_new = length;
     int previous = shift;
     for (int x = 0; x < width;) {
-        const int16_t level = depth[x];
-        const int current = shifts[static_cast<uint8_t>(level)];
+        const int current = levels.shift(x);
         if (current > previous) {
             drop_fresh_dots(fresh, current - previous);
             length -= current - previous;
@@ -100,7 +108,7 @@ inline int32_t link_pixels(const int16_t* depth, int width, const ShiftTable& sh
             length += count;
         }
         previous = current;
-        const int end = end_of_level(depth, x + 1, width, level, shifts, current);
+        const int end = levels.end_of_run(x + 1, x, current);
         int32_t* out = dot_of_pixel + x;
         const int32_t count = end - x;
         // The ring holds the last `length` pixels once its new indices are taken.
@@ -113,6 +121,24 @@ inline int32_t link_pixels(const int16_t* depth, int width, const ShiftTable& sh
         x = end;
     }
     return next_new;
+}
+
+// Positions of a depth line, their shifts from the depth shift table.
+struct DepthLevels {
+    const int16_t* depth;
+    int width;
+    const ShiftTable* shifts;
+
+    int shift(int x) const { return (*shifts)[static_cast<uint8_t>(depth[x])]; }
+    int end_of_run(int from, int x, int shift) const {
+        return end_of_level(depth, from, width, depth[x], *shifts, shift);
+    }
+};
+
+// The ring pass over one depth line: the separation follows the shift of depth[x].
+inline int32_t link_pixels(const int16_t* depth, int width, const ShiftTable& shifts, int16_t shift,
+                           int32_t length, FreshDots& fresh, int32_t* dot_of_pixel) {
+    return link_runs(DepthLevels{depth, width, &shifts}, width, shift, length, fresh, dot_of_pixel);
 }
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 // the part that failed; the Job record releases whatever was obtained when it goes out of scope.
 #include "engine/job.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
 #include <new>
@@ -12,6 +14,7 @@
 #include "engine/depth_line.h"
 #include "engine/destination_writer.h"
 #include "engine/dual_line_generator.h"
+#include "engine/fine_line.h"
 #include "engine/file_handle.h"
 #include "engine/line_batches.h"
 #include "engine/line_generator.h"
@@ -26,6 +29,7 @@ namespace {
 struct Job {
     FileHandle source_file;
     FileHandle destination_file;
+    bool destination_given = false;  // the caller's file, not one the job makes
     FileHandle background_file;                 // Dual-Image Stereogram only
     std::unique_ptr<BackgroundImage> background;  // its header and the row of the current line
     std::unique_ptr<uint8_t[]> image_line;  // raw bytes of one file line
@@ -35,6 +39,8 @@ struct Job {
     ShiftTable shifts{};
     LineWorkspace workspace;  // Dual-Image Stereogram
     LineBatches batches;      // the other styles
+    FineLine fine;            // oversampled or symmetric lines
+    FineWorkspace fine_workspace;  // Dual-Image Stereogram
 
     std::span<uint8_t> image_line_span() { return {image_line.get(), kImageLineBytes}; }
     std::span<int16_t> line_span() { return {line_array.get(), kLineArrayEntries}; }
@@ -80,6 +86,7 @@ LineSizes line_sizes(const Settings& settings, const SourceImage& source) {
     sizes.width = source.width;
     sizes.height = source.height;
     sizes.pattern_width = settings.pattern_width;
+    sizes.subpixels = std::max<int>(settings.oversample, 1);
     // The depth filter and inversion reach width + pattern width entries.
     sizes.depth_entries = std::max(depth_line_entries(source, settings),
                                    std::size_t(source.width) + std::size_t(settings.pattern_width));
@@ -102,6 +109,23 @@ bool prepare_background(Host& host, Settings& settings, const JobPaths& paths, J
     }
     settings.pattern_width = static_cast<int16_t>(job.background->width);
     return true;
+}
+
+bool fine_lines(const Settings& settings) { return settings.oversample > 1 || settings.hidden_surfaces; }
+
+bool prepare_fine_lines(Host& host, const Settings& settings, const EngineState& engine, Job& job) {
+    std::array<uint32_t, kPaletteSize> palette;
+    for (int i = 0; i < kPaletteSize; ++i)
+        palette[std::size_t(i)] = targa_palette_color(settings, engine.colors, i);
+    const bool filter = job.source.format == SourceFormat::Targa && settings.filter;
+    job.fine = make_fine_line(settings, job.shifts, palette, job.source.width, job.source.height,
+                              job.source.width + settings.pattern_width, filter,
+                              true_color_rows_are_grey(settings, job.background.get()));
+    const bool prepared = settings.output_style == kDualImage
+                              ? prepare_fine_workspace(job.fine_workspace, job.fine)
+                              : prepare_fine_workspaces(job.batches, job.fine);
+    if (!prepared) show_job_error(host, "Error trying to allocate memory for Line array");
+    return prepared;
 }
 
 // Everything before the line loop: steps 1 to 8. False after the messages of a failure. For the
@@ -133,6 +157,14 @@ bool prepare_job(Host& host, Settings& settings, EngineState& engine, const JobP
             return false;
         }
     }
+    // An oversampled picture needs a true-colour destination; refused before the file is made,
+    // so an existing file of that name is left as it was.
+    if (settings.oversample > 1 && !settings.destination_is_targa) {
+        host.message_box(kOversampleNeedsTrueColorMessage, kDestinationErrorCaption, MessageIcon::Stop);
+        show_job_error(host, "Error trying to write to Destination File");
+        return false;
+    }
+    if (fine_lines(settings) && !prepare_fine_lines(host, settings, engine, job)) return false;
     // A destination the background cannot fill is refused before the file is made, so an
     // existing file of that name is left as it was.
     if (settings.output_style == kDualImage &&
@@ -140,7 +172,10 @@ bool prepare_job(Host& host, Settings& settings, EngineState& engine, const JobP
         show_job_error(host, "Error trying to write to Destination File");
         return false;
     }
-    if (!create_destination(host, job.destination_file, paths.destination)) {
+    const bool destination_open = job.destination_given
+                                      ? job.destination_file.is_open()
+                                      : create_destination(host, job.destination_file, paths.destination);
+    if (!destination_open) {
         show_job_error(host, "Error trying to open Destination File");
         return false;
     }
@@ -174,6 +209,7 @@ bool run_random_dot_lines(Host& host, const Settings& settings, EngineState& eng
     loop.params = &params;
     loop.guide_lines = guide_dot_count(job.source.height);
     loop.filter = job.source.format == SourceFormat::Targa && settings.filter;
+    if (fine_lines(settings)) loop.fine = &job.fine;
     loop.read_rows = [&](Host& reader_host, int count, std::span<uint8_t> rows) {
         return read_source_rows(reader_host, job.source_file, job.source, count, rows);
     };
@@ -191,10 +227,28 @@ bool run_random_dot_lines(Host& host, const Settings& settings, EngineState& eng
     return run_line_batches(host, loop, engine.random, job.batches);
 }
 
+// An oversampled or symmetric Dual-Image line from the depth line read.
+bool make_fine_dual_line(Host& host, const Settings& settings, int y, Job& job) {
+    const std::span<const int16_t> columns = link_fine_dual_line(job.fine, job.overlay_span(), y, job.fine_workspace);
+    if (!read_background_row(host, job.background_file, y, job.image_line_span(), *job.background)) {
+        show_job_error(host, "Error trying to read Background File");
+        return false;
+    }
+    if (job.fine.subpixels == 1) return write_line(host, settings, job, columns);
+    const std::span<uint8_t> row =
+        job.image_line_span().first(std::size_t(job.source.width) * (job.fine.grey ? 1 : 3));
+    average_dual_row(job.fine, *job.background, columns, row);
+    if (job.destination_file.write_all(row)) return true;
+    show_destination_line_error(host);
+    show_job_error(host, "Error in writing Destination Line");
+    return false;
+}
+
 // Step 11 for the Dual-Image Stereogram, one line after the other; false ends the loop (the
 // messages have been shown).
 bool make_dual_line(Host& host, const Settings& settings, int y, Job& job) {
     if (!read_depth_line(host, settings, job, job.overlay_span())) return false;
+    if (fine_lines(settings)) return make_fine_dual_line(host, settings, y, job);
     const int depth_count = job.source.width + settings.pattern_width;
     if (job.source.format == SourceFormat::Targa && settings.filter)
         filter_depth_line(job.overlay_span(), depth_count);
@@ -224,13 +278,19 @@ bool job_supports_style(int16_t output_style) {
            output_style == kCustomColor || output_style == kDualImage;
 }
 
-int16_t run_job(Host& host, const Settings& requested, EngineState& engine, const JobPaths& paths) {
+int16_t run_job(Host& host, const Settings& requested, EngineState& engine, const JobPaths& paths,
+                const FileHandle* destination) {
     if (!job_supports_style(requested.output_style)) {
         show_job_error(host, "This output style is not available");
         return 0;
     }
     Settings settings = requested;  // the Dual-Image Stereogram takes the background's width
     Job job;
+    if (destination) {
+        // A descriptor of its own, which the job closes like a file it made.
+        job.destination_file = FileHandle(::dup(destination->descriptor()));
+        job.destination_given = true;
+    }
     if (!prepare_job(host, settings, engine, paths, job)) return 0;
 
     host.clear_status_area();
@@ -241,7 +301,7 @@ int16_t run_job(Host& host, const Settings& requested, EngineState& engine, cons
 
     // Closing reports what the system could not write, and a destination removed while it was
     // written is lost: a destination that may be incomplete is never taken as made.
-    const bool on_disk = job.destination_file.still_on_disk();
+    const bool on_disk = job.destination_given || job.destination_file.still_on_disk();
     if ((!job.destination_file.close() || !on_disk) && all_lines) {
         show_destination_line_error(host);
         show_job_error(host, "Error in writing Destination Line");

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/color_arrays.h"
+#include "engine/file_handle.h"
 #include "engine/host.h"
 #include "engine/random_generator.h"
 #include "engine/settings.h"
@@ -40,6 +41,10 @@ bool job_supports_style(int16_t output_style);
 
 // Runs the whole job. Returns 1 when every line was written and the destination closed without
 // error, else 0 (after the message boxes that say why; a partly written destination stays).
-int16_t run_job(Host& host, const Settings& settings, EngineState& engine, const JobPaths& paths);
+// With `destination`, a file the caller has opened (an in-memory file for the frames of an
+// animation), the job writes there from offset 0 and leaves it open, and paths.destination is
+// neither made nor touched.
+int16_t run_job(Host& host, const Settings& settings, EngineState& engine, const JobPaths& paths,
+                const FileHandle* destination = nullptr);
 
 }  // namespace engine

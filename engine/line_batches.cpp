@@ -173,11 +173,16 @@ bool try_link(Run& run, unsigned thread) {
     loop.decode_row({batches.source_rows.get() + std::size_t(y % batches.window) * sizes.source_row_bytes,
                      sizes.source_row_bytes},
                     depth);
-    const int depth_count = sizes.width + sizes.pattern_width;
-    if (loop.filter) filter_depth_line(depth, depth_count);
-    if (loop.settings->converging) invert_depth_line(depth, depth_count);
-    slot.dot_count = link_line(*loop.params, depth, batches.workspaces[thread].fresh,
-                               {slot.dots.get(), std::size_t(sizes.width)});
+    if (loop.fine) {
+        slot.dot_count = link_fine_line(*loop.fine, depth, y, batches.fine_workspaces[thread],
+                                        {slot.dots.get(), std::size_t(loop.fine->positions)});
+    } else {
+        const int depth_count = sizes.width + sizes.pattern_width;
+        if (loop.filter) filter_depth_line(depth, depth_count);
+        if (loop.settings->converging) invert_depth_line(depth, depth_count);
+        slot.dot_count = link_line(*loop.params, depth, batches.workspaces[thread].fresh,
+                                   {slot.dots.get(), std::size_t(sizes.width)});
+    }
     slot.linked.store(y);
     chain_states(run);
     return true;
@@ -192,12 +197,20 @@ bool try_color(Run& run, unsigned thread) {
     Slot& slot = run.slot(y);
     const std::span<int16_t> line(slot.line.get(), std::size_t(width));
     RandomGenerator random{slot.start_state};
-    color_line(*loop.params, slot.dot_count, y, random, batches.workspaces[thread],
-               {slot.dots.get(), std::size_t(width)}, line);
-    if (loop.settings->guide_dots && y < loop.guide_lines)
-        draw_guide_dots(line, width, loop.settings->pattern_width, loop.guide_lines);
     const std::size_t row_bytes = batches.sizes.destination_row_bytes;
-    loop.pack_row(line, {batches.destination_rows.get() + std::size_t(y % batches.window) * row_bytes, row_bytes});
+    const std::span<uint8_t> row(batches.destination_rows.get() + std::size_t(y % batches.window) * row_bytes,
+                                 row_bytes);
+    const int guide_lines = loop.settings->guide_dots ? loop.guide_lines : 0;
+    if (loop.fine && loop.fine->subpixels > 1) {
+        color_fine_line(*loop.fine, slot.dot_count, y, guide_lines, random,
+                        batches.fine_workspaces[thread],
+                        {slot.dots.get(), std::size_t(loop.fine->positions)}, row);
+    } else {
+        color_line(*loop.params, slot.dot_count, y, random, batches.workspaces[thread],
+                   {slot.dots.get(), std::size_t(width)}, line);
+        if (y < guide_lines) draw_guide_dots(line, width, loop.settings->pattern_width, guide_lines);
+        loop.pack_row(line, row);
+    }
     slot.made.store(y);
     announce(run);
     return true;
@@ -306,7 +319,8 @@ void HeldMessages::pass_on(Host& host) const {
 bool prepare_line_batches(LineBatches& batches, const LineSizes& sizes, unsigned threads) {
     batches.sizes = sizes;
     const std::size_t width = std::size_t(std::max(sizes.width, 1));
-    batches.chunk = rows_per_read(sizes.width);
+    const std::size_t positions = width * std::size_t(std::max(sizes.subpixels, 1));
+    batches.chunk = rows_per_read(sizes.width * std::max(sizes.subpixels, 1));
     const int height_in_chunks = (std::max(sizes.height, 1) + batches.chunk - 1) / batches.chunk;
     batches.window = batches.chunk * std::min(kChunksPerWindow, height_in_chunks);
     batches.threads = std::clamp(threads, 1u, kMaxWorkerThreads);
@@ -318,7 +332,7 @@ bool prepare_line_batches(LineBatches& batches, const LineSizes& sizes, unsigned
         Slot& slot = batches.slots[i];
         slot.depth = allocate_zeroed<int16_t>(std::max<std::size_t>(sizes.depth_entries, 1));
         // Every dot index and palette index is written before it is read.
-        slot.dots.reset(new (std::nothrow) int32_t[width]);
+        slot.dots.reset(new (std::nothrow) int32_t[positions]);
         slot.line.reset(new (std::nothrow) int16_t[width]);
         if (!slot.depth || !slot.dots || !slot.line) return false;
     }
@@ -329,6 +343,13 @@ bool prepare_line_batches(LineBatches& batches, const LineSizes& sizes, unsigned
     batches.workspaces.resize(batches.threads);
     for (LineWorkspace& workspace : batches.workspaces)
         prepare_line_workspace(workspace, sizes.width, sizes.pattern_width);
+    return true;
+}
+
+bool prepare_fine_workspaces(LineBatches& batches, const FineLine& fine) {
+    batches.fine_workspaces.resize(batches.threads);
+    for (FineWorkspace& workspace : batches.fine_workspaces)
+        if (!prepare_fine_workspace(workspace, fine)) return false;
     return true;
 }
 

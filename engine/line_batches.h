@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/fine_line.h"
 #include "engine/host.h"
 #include "engine/line_generator.h"
 #include "engine/random_generator.h"
@@ -41,6 +42,9 @@ struct LineLoop {
     const LineParams* params = nullptr;
     int guide_lines = 0;
     bool filter = false;  // smooth the depth lines (Targa sources with the filter on)
+    // Oversampled or symmetric lines: linked, and when oversampled also coloured and made into
+    // rows, by the fine line's functions.
+    const FineLine* fine = nullptr;
     // Reads the next `count` rows into `rows` and returns how many were read whole; fewer after
     // its messages went to the host it is given. Called for the rows in order, by one thread at
     // a time, not necessarily the calling thread.
@@ -61,6 +65,7 @@ struct LineSizes {
     int width = 0;
     int height = 0;
     int pattern_width = 0;
+    int subpixels = 1;                      // dots per pixel of an oversampled line
     std::size_t depth_entries = 0;          // of a depth line, lead-in and filter's reach included
     std::size_t source_row_bytes = 0;       // of a row in the source file
     std::size_t destination_row_bytes = 0;  // of a row in the destination file
@@ -100,10 +105,14 @@ struct LineBatches {
     std::unique_ptr<uint8_t[]> source_rows;       // window rows of the source file
     std::unique_ptr<uint8_t[]> destination_rows;  // window rows of the destination file
     std::vector<LineWorkspace> workspaces;        // one per thread
+    std::vector<FineWorkspace> fine_workspaces;   // one per thread, for fine lines
 };
 
 // False when the memory cannot be had.
 bool prepare_line_batches(LineBatches& batches, const LineSizes& sizes, unsigned threads);
+
+// The threads' scratch for fine lines; false when the memory cannot be had.
+bool prepare_fine_workspaces(LineBatches& batches, const FineLine& fine);
 
 // Runs the loop over the lines: true when every line was written. Progress is shown after each
 // line written.

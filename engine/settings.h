@@ -22,6 +22,7 @@ inline constexpr int16_t kMinPatternWidth = 10, kMaxPatternWidth = 3000;
 inline constexpr int16_t kMinDensity = 1, kMaxDensity = 99;
 inline constexpr int16_t kMinDepthFactor = 1, kMaxDepthFactor = 100;
 inline constexpr int16_t kMinPixelsPerInch = 10, kMaxPixelsPerInch = 4000;
+inline constexpr int16_t kMaxOversample = 8;
 
 struct Settings {
     int16_t output_style = kBlackWhite;
@@ -37,6 +38,13 @@ struct Settings {
     int16_t destination_is_targa = 0;
     int16_t random_background_color = 0;  // index 0-15 into the named colour table
     int16_t random_background_flag = 0;
+    // Sub-pixels per output pixel, 1..kMaxOversample: above 1 every line is linked and
+    // coloured that many times as wide, from the depth at full precision, and each output
+    // pixel is the mean colour of its sub-pixels (a true-colour or grey picture).
+    int16_t oversample = 1;
+    // 1: a point that one eye cannot see links no pixels, and every link is centred on its
+    // point (symmetric linking).
+    int16_t hidden_surfaces = 0;
 };
 
 }  // namespace engine

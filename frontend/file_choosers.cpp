@@ -1,11 +1,12 @@
 #include "frontend/file_choosers.h"
 
-#include <strings.h>
-
 #include <array>
 #include <cstring>
+#include <filesystem>
 
+#include "engine/generate_check.h"
 #include "frontend/focus.h"
+#include "frontend/style_update.h"
 #include "frontend/window_drawing.h"
 
 namespace frontend {
@@ -81,13 +82,6 @@ bool save_chooser(HWND owner, const ChooserRequest& request, std::string* path,
     return run_chooser(owner, request, path, title, true);
 }
 
-bool has_targa_extension(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-    return strncasecmp(path.c_str() + dot, ".tga", 4) == 0;
-}
-
 void choose_file(FileKind kind) {
     FrontState& s = front();
     const KindParameters& k = kKinds[size_t(kind)];
@@ -107,7 +101,7 @@ void choose_file(FileKind kind) {
         file.title = title;
         if (k.view_item) {
             enable_menu_command(k.view_item, true);
-            const int16_t targa = has_targa_extension(path) ? 1 : 0;
+            const int16_t targa = engine::is_targa_name(path) ? 1 : 0;
             if (kind == kDestinationFile) s.settings.destination_is_targa = targa;
             else file.is_targa = targa;
         }
@@ -116,6 +110,17 @@ void choose_file(FileKind kind) {
     }
     redraw_file_box(kind, file.title);
     give_focus_to_holder();
+}
+
+void use_color_file(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    FrontState& s = front();
+    s.files[kColorFile].path = full.string();
+    s.files[kColorFile].title = full.filename().string();
+    s.settings.output_style = engine::kCustomColor;
+    s.current_icon = style_icon_of(engine::kCustomColor);
+    apply_style_update(engine::kCustomColor, s.current_icon);
 }
 
 }  // namespace frontend

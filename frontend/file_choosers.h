@@ -29,10 +29,11 @@ bool open_chooser(HWND owner, const ChooserRequest& request, std::string* path,
 bool save_chooser(HWND owner, const ChooserRequest& request, std::string* path,
                   std::string* title);
 
-// ".tga" in any letter case (the first four characters of the extension, dot included).
-bool has_targa_extension(const std::string& path);
-
 // The Source File, Destination File, Background File and Color File commands.
 void choose_file(FileKind kind);
+
+// A colour file named on the command line (as the desktop opens .klr files): Custom Color RDS
+// with that file, as if it had been chosen.
+void use_color_file(const std::string& path);
 
 }  // namespace frontend

@@ -1,6 +1,8 @@
 // Generate: the checks on the chosen files, then the engine's job, run to its end inside the
 // command with the wait cursor showing.
 #include "frontend/commands.h"
+
+#include "engine/generate_check.h"
 #include "frontend/focus.h"
 #include "frontend/progress_host.h"
 #include "frontend/window_drawing.h"
@@ -8,20 +10,9 @@
 namespace frontend {
 
 std::string_view generate_check(const FrontState& state) {
-    const std::string& source = state.files[kSourceFile].path;
-    const std::string& destination = state.files[kDestinationFile].path;
-    const std::string& background = state.files[kBackgroundFile].path;
-    // Exact text, letter case counting; two empty paths are equal.
-    if (source == destination || source == background || destination == background)
-        return "Source, Destination, and Background files must be different";
-    const int16_t destination_targa = state.settings.destination_is_targa;
-    if (state.settings.output_style == engine::kDualImage) {
-        if (destination_targa != state.files[kBackgroundFile].is_targa)
-            return "Destination file must be same type as Background.";
-    } else if (destination_targa != state.files[kSourceFile].is_targa) {
-        return "Destination file must be same type as Source.";
-    }
-    return {};
+    const engine::JobPaths paths{state.files[kSourceFile].path, state.files[kDestinationFile].path,
+                                 state.files[kBackgroundFile].path, {}};
+    return engine::generate_check(state.settings.output_style, paths).value_or("");
 }
 
 void generate() {

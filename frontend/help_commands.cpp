@@ -1,4 +1,4 @@
-// Help, Contents and Help, Search: the help pages installed beside the program, opened by the
+// Help, Contents and Help, Search: the help pages installed with the program, opened by the
 // desktop's browser. When they cannot be opened the user is told why instead of nothing happening.
 #include <filesystem>
 #include <string>
@@ -13,9 +13,9 @@ namespace {
 constexpr const char* kHelpFile = "TERVIX.HLP";
 constexpr const char* kEmptyKey = "";
 
-// The page that `command` opens, beside the program.
+// The page that `command` opens, among the program's run-time files.
 std::string help_page(UINT command) {
-    return GetProgramDirectory() +
+    return GetDataDirectory() +
            (command == HELP_CONTENTS ? "/help/index.html" : "/help/search.html");
 }
 

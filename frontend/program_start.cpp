@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "frontend/file_choosers.h"
 #include "frontend/main_window.h"
 #include "platform/user/testing.h"
 #include "resources/resources.h"
@@ -15,18 +16,27 @@ namespace {
 struct Options {
     std::string backend = "sdl";
     std::string screenshot;  // headless only
+    std::string color_file;  // opened from the desktop: start in Custom Color RDS with it
+    bool help = false;
+    bool version = false;
 };
 
 constexpr const char* kUsage =
-    "usage: tervix [--backend sdl|headless] [--screenshot FILE]\n"
+    "usage: tervix [--backend sdl|headless] [--screenshot FILE] [COLORFILE]\n"
+    "  COLORFILE            a colour file (.klr): start in Custom Color RDS with it\n"
     "  --backend headless   run without a display (for scripts and tests)\n"
-    "  --screenshot FILE    with --backend headless: write the main window as PNG and end\n";
+    "  --screenshot FILE    with --backend headless: write the main window as PNG and end\n"
+    "  --help  --version\n";
 
 bool parse_options(int argc, char** argv, Options* options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--backend" || arg == "--screenshot") && i + 1 < argc) {
             (arg == "--backend" ? options->backend : options->screenshot) = argv[++i];
+        } else if (arg == "--help" || arg == "--version") {
+            (arg == "--help" ? options->help : options->version) = true;
+        } else if (!arg.starts_with("-") && options->color_file.empty()) {
+            options->color_file = arg;
         } else {
             return false;
         }
@@ -79,6 +89,10 @@ int tervix_main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 1;
     }
+    if (options.help || options.version) {
+        std::fputs(options.help ? kUsage : "tervix " TERVIX_VERSION "\n", stdout);
+        return 0;
+    }
     if (!InitPlatform(options.backend.c_str())) {
         std::fprintf(stderr,
                      "tervix: cannot open a display (is DISPLAY set?); "
@@ -90,9 +104,11 @@ int tervix_main(int argc, char** argv) {
     const bool headless = options.backend == "headless";
     int status = 0;
     if ((headless || first_copy()) && prepare_main_window(GetProgramInstance())) {
-        if (HWND main = create_main_window(SW_SHOWNORMAL))
+        if (HWND main = create_main_window(SW_SHOWNORMAL)) {
+            if (!options.color_file.empty()) use_color_file(options.color_file);
             status = options.screenshot.empty() ? run_message_loop()
                                                 : write_screenshot(main, options.screenshot);
+        }
     }
     release_program_objects();
     ShutdownPlatform();

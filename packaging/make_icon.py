@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Writes TERVIX's 48 x 48 menu icon as PNG: a random-dot square with a raised diamond."""
+"""Writes TERVIX's menu icon as PNG: a random-dot square with a raised diamond, drawn on a grid
+of 48 x 48 dots and scaled to SIZE pixels (default 48).
+Usage: make_icon.py OUT.png [SIZE]"""
 import random
 import struct
 import sys
@@ -26,14 +28,22 @@ def pixels():
     return rows
 
 
+def scaled(rows, size):
+    """Each pixel takes the dot under its centre."""
+    return [[rows[(y * 2 + 1) * SIZE // (2 * size)][(x * 2 + 1) * SIZE // (2 * size)]
+             for x in range(size)] for y in range(size)]
+
+
 def png(rows):
+    size = len(rows)
     raw = b"".join(b"\0" + bytes(v for p in row for v in p) for row in rows)
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 2, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0)
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
 
 
 if __name__ == "__main__":
+    size = int(sys.argv[2]) if len(sys.argv) > 2 else SIZE
     with open(sys.argv[1], "wb") as out:
-        out.write(png(pixels()))
+        out.write(png(scaled(pixels(), size)))

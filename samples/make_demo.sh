@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes stereograms from the bundled sample depth images and colour file.
-# Usage: bash samples/make_demo.sh BIN_DIR OUT_DIR   (BIN_DIR holds tervix-batch)
+# Usage: bash samples/make_demo.sh BIN_DIR OUT_DIR   (BIN_DIR holds tervix-batch and the
+# converters zdepth, quantix and pixport)
 set -euo pipefail
 
 if [ $# -ne 2 ]; then
@@ -11,7 +12,9 @@ bin_dir=$1
 out_dir=$2
 samples=$(cd "$(dirname "$0")" && pwd)
 batch="$bin_dir/tervix-batch"
-[ -x "$batch" ] || { echo "$0: $batch not found; build first" >&2; exit 1; }
+for program in tervix-batch zdepth quantix pixport; do
+  [ -x "$bin_dir/$program" ] || { echo "$0: $bin_dir/$program not found; build first" >&2; exit 1; }
+done
 mkdir -p "$out_dir"
 
 made=()
@@ -31,6 +34,16 @@ stereogram letters_custom.bmp   --style custom --color-file "$samples/sunset.klr
 stereogram sphere_dual.tga      --style dual --background "$samples/marble.tga" "$samples/sphere.tga"
 stereogram letters_dual.bmp     --style dual --background "$samples/marble.bmp" "$samples/letters.bmp"
 
+# The converters: a ray tracer's depth image to greyscale and on to a 16-colour depth drawing,
+# and a depth drawing to a Targa image, each made into a stereogram.
+"$bin_dir/zdepth" "$samples/raytraced.tga" "$out_dir/raytraced_depth.tga" >/dev/null
+"$bin_dir/quantix" "$out_dir/raytraced_depth.tga" "$out_dir/raytraced_depth16.bmp" 16 >/dev/null
+"$bin_dir/pixport" "$samples/letters.bmp" "$out_dir/letters.tga" >/dev/null
+made+=("$out_dir/raytraced_depth.tga" "$out_dir/raytraced_depth16.bmp" "$out_dir/letters.tga")
+stereogram raytraced_bw.tga     --guide-dots "$out_dir/raytraced_depth.tga"
+stereogram raytraced_random.bmp --style random "$out_dir/raytraced_depth16.bmp"
+stereogram letters_custom.tga   --style custom --color-file "$samples/sunset.klr" --pattern-width 80 "$out_dir/letters.tga"
+
 echo "Stereograms made from the samples in $samples:"
 for path in "${made[@]}"; do
   echo "  $path"
@@ -38,6 +51,6 @@ done
 # PNG copies for viewers that read neither format, when a converter is installed.
 if command -v convert >/dev/null 2>&1; then
   for path in "${made[@]}"; do
-    convert "$path" -auto-orient "${path%.*}.png" 2>/dev/null && echo "  ${path%.*}.png"
+    if convert "$path" -auto-orient "${path%.*}.png" 2>/dev/null; then echo "  ${path%.*}.png"; fi
   done
 fi

@@ -7,6 +7,8 @@ letters.bmp  16-colour BMP, 360 x 120: the word TERVIX raised on a low plinth, d
 marble.tga   true-colour Targa (Type 2, 24-bit), 90 x 90: a marble texture that tiles, the
              background of the Dual-Image Stereogram demo (its width is the pattern width).
 marble.bmp   the same texture as a 256-colour BMP, for BMP destinations.
+raytraced.tga  depth-encoded true-colour Targa (Type 2, 24-bit), 240 x 160, as a ray tracer
+             writes it: two balls over empty space, for the depth image converter zdepth.
 Run it from anywhere; the files land beside this script.
 """
 import math
@@ -142,9 +144,32 @@ def write_marble_bmp(path, rows):
         f.write(header + info + colours + data)
 
 
+def write_raytraced(path, width=240, height=160):
+    """Each pixel's depth d (distance from the eye) is a fixed-point number with 8 fraction
+    bits: red = int(d) + 128, green = the fraction, blue 0; red and green 255 where the rays
+    hit nothing."""
+    header = struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, width, height, 24, 0)
+    balls = [(85, 85, 55, 20.0), (170, 70, 40, 30.0)]  # centre x, y, radius, nearest depth
+    pixels = bytearray()
+    for row in range(height):  # rows bottom to top (descriptor 0)
+        y = height - 1 - row
+        for x in range(width):
+            depths = [near + radius * (1 - math.sqrt(1 - r2)) / 8
+                      for cx, cy, radius, near in balls
+                      for r2 in [((x - cx) ** 2 + (y - cy) ** 2) / radius ** 2] if r2 < 1]
+            if depths:
+                fixed = int(min(depths) * 256)
+                pixels += bytes((0, fixed & 255, (fixed >> 8) + 128))
+            else:
+                pixels += bytes((0, 255, 255))
+    with open(path, "wb") as f:
+        f.write(header + pixels)
+
+
 if __name__ == "__main__":
     write_sphere(os.path.join(HERE, "sphere.tga"))
     write_letters(os.path.join(HERE, "letters.bmp"))
     marble = marble_pixels()
     write_marble_targa(os.path.join(HERE, "marble.tga"), marble)
     write_marble_bmp(os.path.join(HERE, "marble.bmp"), marble)
+    write_raytraced(os.path.join(HERE, "raytraced.tga"))

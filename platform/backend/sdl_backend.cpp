@@ -4,6 +4,7 @@
 // [SECTION] Key and event mapping
 // [SECTION] Beep and cursors
 // [SECTION] Keyboard input focus
+// [SECTION] Screen updates
 // [SECTION] The backend
 #include <SDL.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <array>
 #include <cstring>
 #include <deque>
+#include <vector>
 
 #include "backend/backend.h"
 #include "backend/backend_internal.h"
@@ -264,6 +266,100 @@ struct InputFocus {
     }
 };
 
+// Without a window manager SDL also releases every held key when the focus leaves a window and
+// presses the held modifiers again in the window that gets it. So Alt, held while its letter
+// opens a menu, would seem to go up and down as the pop-up takes the focus and hands it back,
+// and its real release would then look like a tap that ends the menu. A modifier's release
+// followed by the focus moving to another of our windows and the same key's press there is
+// dropped, press included.
+struct FocusHopKeys {
+    SDL_Keycode swallow = 0;  // the press still to drop
+
+    static bool is_modifier(SDL_Keycode key) {
+        return key == SDLK_LALT || key == SDLK_RALT || key == SDLK_LCTRL || key == SDLK_RCTRL ||
+               key == SDLK_LSHIFT || key == SDLK_RSHIFT;
+    }
+    static bool is_focus_event(const SDL_Event& e, Uint8 which) {
+        return e.type == SDL_WINDOWEVENT && e.window.event == which;
+    }
+    // Whether the events queued after the release of `key` in `window` are the focus hop.
+    static bool hop_follows(SDL_Keycode key, Uint32 window) {
+        SDL_PumpEvents();
+        std::array<SDL_Event, 16> next;
+        const int count = SDL_PeepEvents(next.data(), int(next.size()), SDL_PEEKEVENT,
+                                         SDL_FIRSTEVENT, SDL_LASTEVENT);
+        int step = 0;  // 0: wants the focus lost, 1: the focus gained, 2: the key's press
+        for (int i = 0; i < count; ++i) {
+            const SDL_Event& e = next[size_t(i)];
+            if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP)
+                return step == 2 && e.type == SDL_KEYDOWN && e.key.keysym.sym == key;
+            if (step == 0 && is_focus_event(e, SDL_WINDOWEVENT_FOCUS_LOST))
+                step = e.window.windowID == window ? 1 : 3;
+            else if (step == 1 && is_focus_event(e, SDL_WINDOWEVENT_FOCUS_GAINED))
+                step = SDL_GetWindowFromID(e.window.windowID) ? 2 : 3;
+            if (step == 3) return false;
+        }
+        return false;
+    }
+    // True: drop the event.
+    bool drop(const SDL_Event& in) {
+        if (in.type == SDL_KEYDOWN && swallow != 0 && in.key.keysym.sym == swallow) {
+            swallow = 0;
+            return true;
+        }
+        if (in.type != SDL_KEYUP || !is_modifier(in.key.keysym.sym)) return false;
+        if (!hop_follows(in.key.keysym.sym, in.key.windowID)) return false;
+        swallow = in.key.keysym.sym;
+        return true;
+    }
+};
+
+// [SECTION] Screen updates
+//
+// Putting drawn pixels on the screen costs a round trip to the display server, far more than
+// the drawing: a progress bar drawn once per line of a tall picture would spend most of the job
+// there. The pixels go into the window's surface at once, but the screen is updated at most
+// once per display refresh, and before the program next waits for input.
+
+constexpr Uint64 kScreenUpdateMs = 16;  // about 60 updates a second
+
+struct ScreenUpdates {
+    struct Area {
+        NativeId window = 0;
+        RECT rect;
+    };
+    std::vector<Area> waiting;  // one united area per window
+    Uint64 last = 0;
+
+    void add(NativeId window, RECT rect) {
+        for (Area& a : waiting) {
+            if (a.window != window) continue;
+            a.rect = RECT{std::min(a.rect.left, rect.left), std::min(a.rect.top, rect.top),
+                          std::max(a.rect.right, rect.right), std::max(a.rect.bottom, rect.bottom)};
+            return;
+        }
+        waiting.push_back(Area{window, rect});
+    }
+    bool due() const { return SDL_GetTicks64() - last >= kScreenUpdateMs; }
+    void forget(NativeId window) {
+        std::erase_if(waiting, [&](const Area& a) { return a.window == window; });
+    }
+    void flush() {
+        for (const Area& a : waiting) {
+            SDL_Window* w = SDL_GetWindowFromID(a.window);
+            SDL_Surface* screen = w ? SDL_GetWindowSurface(w) : nullptr;
+            if (!screen) continue;
+            // The window may have shrunk since: update what it still has.
+            int right = std::min(a.rect.right, screen->w), bottom = std::min(a.rect.bottom, screen->h);
+            if (right <= a.rect.left || bottom <= a.rect.top) continue;
+            SDL_Rect r{a.rect.left, a.rect.top, right - a.rect.left, bottom - a.rect.top};
+            SDL_UpdateWindowSurfaceRects(w, &r, 1);
+        }
+        waiting.clear();
+        last = SDL_GetTicks64();
+    }
+};
+
 // [SECTION] The backend
 
 struct SdlBackend final : Backend {
@@ -273,6 +369,8 @@ struct SdlBackend final : Backend {
     bool no_audio = false;
     std::array<SDL_Cursor*, 3> cursors{};
     InputFocus input_focus;
+    FocusHopKeys focus_hop_keys;
+    ScreenUpdates shown;
 
     ~SdlBackend() override { stop(); }
 
@@ -325,6 +423,7 @@ struct SdlBackend final : Backend {
     }
     void destroy_window(NativeId id) override {
         input_focus.window_gone(id);
+        shown.forget(id);
         if (SDL_Window* w = SDL_GetWindowFromID(id)) SDL_DestroyWindow(w);
     }
     void set_title(NativeId id, const std::string& title) override {
@@ -413,11 +512,12 @@ struct SdlBackend final : Backend {
         SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_RGB888, from,
                           surface.width * 4, screen->format->format, into, screen->pitch);
         if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
-        SDL_Rect rect{left, top, right - left, bottom - top};
-        SDL_UpdateWindowSurfaceRects(w, &rect, 1);
+        shown.add(id, RECT{left, top, right, bottom});
+        if (shown.due()) shown.flush();
     }
 
     bool next_event(Event* event, int timeout_ms) override {
+        shown.flush();  // the program is ready for input: the screen shows all it drew
         if (!pending.empty()) {
             *event = pending.front();
             pending.pop_front();
@@ -436,7 +536,7 @@ struct SdlBackend final : Backend {
             }
             if (!got) return false;
             if (in.type == wake_event) return false;
-            if (!translate(in, event, &pending)) continue;
+            if (focus_hop_keys.drop(in) || !translate(in, event, &pending)) continue;
             input_focus.follow(*event);
             return true;
         }

@@ -140,6 +140,24 @@ void CreatePopup(HWND hwnd, ComboState& st) {
         SendMessage(st.popup, LBX_SETNOTIFYWINDOW, reinterpret_cast<WPARAM>(hwnd), 0);
 }
 
+// Wide enough for the longest entry (text margins, border and scroll bar beside it), and never
+// narrower than the field; kept on the screen.
+int DropDownWidth(HWND hwnd, const ComboState& st, int count, bool scrolls) {
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    int widest = 0;
+    if (HDC hdc = GetDC(hwnd)) {
+        SelectObject(hdc, FontOrDefault(st.font));
+        for (int i = 0; i < count; ++i) widest = std::max(widest, TextWidth(hdc, ItemText(st, i)));
+        ReleaseDC(hwnd, hdc);
+    }
+    constexpr int kTextMargins = 2 + 4, kBorders = 2;
+    int scroll_bar = scrolls ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+    if (scrolls && scroll_bar <= 0) scroll_bar = 16;
+    const int wanted = std::max(int(r.right - r.left), widest + kTextMargins + kBorders + scroll_bar);
+    return std::min(wanted, GetSystemMetrics(SM_CXSCREEN));
+}
+
 void OpenDropDown(HWND hwnd, ComboState& st) {
     if (st.dropped) return;
     if (st.popup == nullptr) CreatePopup(hwnd, st);
@@ -159,7 +177,10 @@ void OpenDropDown(HWND hwnd, ComboState& st) {
     const int room = st.full_height - (r.bottom - r.top);
     const int wanted = std::max(1, std::min(count, kDefaultDropItems)) * item_height + 2;
     const int height = room > item_height ? std::min(room, wanted) : wanted;
-    SetWindowPos(st.popup, HWND_TOP, r.left, r.bottom, r.right - r.left, height, SWP_NOACTIVATE);
+    const bool scrolls = count * item_height + 2 > height;
+    const int width = DropDownWidth(hwnd, st, count, scrolls);
+    const int left = std::max(0, std::min(int(r.left), GetSystemMetrics(SM_CXSCREEN) - width));
+    SetWindowPos(st.popup, HWND_TOP, left, r.bottom, width, height, SWP_NOACTIVATE);
     SendMessage(st.popup, LB_SETCURSEL, WPARAM(CurrentSelection(st)), 0);
     st.dropped = true;
     ShowWindow(st.popup, SW_SHOWNA);

@@ -228,8 +228,10 @@ void ScrollTo(HWND hwnd, ListState& st, int top) {
 // [SECTION] Mouse and keyboard
 int ItemAt(HWND hwnd, ListState& st, int y) {
     const Geometry g = ComputeGeometry(hwnd, st);
+    // The last row may show only in part; a click on it takes it (and scrolls it into view).
+    const int rows_shown = (g.items.bottom - g.items.top + g.item_height - 1) / g.item_height;
     const int row = (y - g.items.top) / g.item_height;
-    const int index = st.top + std::clamp(row, 0, g.visible - 1);
+    const int index = st.top + std::clamp(row, 0, std::max(1, rows_shown) - 1);
     if (y < g.items.top) return std::max(0, st.top - 1);
     return std::min(index, int(st.items.size()) - 1);
 }

@@ -32,8 +32,11 @@ std::string HomeDirectory();
 std::string XdgConfigHome();  // $XDG_CONFIG_HOME or ~/.config
 std::string XdgDataHome();    // $XDG_DATA_HOME or ~/.local/share
 
+// The run-time files' folder of a program in `program_dir` (see GetDataDirectory).
+std::string DataDirectoryOf(const std::string& program_dir);
+
 // The settings file `name` of a program in `program_dir`: beside the program when that
-// directory is writable, else $XDG_CONFIG_HOME/tervix/<name> (created, and seeded with a copy
+// directory is writable and holds the run-time files, else $XDG_CONFIG_HOME/tervix/<name> (created, and seeded with a copy
 // of the file beside the program the first time).
 std::string SettingsFilePathIn(const std::string& program_dir, const std::string& name);
 

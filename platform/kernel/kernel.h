@@ -14,6 +14,10 @@ namespace win {
 int GetModuleFileName(HINSTANCE instance, char* buffer, int size);
 // The directory of the executable, without a trailing '/'.
 std::string GetProgramDirectory();
+// The folder of the run-time files (help pages, palettes, samples): the program directory when
+// they lie beside the program (a build tree, or a folder filled by tervix-install), else the
+// share/tervix folder of the prefix that the program was installed into.
+std::string GetDataDirectory();
 // The "system directory" of this platform: the program directory (where pbrush.exe stands in
 // for the desktop's image viewer). Returns the length.
 UINT GetWindowsDirectory(char* buffer, UINT size);
@@ -26,8 +30,9 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
 // Creates the file (and section) when missing; written atomically (temporary file + rename).
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* file);
-// The settings file of a program: <program dir>/<name> when that directory is writable, else
-// $XDG_CONFIG_HOME/tervix/<name> (default ~/.config/tervix/<name>).
+// The settings file of a program: <program dir>/<name> when that directory is writable and the
+// program is not installed under a prefix, else $XDG_CONFIG_HOME/tervix/<name> (default
+// ~/.config/tervix/<name>).
 std::string SettingsFilePath(const char* file_name);
 
 // [SECTION] Files (for the installer and the shell: DOS-style error codes)

@@ -1,6 +1,7 @@
 // The running program's file and directory, the settings file's place, the error mode.
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <unistd.h>
 
 #include "kernel/file_io.h"
@@ -43,6 +44,8 @@ std::string GetProgramDirectory() {
     return detail::ParentDirectory(path);
 }
 
+std::string GetDataDirectory() { return detail::DataDirectoryOf(GetProgramDirectory()); }
+
 UINT GetWindowsDirectory(char* buffer, UINT size) {
     std::string dir = GetProgramDirectory();
     // As the original service: a buffer too small gets nothing and the size it needs.
@@ -62,12 +65,24 @@ std::string SettingsFilePath(const char* file_name) {
 
 namespace detail {
 
+std::string DataDirectoryOf(const std::string& program_dir) {
+    std::error_code error;
+    if (std::filesystem::is_directory(JoinPath(program_dir, "help"), error)) return program_dir;
+    // Where `make install` and the package put them, relative to the programs' folder.
+    const std::string installed =
+        (std::filesystem::path(program_dir) / TERVIX_DATA_FROM_PROGRAMS).lexically_normal();
+    if (std::filesystem::is_directory(installed, error)) return installed;
+    return program_dir;
+}
+
 std::string SettingsFilePathIn(const std::string& program_dir, const std::string& name) {
     const std::string beside_program = JoinPath(program_dir, name);
-    if (!program_dir.empty() && ::access(program_dir.c_str(), W_OK) == 0) return beside_program;
+    const bool installed_under_prefix = DataDirectoryOf(program_dir) != program_dir;
+    if (!program_dir.empty() && !installed_under_prefix && ::access(program_dir.c_str(), W_OK) == 0)
+        return beside_program;
 
-    // A system-wide install: the user's own copy, seeded from the file beside the program
-    // (written by the installer) the first time, so its settings are not lost.
+    // A system-wide install, or one under a prefix: the user's own copy, seeded from the file
+    // beside the program (written by the installer) the first time, so its settings are not lost.
     const std::string config_dir = JoinPath(XdgConfigHome(), "tervix");
     const std::string own = JoinPath(config_dir, name);
     MakeDirectories(config_dir);

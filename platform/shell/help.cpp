@@ -1,4 +1,4 @@
-// Help requests: the HTML help installed beside the program, opened by the desktop's browser
+// Help requests: the HTML help installed with the program, opened by the desktop's browser
 // through xdg-open. The help file name of the request is not used.
 #include "kernel/file_io.h"
 #include "kernel/kernel.h"
@@ -23,7 +23,7 @@ BOOL detail::OpenHelpPage(const std::string& program_dir, UINT command) {
 }
 
 BOOL WinHelp(HWND, const char*, UINT command, uintptr_t) {
-    return detail::OpenHelpPage(GetProgramDirectory(), command);
+    return detail::OpenHelpPage(GetDataDirectory(), command);
 }
 
 }  // namespace win

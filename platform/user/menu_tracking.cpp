@@ -21,6 +21,7 @@ struct Tracking {
     HWND popup = nullptr;
     HMENU popup_menu = nullptr;
     int item = -1;
+    bool opened_by_hover = false;  // the pointer moved onto its title: a click there keeps it
 };
 Tracking t;
 
@@ -132,6 +133,7 @@ void open_popup(bool select_first) {
 
 void select_bar(int index, bool open, bool select_first) {
     close_popup();
+    t.opened_by_hover = false;
     t.bar_index = index;
     draw_menu_bar_items(t.owner, t.bar, t.bar_index);
     if (open) open_popup(select_first);
@@ -226,9 +228,16 @@ void mouse_down(POINT screen) {
         return;
     }
     int bar = bar_index_at(t.owner, screen);
-    if (bar < 0) end_tracking();  // a click elsewhere closes the menu and goes no further
-    else if (bar == t.bar_index && t.popup) end_tracking();
-    else select_bar(bar, true, false);
+    if (bar < 0) {
+        end_tracking();  // a click elsewhere closes the menu and goes no further
+    } else if (bar == t.bar_index && t.popup && !t.opened_by_hover) {
+        end_tracking();  // a second click on the open menu's title closes it
+    } else {
+        // The pointer on its way to another title has already opened that menu; the click
+        // that follows keeps it open.
+        if (bar != t.bar_index || !t.popup) select_bar(bar, true, false);
+        else t.opened_by_hover = false;
+    }
 }
 
 void mouse_move(POINT screen) {
@@ -239,7 +248,10 @@ void mouse_move(POINT screen) {
         return;
     }
     int bar = bar_index_at(t.owner, screen);
-    if (bar >= 0 && bar != t.bar_index && t.popup) select_bar(bar, true, false);
+    if (bar >= 0 && bar != t.bar_index && t.popup) {
+        select_bar(bar, true, false);
+        t.opened_by_hover = true;
+    }
 }
 
 }  // namespace

@@ -112,6 +112,22 @@ TEST(BatchRun, GenerateChecksAndBadOptionsExitTwoWritingNothing) {
     EXPECT_FALSE(std::filesystem::exists(temp_path("checks_out.tga")));
 }
 
+TEST(BatchRun, OversamplingOneIsThePlainPictureAndAWidePatternIsWarnedAbout) {
+    const std::string source = write_disc("oversample.tga", 60, 20);
+    const std::string plain = temp_path("plain.tga"), one = temp_path("one.tga");
+    ASSERT_EQ(run({source, plain}).status, 0);
+    ASSERT_EQ(run({"--oversample", "1", source, one}).status, 0);
+    EXPECT_EQ(read_all(one), read_all(plain));
+
+    // 2.5 inches at 20 pixels per inch are 50 pixels: the default pattern of 60 is beyond it.
+    const BatchResult wide = run({"--ppi", "20", "--oversample", "2", source, temp_path("wide.tga")});
+    EXPECT_EQ(wide.status, 0);
+    EXPECT_NE(wide.err.find("tervix-batch: warning: the pattern width (60 pixels) is at or beyond the eye "
+                            "separation of 2.5 inches at 20 pixels per inch (50 pixels)"),
+              std::string::npos) << wide.err;
+    EXPECT_EQ(run({"--ppi", "25", source, temp_path("narrow.tga")}).err, "");  // 62 pixels
+}
+
 TEST(BatchRun, ProgressBarOnlyOnATerminalAndNotWhenQuiet) {
     const std::string source = write_disc("bar.tga", 40, 30);
     const BatchResult shown = run({source, temp_path("bar1.tga")}, true);

@@ -4,8 +4,6 @@
 
 #include <vector>
 
-#include "batch/generate_checks.h"
-
 namespace batch {
 namespace {
 
@@ -34,7 +32,8 @@ TEST(CommandLine, EveryOptionReachesTheSettings) {
     ASSERT_EQ(parse({"--style", "custom", "--pattern-width=3000", "--density", "1", "--depth-factor", "100",
                      "--ppi", "4000", "--channel", "blue", "--guide-dots", "--converging",
                      "--maximize-depth", "--filter", "--color-file", "c.klr", "--background", "bg.bmp",
-                     "--random-background", "LTGREY", "--seed", "65535", "--quiet", "in.tga", "OUT.TGA"},
+                     "--random-background", "LTGREY", "--seed", "65535", "--quiet", "--oversample", "8",
+                     "--hidden-surfaces", "in.tga", "OUT.TGA"},
                     options, error),
               ParseOutcome::Run) << error;
     const engine::Settings& s = options.settings;
@@ -45,6 +44,8 @@ TEST(CommandLine, EveryOptionReachesTheSettings) {
     EXPECT_EQ(s.pixels_per_inch, 4000);
     EXPECT_EQ(s.depth_channel, engine::kChannelBlue);
     EXPECT_EQ(s.guide_dots + s.converging + s.maximize_depth + s.filter, 4);
+    EXPECT_EQ(s.oversample, 8);
+    EXPECT_EQ(s.hidden_surfaces, 1);
     EXPECT_EQ(s.random_background_color, 15);
     EXPECT_EQ(s.random_background_flag, 1);
     EXPECT_EQ(s.destination_is_targa, 1);
@@ -75,6 +76,10 @@ TEST(CommandLine, BadCommandLinesAreRefusedWithAReason) {
         {{"a", "b", "c"}, "too many operands: 'c'"},
         {{"a", "b", "--ppi"}, "--ppi needs a value"},
         {{"--style", "custom", "a", "b"}, "--style custom needs --color-file PATH"},
+        {{"--oversample", "0", "a", "b.tga"}, "--oversample needs a number from 1 to 8"},
+        {{"--oversample", "9", "a", "b.tga"}, "--oversample needs a number from 1 to 8"},
+        {{"--oversample", "2", "a", "b.bmp"},
+         "--oversample makes a true-colour picture: DESTINATION must be a Targa (.tga) file"},
     };
     for (const auto& c : cases) {
         BatchOptions options;
@@ -113,35 +118,6 @@ TEST(CommandLine, HelpVersionAndOperandsAfterDoubleDash) {
     ASSERT_EQ(parse({"--", "--odd.bmp", "-"}, options, error), ParseOutcome::Run);
     EXPECT_EQ(options.paths.source, "--odd.bmp");
     EXPECT_EQ(options.paths.destination, "-");
-}
-
-TEST(GenerateChecks, TheMainWindowsMessagesInItsOrder) {
-    const struct {
-        int16_t style;
-        engine::JobPaths paths;
-        const char* message;  // nullptr: the job may run
-    } cases[] = {
-        {engine::kBlackWhite, {"a.bmp", "b.bmp", "", ""}, nullptr},
-        {engine::kBlackWhite, {"a.bmp", "a.bmp", "", ""}, "Source, Destination, and Background files must be different"},
-        {engine::kBlackWhite, {"", "b.bmp", "", ""}, "Source, Destination, and Background files must be different"},
-        {engine::kBlackWhite, {"a.bmp", "b.bmp", "b.bmp", ""}, "Source, Destination, and Background files must be different"},
-        {engine::kBlackWhite, {"a.BMP", "a.bmp", "", ""}, nullptr},  // letter case counts
-        {engine::kBlackWhite, {"a.bmp", "b.TGA", "", ""}, "Destination file must be same type as Source."},
-        {engine::kRandomColor, {"a.Tga", "b.tga", "", ""}, nullptr},
-        {engine::kCustomColor, {"a.tga", "b.bmp", "", ""}, "Destination file must be same type as Source."},
-        {engine::kDualImage, {"a.bmp", "b.tga", "c.tga", ""}, nullptr},
-        {engine::kDualImage, {"a.tga", "b.tga", "c.bmp", ""}, "Destination file must be same type as Background."},
-    };
-    for (const auto& c : cases) {
-        engine::Settings settings;
-        settings.output_style = c.style;
-        settings.destination_is_targa = has_targa_extension(c.paths.destination);
-        const auto message = generate_check(settings, c.paths);
-        if (c.message)
-            EXPECT_EQ(message.value_or("(none)"), c.message) << c.paths.destination;
-        else
-            EXPECT_FALSE(message) << *message;
-    }
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // Commands: the numeric fields, the style buttons, the Options menu and Generate's checks.
 #include "frontend/commands.h"
-#include "frontend/file_choosers.h"
 #include "main_window_fixture.h"
 
 namespace frontend::testing {
@@ -132,11 +131,8 @@ TEST(GenerateCheck, PathsMustDifferAndTypesMatch) {
         FrontState state;
         state.settings.output_style = c.style;
         state.files[kSourceFile].path = c.source;
-        state.files[kSourceFile].is_targa = int16_t(has_targa_extension(c.source));
         state.files[kDestinationFile].path = c.destination;
-        state.settings.destination_is_targa = int16_t(has_targa_extension(c.destination));
         state.files[kBackgroundFile].path = c.background;
-        state.files[kBackgroundFile].is_targa = int16_t(has_targa_extension(c.background));
         EXPECT_EQ(generate_check(state), c.message) << c.source << " " << c.destination;
     }
 }

@@ -44,6 +44,10 @@ answer d "Destination File" "$work/out.tga" || echo "destination chooser failed"
 # is opened and closed from the keyboard, and its pop-up must not take the keys away with it.
 xdotool key alt+f
 sleep 0.3
+# Alt goes up after F, as people type: the pop-up taking the focus and handing it back must not
+# make that release look like a tap of Alt that closes the menu again.
+[ "$(xdotool search --onlyvisible --pid "$pid" | wc -l)" -ge 2 ] ||
+    echo "Alt held before F left no menu open" >>"$work/steps"
 xdotool key Escape
 sleep 0.3
 xdotool key Escape g

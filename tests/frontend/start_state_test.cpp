@@ -1,4 +1,5 @@
 // The main window as it starts: size and place, controls, focus, status line and menu.
+#include "frontend/file_choosers.h"
 #include "frontend/window_drawing.h"
 #include "main_window_fixture.h"
 
@@ -44,6 +45,19 @@ TEST_F(MainWindowTest, StartsWithExitFocusedAndTheStartValues) {
     EXPECT_EQ(s.output_style, engine::kBlackWhite);
     EXPECT_EQ(s.converging + s.filter + s.maximize_depth + s.guide_dots + s.depth_channel, 0);
     EXPECT_EQ(front().engine.random.state, 875u);
+}
+
+// How the desktop opens a colour file: tervix starts in Custom Color RDS with it.
+TEST_F(MainWindowTest, ColourFileFromTheCommandLineStartsCustomColorWithIt) {
+    use_color_file("samples/sunset.klr");
+    EXPECT_EQ(front().files[kColorFile].path,
+              std::filesystem::current_path().string() + "/samples/sunset.klr");
+    EXPECT_EQ(front().files[kColorFile].title, "sunset.klr");
+    EXPECT_EQ(front().settings.output_style, engine::kCustomColor);
+    for (int c = kBlackWhiteButton; c <= kDualImageButton; ++c)
+        EXPECT_EQ(SendMessage(control(c), BM_GETCHECK, 0, 0), c == kCustomColorButton ? 1 : 0);
+    EXPECT_TRUE(IsWindowEnabled(control(kColorButton)));
+    EXPECT_FALSE(IsWindowEnabled(control(kBackgroundButton)));
 }
 
 TEST_F(MainWindowTest, MenuStartsWithTheFirstOptionsCheckedAndTheViewItemsGreyed) {

@@ -222,6 +222,39 @@ TEST_F(ListTest, SimpleComboBoxEditOverListSubclassed) {
     EXPECT_EQ(SendMessage(combo, CB_GETCURSEL, 0, 0), CB_ERR);
 }
 
+// A list whose last row shows only in part: a click on that row takes it, not the row above,
+// and brings it into view.
+TEST_F(ListTest, ClickOnThePartlyShownRowSelectsIt) {
+    const int h = ItemHeight(parent);
+    HWND list = Make("listbox", "", LBS_NOTIFY | WS_BORDER | WS_VSCROLL, 20, 20, 100,
+                     2 + 3 * h + h / 2, 1280);
+    for (const char* name : {"LtCyan", "White", "Black", "Red", "Green"})
+        SendMessage(list, LB_ADDSTRING, 0, Str(name));
+    SendMessage(list, LB_SETTOPINDEX, 1, 0);
+    wt::Click(list, 10, 1 + 3 * h + h / 4);
+    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 4);
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), 2) << "the chosen row is scrolled into view";
+}
+
+// The dropped list is as wide as its longest entry needs, however narrow the closed field.
+TEST_F(ListTest, DropDownFitsItsLongestEntry) {
+    HWND combo = Make("combobox", "", CBS_DROPDOWNLIST | WS_VSCROLL, 20, 20, 60, 100, 1136);
+    const char* longest = "Image Files (*.BMP;*.TGA;*.PNG;*.JPG)";
+    for (const char* name : {"All Files (*.*)", longest}) SendMessage(combo, CB_ADDSTRING, 0, Str(name));
+    SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    HWND popup = FindWindow("listbox", nullptr);
+    ASSERT_NE(popup, nullptr);
+    HDC dc = GetDC(popup);
+    SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    SIZE text{};
+    GetTextExtentPoint(dc, longest, int(strlen(longest)), &text);
+    ReleaseDC(popup, dc);
+    RECT client;
+    GetClientRect(popup, &client);
+    EXPECT_GE(client.right, text.cx + 4) << "text at 2 pixels from the left, and room after it";
+    SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
 TEST_F(ListTest, DropDownListChoosesByKeysAndFromItsPopup) {
     HWND combo = Make("combobox", "", CBS_DROPDOWNLIST | WS_VSCROLL, 20, 20, 120, 100, 1136);
     for (const char* name : {"Image Files", "BMP Files", "TGA Files"})

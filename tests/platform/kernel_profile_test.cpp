@@ -199,4 +199,22 @@ TEST_F(ProfileTest, SettingsFileLiesBesideTheProgramOrInTheUserConfiguration) {
     EXPECT_EQ(win::GetWindowsDirectory(windows, 2), win::GetProgramDirectory().size() + 1);
 }
 
+// A program with help/ beside it keeps its files (and tervix.ini) there; one installed under a
+// prefix finds them in <prefix>/share/tervix and keeps tervix.ini per user even when it could
+// write into <prefix>/bin.
+TEST_F(ProfileTest, InstalledProgramsFindTheirFilesUnderThePrefix) {
+    const std::string own_folder = dir_ + "/tervix", prefix = dir_ + "/prefix";
+    fs::create_directories(own_folder + "/help");
+    fs::create_directories(prefix + "/bin");
+    fs::create_directories(prefix + "/share/tervix/help");
+    EXPECT_EQ(win::detail::DataDirectoryOf(own_folder), own_folder);
+    EXPECT_EQ(win::detail::DataDirectoryOf(prefix + "/bin"), prefix + "/share/tervix");
+    EXPECT_EQ(win::detail::DataDirectoryOf(dir_), dir_);  // neither: beside the program
+
+    ::setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
+    EXPECT_EQ(win::detail::SettingsFilePathIn(own_folder, "tervix.ini"), own_folder + "/tervix.ini");
+    EXPECT_EQ(win::detail::SettingsFilePathIn(prefix + "/bin", "tervix.ini"),
+              dir_ + "/config/tervix/tervix.ini");
+}
+
 }  // namespace

@@ -137,6 +137,21 @@ TEST_F(MenuTest, MouseOpensAPopupAndChoosesAnItem) {
     EXPECT_EQ(commands, std::vector<int>{202});
 }
 
+// With a menu open, the pointer moving onto another title opens that menu, and the click on it
+// keeps it open; a second click on the open menu's title closes it.
+TEST_F(MenuTest, ClickOnAnotherTitleSwitchesMenus) {
+    wt::Click(top_, 10, -10);  // "File"
+    ASSERT_NE(OpenPopup(), top_);
+    wt::Click(top_, 60, -10);  // "Options", reached by moving there
+    HWND popup = OpenPopup();
+    ASSERT_NE(popup, top_);
+    wt::Click(popup, 30, 2 + 18 + 9);
+    EXPECT_EQ(commands, std::vector<int>{202}) << "the Options menu was the one open";
+    wt::Click(top_, 10, -10);
+    wt::Click(top_, 10, -10);
+    EXPECT_EQ(OpenPopup(), top_) << "the second click closed it";
+}
+
 std::string Text(HWND hwnd) {
     char buffer[64] = {};
     GetWindowText(hwnd, buffer, int(sizeof buffer));

@@ -1,0 +1,171 @@
+// The frame runner. Frames are claimed in order under one lock; frame i lives in slot i % window
+// from its claim until the sink has taken it, and no frame is claimed while its slot still holds
+// a frame not taken, which bounds the memory. The calling thread takes the frames in order; it
+// makes them itself only when no worker thread could be started (with fresh dots the frames are
+// made by one thread at a time, in order).
+#include "animation/frame_runner.h"
+
+#include <pthread.h>
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <mutex>
+
+#include "animation/prefixed_host.h"
+
+namespace animation {
+namespace {
+
+struct Runner {
+    Runner(const FramePlan& plan, const FrameSink& sink) : plan(plan), sink(sink) {}
+
+    const FramePlan& plan;
+    const FrameSink& sink;
+    unsigned line_threads = 1;
+    engine::EngineState shared;  // with fresh dots: the one random sequence of all frames
+    std::vector<FrameSlot> slots;
+    std::vector<int> done;  // per slot: the frame it holds finished, or -1
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int next = 0;   // the next frame to claim
+    int taken = 0;  // frames the sink has taken
+    bool stopping = false;
+    bool alone = false;  // no worker thread: the calling thread makes the frames
+
+    int window() const { return int(slots.size()); }
+};
+
+void job_message(FrameSlot& slot, std::string_view text) {
+    slot.messages.message_box(text, engine::kJobErrorCaption, engine::MessageIcon::Stop);
+}
+
+// Runs the job of frame `index` into memory and has the sink prepare it. Any thread.
+void make_frame(Runner& run, int index, FrameSlot& slot) {
+    slot.frame = index;
+    slot.made = false;
+    slot.messages.messages.clear();
+    engine::FileHandle memory(::memfd_create("tervix-frame", MFD_CLOEXEC));
+    if (!memory.is_open()) {
+        job_message(slot, "Error trying to allocate memory for the frame");
+        return;
+    }
+    engine::EngineState own;
+    engine::EngineState& engine = run.plan.fresh_dots ? run.shared : own;
+    if (!run.plan.fresh_dots) engine::seed_random(engine.random, run.plan.seed);
+    engine.worker_threads = run.line_threads;
+    if (engine::run_job(slot.messages, run.plan.settings, engine, run.plan.paths(index), &memory) != 1 ||
+        !slot.messages.messages.empty())
+        return;
+    const auto size = memory.size();
+    slot.file.resize(size.value_or(0));
+    if (!size || !memory.read_exact_at(0, slot.file)) {
+        job_message(slot, "Error in writing Destination Line");
+        return;
+    }
+    if (!run.sink.prepare(slot)) {
+        job_message(slot, "Error in generating image");
+        return;
+    }
+    slot.made = true;
+}
+
+// Claims the next frame when its slot is free; -1 when there is none to claim now. Locked.
+int claim_frame(Runner& run) {
+    if (run.stopping || run.next >= run.plan.count || run.next >= run.taken + run.window()) return -1;
+    return run.next++;
+}
+
+void finish_frame(Runner& run, int index) {
+    std::lock_guard lock(run.mutex);
+    run.done[std::size_t(index % run.window())] = index;
+    run.changed.notify_all();
+}
+
+void work(Runner& run) {
+    std::unique_lock lock(run.mutex);
+    for (;;) {
+        int index = -1;
+        run.changed.wait(lock, [&] {
+            index = claim_frame(run);
+            return index >= 0 || run.stopping || run.next >= run.plan.count;
+        });
+        if (index < 0) return;
+        lock.unlock();
+        make_frame(run, index, run.slots[std::size_t(index % run.window())]);
+        finish_frame(run, index);
+        lock.lock();
+    }
+}
+
+void* start_worker(void* runner) {
+    work(*static_cast<Runner*>(runner));
+    return nullptr;
+}
+
+// Waits until frame `index` is finished, or makes it when there are no workers.
+FrameSlot& wait_for_frame(Runner& run, int index) {
+    FrameSlot& slot = run.slots[std::size_t(index % run.window())];
+    if (run.alone) {
+        make_frame(run, index, slot);
+        return slot;
+    }
+    std::unique_lock lock(run.mutex);
+    run.changed.wait(lock, [&] { return run.done[std::size_t(index % run.window())] == index; });
+    return slot;
+}
+
+bool take_frames(engine::Host& host, Runner& run, FrameSink& sink) {
+    for (int index = 0; index < run.plan.count; ++index) {
+        FrameSlot& slot = wait_for_frame(run, index);
+        if (!slot.made) {
+            PrefixedHost frame_host(host, run.plan.paths(index).source);
+            slot.messages.pass_on(frame_host);
+            return false;
+        }
+        if (!sink.take(host, slot)) return false;
+        {
+            std::lock_guard lock(run.mutex);
+            run.taken = index + 1;
+            run.changed.notify_all();
+        }
+        host.show_progress(index, run.plan.count);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool run_frames(engine::Host& host, const FramePlan& plan, FrameSink& sink, unsigned threads) {
+    if (plan.count <= 0) return true;
+    Runner run(plan, sink);
+    const unsigned all = engine::worker_thread_count(threads);
+    // Fresh dots chain the frames, so their lines share the threads; else the frames do, and
+    // the threads left over when there are fewer frames than threads go to the lines.
+    const unsigned makers = plan.fresh_dots ? 1 : std::min(all, unsigned(plan.count));
+    run.line_threads = plan.fresh_dots ? all : std::max(1u, all / makers);
+    engine::seed_random(run.shared.random, plan.seed);
+    run.slots.resize(std::size_t(kFramesInFlightPerThread) * makers);
+    run.done.assign(run.slots.size(), -1);
+
+    // A thread the system refuses is done without; the calling thread makes what nobody claims.
+    std::array<pthread_t, engine::kMaxWorkerThreads> workers;
+    unsigned started = 0;
+    while (started < makers && pthread_create(&workers[started], nullptr, start_worker, &run) == 0) ++started;
+    run.alone = started == 0;
+
+    host.clear_status_area();
+    const bool all_taken = take_frames(host, run, sink);
+    {
+        std::lock_guard lock(run.mutex);
+        run.stopping = true;
+        run.changed.notify_all();
+    }
+    for (unsigned i = 0; i < started; ++i) pthread_join(workers[i], nullptr);
+    host.clear_status_area();
+    return all_taken;
+}
+
+}  // namespace animation

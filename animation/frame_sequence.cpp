@@ -1,0 +1,119 @@
+#include "animation/frame_sequence.h"
+
+#include <sys/stat.h>
+
+#include <climits>
+
+#include "animation/prefixed_host.h"
+#include "engine/background_reader.h"
+#include "engine/file_handle.h"
+#include "engine/source_reader.h"
+#include "engine/working_blocks.h"
+
+namespace animation {
+namespace {
+
+std::string_view kind_name(engine::SourceFormat format) {
+    switch (format) {
+        case engine::SourceFormat::Bmp: return "a BMP file";
+        case engine::SourceFormat::Targa: return "a Targa file";
+    }
+    return "a picture";
+}
+
+std::string size_text(const engine::SourceImage& image) {
+    return std::to_string(image.width) + " x " + std::to_string(image.height);
+}
+
+// Reads the header of one frame; false after its messages.
+bool read_frame_header(engine::Host& host, const std::string& path, std::span<uint8_t> scratch,
+                       engine::SourceImage& image) {
+    PrefixedHost frame_host(host, path);
+    engine::FileHandle file;
+    return engine::open_source(frame_host, file, path) &&
+           engine::read_source_header(frame_host, file, scratch, image);
+}
+
+void refuse(engine::Host& host, const std::string& text) {
+    host.message_box(text, kSequenceErrorCaption, engine::MessageIcon::Stop);
+}
+
+}  // namespace
+
+bool frame_exists(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+bool find_frames(const NumberedName& name, std::optional<int> start, FrameSequence& frames,
+                 std::string& error) {
+    frames.name = name;
+    if (start) {
+        frames.first = *start;
+        if (!frame_exists(frame_name(name, *start))) {
+            error = "There is no frame " + frame_name(name, *start) + " to start the sequence with";
+            return false;
+        }
+    } else if (frame_exists(frame_name(name, 0))) {
+        frames.first = 0;
+    } else if (frame_exists(frame_name(name, 1))) {
+        frames.first = 1;
+    } else {
+        error = "The sequence has no first frame: neither " + frame_name(name, 0) + " nor " +
+                frame_name(name, 1) + " exists (give --start-number for a sequence that starts later)";
+        return false;
+    }
+    frames.count = 1;
+    while (frames.first + frames.count < INT_MAX && frame_exists(frames.path(frames.count))) ++frames.count;
+    return true;
+}
+
+FrameSequence single_frame(std::string_view path) {
+    FrameSequence frames;
+    frames.name.before = path;
+    frames.numbered = false;
+    frames.count = 1;
+    return frames;
+}
+
+bool check_frames(engine::Host& host, const FrameSequence& frames, int& width, int& height) {
+    const auto scratch = engine::allocate_zeroed<uint8_t>(engine::kImageLineBytes);
+    if (!scratch) {
+        refuse(host, "Error trying to allocate memory for Image line");
+        return false;
+    }
+    const std::span<uint8_t> line(scratch.get(), engine::kImageLineBytes);
+    engine::SourceImage first, frame;
+    if (!read_frame_header(host, frames.path(0), line, first)) return false;
+    width = first.width;
+    height = first.height;
+    for (int i = 1; i < frames.count; ++i) {
+        if (!read_frame_header(host, frames.path(i), line, frame)) return false;
+        if (frame.format != first.format) {
+            refuse(host, "Frame " + frames.path(i) + " is " + std::string(kind_name(frame.format)) + ", but " +
+                             frames.path(0) + " is " + std::string(kind_name(first.format)) +
+                             ": all frames must be of one kind");
+            return false;
+        }
+        if (frame.width != first.width || frame.height != first.height) {
+            refuse(host, "Frame " + frames.path(i) + " is " + size_text(frame) + " pixels, but " + frames.path(0) +
+                             " is " + size_text(first) + ": all frames must be of one size");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool check_background_frames(engine::Host& host, const FrameSequence& frames,
+                             const NumberedName& background) {
+    for (int i = 0; i < frames.count; ++i) {
+        const std::string path = frame_name(background, frames.first + i);
+        if (frame_exists(path)) continue;
+        host.message_box("There is no background " + path + " for the frame " + frames.path(i),
+                         engine::kBackgroundErrorCaption, engine::MessageIcon::Stop);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace animation

@@ -1,0 +1,219 @@
+// Oversampled and symmetric lines. The separation of every position is worked out first, in
+// sub-pixels; the ring (or the symmetric linker) then runs over those separations as the
+// whole-pixel ring runs over the shift table.
+#include "engine/fine_line.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "engine/depth_line.h"
+#include "engine/symmetric_links.h"
+
+namespace engine {
+namespace {
+
+// Positions of a line with their separations given, for the ring: a shift is the pattern
+// width less the separation, as in the shift table.
+struct SeparationLevels {
+    const int16_t* separation;
+    int count;
+    int pattern;
+
+    int shift(int x) const { return pattern - separation[x]; }
+    int end_of_run(int from, int x, int) const {
+        const int16_t value = separation[x];
+        while (from < count && separation[from] == value) ++from;
+        return from;
+    }
+};
+
+// Separations per position: the point of pixel c is the depth line's entry c + offset.
+void fill_separations(const FineLine& fine, std::span<const int16_t> levels,
+                      std::span<const uint16_t> depth, int offset, int16_t* separation) {
+    const int n = fine.subpixels;
+    for (int x = 0; x < fine.width; ++x) {
+        const std::size_t at = std::size_t(x + offset);
+        const int16_t value = n > 1 ? fine.full_separation[depth[at]]
+                                    : int16_t(fine.pattern - (*fine.shifts)[uint8_t(levels[at])]);
+        std::fill_n(separation + std::size_t(x) * std::size_t(n), n, value);
+    }
+}
+
+void draw_fine_guide_dots(const FineLine& fine, int guide_lines, std::span<int16_t> indices) {
+    const int n = fine.subpixels;
+    const int right_mark = fine.width / 2 + (fine.pattern / n) / 2;
+    const int left_mark = right_mark - fine.pattern / n;
+    for (int i = 0; i < guide_lines; ++i) {
+        for (const int x : {left_mark + i, right_mark + i})
+            if (x >= 0 && x < fine.width)
+                std::fill_n(indices.begin() + std::ptrdiff_t(x) * n, n, int16_t{0});
+    }
+}
+
+// Each pixel the mean of its sub-pixels' colours (0xRRGGBB from `color_of`), rounded.
+template <class ColorOf>
+void average_row(const FineLine& fine, const int16_t* positions, const ColorOf& color_of, uint8_t* row) {
+    const int n = fine.subpixels;
+    const uint32_t half = uint32_t(n) / 2;
+    for (int x = 0; x < fine.width; ++x, positions += n) {
+        uint32_t red = 0, green = 0, blue = 0;
+        for (int j = 0; j < n; ++j) {
+            const uint32_t rgb = color_of(positions[j]);
+            red += rgb >> 16;
+            green += (rgb >> 8) & 0xFF;
+            blue += rgb & 0xFF;
+        }
+        if (fine.grey) {
+            *row++ = uint8_t((green + half) / uint32_t(n));
+        } else {
+            *row++ = uint8_t((blue + half) / uint32_t(n));
+            *row++ = uint8_t((green + half) / uint32_t(n));
+            *row++ = uint8_t((red + half) / uint32_t(n));
+        }
+    }
+}
+
+// 0xRRGGBB of a value of the background's row.
+uint32_t background_color(const BackgroundImage& background, uint32_t value) {
+    const bool targa = background.format == BackgroundFormat::Targa;
+    if (targa && background.targa_header.image_type == kTargaTrueColor) return value & 0xFFFFFF;
+    if (targa && background.targa_header.image_type == kTargaGreyscale) return (value & 0xFF) * 0x010101;
+    const RGBQUAD& quad = background.palette[value & 0xFF];
+    return uint32_t(quad.rgbRed) << 16 | uint32_t(quad.rgbGreen) << 8 | quad.rgbBlue;
+}
+
+// Smooths and inverts the depth line as the settings ask, at full precision when oversampled
+// (`full`, from `levels` unless `widen` is false and it holds the line already), and gives the
+// separation of every position in sub-pixels.
+std::span<const int16_t> separations_of_line(const FineLine& fine, std::span<int16_t> levels,
+                                             std::span<uint16_t> full, bool widen,
+                                             FineWorkspace& workspace) {
+    if (fine.subpixels > 1) {
+        if (widen) widen_depth_line(levels, full, fine.depth_count);
+        if (fine.filter) filter_depth_line(full, fine.depth_count);
+        if (fine.converging) invert_depth_line(full, fine.depth_count);
+    } else {
+        if (fine.filter) filter_depth_line(levels, fine.depth_count);
+        if (fine.converging) invert_depth_line(levels, fine.depth_count);
+    }
+    int16_t* separation = workspace.separation.data();
+    // A symmetric link is centred on its point; the ring's depth decides the link that ends at
+    // its position, half a pattern to the right of the point (no lead-in for the Dual-Image
+    // Stereogram, whose ring takes the depth of its own position).
+    fill_separations(fine, levels, full, fine.hidden_surfaces ? fine.lead_in : 0, separation);
+    return {separation, std::size_t(fine.positions)};
+}
+
+int32_t link_separations(const FineLine& fine, std::span<const int16_t> separations, int line_index,
+                         FineWorkspace& workspace, std::span<int32_t> dot_of_pixel) {
+    if (fine.hidden_surfaces)
+        return link_symmetric(separations, line_index, workspace.same, dot_of_pixel);
+    return link_runs(SeparationLevels{separations.data(), fine.positions, fine.pattern}, fine.positions,
+                     fine.pattern - separations[0], separations[0], *workspace.fresh, dot_of_pixel.data());
+}
+
+}  // namespace
+
+FineLine make_fine_line(const Settings& settings, const ShiftTable& shifts,
+                        std::span<const uint32_t, kPaletteSize> palette, int width, int height,
+                        int depth_count, bool filter, bool grey_background) {
+    FineLine fine;
+    fine.subpixels = std::clamp<int>(settings.oversample, 1, kMaxOversample);
+    fine.width = width;
+    fine.positions = fine.subpixels * width;
+    fine.pattern = fine.subpixels * settings.pattern_width;
+    fine.dual = settings.output_style == kDualImage;
+    fine.lead_in = fine.dual ? 0 : settings.pattern_width / 2;
+    fine.depth_count = depth_count;
+    fine.hidden_surfaces = settings.hidden_surfaces != 0;
+    fine.filter = filter;
+    fine.converging = settings.converging != 0;
+    fine.grey = fine.dual ? grey_background : settings.output_style == kBlackWhite;
+    fine.shifts = &shifts;
+    fine.coloring = make_line_params(settings, shifts, fine.positions, height);
+    std::copy(palette.begin(), palette.end(), fine.palette.begin());
+    if (fine.subpixels > 1) {
+        // The table's rule on the unrounded depth, kept at the nearest sub-pixel.
+        const ShiftRule rule = make_shift_rule(settings);
+        fine.full_separation.resize(kFullDepthValues);
+        for (int v = 0; v < kFullDepthValues; ++v) {
+            const double level = double(v) / kFullDepthPerLevel;
+            fine.full_separation[std::size_t(v)] =
+                int16_t(std::lround(unrounded_separation(rule, level) * fine.subpixels));
+        }
+    }
+    return fine;
+}
+
+bool prepare_fine_workspace(FineWorkspace& workspace, const FineLine& fine) {
+    const std::size_t positions = std::size_t(std::max(fine.positions, 1));
+    workspace.depth.assign(std::size_t(std::max(fine.depth_count, 1)), 0);
+    workspace.separation.assign(positions, 0);
+    workspace.same.assign(fine.hidden_surfaces ? positions : 0, 0);
+    workspace.indices.assign(fine.subpixels > 1 && !fine.dual ? positions : 0, 0);
+    workspace.columns.assign(fine.dual ? positions : 0, 0);
+    if (fine.dual) {
+        workspace.queue.reset(new (std::nothrow) WideDotQueue());
+        if (!workspace.queue) return false;
+    } else {
+        workspace.fresh.reset(new (std::nothrow) FreshDotRuns<kFineRunCapacity>());
+        if (!workspace.fresh) return false;
+    }
+    prepare_line_workspace(workspace.coloring, fine.positions, fine.pattern);
+    return true;
+}
+
+int32_t link_fine_line(const FineLine& fine, std::span<int16_t> depth, int line_index,
+                       FineWorkspace& workspace, std::span<int32_t> dot_of_pixel) {
+    if (fine.width <= 0) return 0;
+    const auto separations = separations_of_line(fine, depth, workspace.depth, true, workspace);
+    return link_separations(fine, separations, line_index, workspace, dot_of_pixel);
+}
+
+int32_t link_full_depth_line(const FineLine& fine, std::span<uint16_t> depth, int line_index,
+                             FineWorkspace& workspace, std::span<int32_t> dot_of_pixel) {
+    if (fine.width <= 0 || fine.subpixels < 2) return 0;
+    const auto separations = separations_of_line(fine, {}, depth, false, workspace);
+    return link_separations(fine, separations, line_index, workspace, dot_of_pixel);
+}
+
+std::span<const int16_t> link_fine_dual_line(const FineLine& fine, std::span<int16_t> depth,
+                                             int line_index, FineWorkspace& workspace) {
+    const std::span<int16_t> columns(workspace.columns.data(), std::size_t(std::max(fine.positions, 0)));
+    if (fine.width <= 0) return columns;
+    const auto separations = separations_of_line(fine, depth, workspace.depth, true, workspace);
+    if (!fine.hidden_surfaces) {
+        generate_dual_columns(separations, fine.pattern, *workspace.queue, columns);
+        return columns;
+    }
+    // A position that no link ties to one on its left shows its own column.
+    const std::vector<int32_t>& same = workspace.same;
+    link_symmetric(separations, line_index, workspace.same, workspace.coloring.dot_of_pixel);
+    for (std::size_t x = 0; x < columns.size(); ++x)
+        columns[x] = same[x] == int32_t(x) ? int16_t(int(x) % fine.pattern) : columns[std::size_t(same[x])];
+    return columns;
+}
+
+void average_dual_row(const FineLine& fine, const BackgroundImage& background,
+                      std::span<const int16_t> columns, std::span<uint8_t> row) {
+    const int n = fine.subpixels;
+    const auto color_of = [&](int16_t column) {
+        const int pixel = column >= 0 && column < fine.pattern ? column / n : 0;
+        return background_color(background, background.row[std::size_t(pixel)]);
+    };
+    average_row(fine, columns.data(), color_of, row.data());
+}
+
+void color_fine_line(const FineLine& fine, int32_t dot_count, int line_index, int guide_lines,
+                     RandomGenerator& random, FineWorkspace& workspace,
+                     std::span<const int32_t> dot_of_pixel, std::span<uint8_t> row) {
+    if (fine.width <= 0) return;
+    const std::span<int16_t> indices(workspace.indices);
+    color_line(fine.coloring, dot_count, line_index, random, workspace.coloring, dot_of_pixel, indices);
+    if (line_index < guide_lines) draw_fine_guide_dots(fine, guide_lines, indices);
+    average_row(fine, indices.data(), [&fine](int16_t index) { return fine.palette[uint8_t(index)]; },
+                row.data());
+}
+
+}  // namespace engine

@@ -1,0 +1,383 @@
+// Animations through tervix-batch as a user runs it: sequences of small frames built here, made
+// into numbered pictures, GIFs and (through a stand-in ffmpeg) videos, and compared with the
+// single runs on each frame.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "animation/frame_picture.h"
+#include "animation/gif_sink.h"
+#include "batch/batch_run.h"
+#include "engine/job.h"
+#include "image_test_support.h"
+
+namespace animation {
+namespace {
+
+namespace fs = std::filesystem;
+using engine_test::Bytes;
+using engine_test::read_file;
+
+// A folder of its own for each test and process, so that what a run leaves behind can be listed.
+struct Scratch {
+    std::string dir;
+    Scratch() {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = ::testing::TempDir() + "anim_" + std::to_string(::getpid()) + "_" + test->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~Scratch() { fs::remove_all(dir); }
+    std::string path(const std::string& name) const { return dir + "/" + name; }
+    std::vector<std::string> names() const {
+        std::vector<std::string> all;
+        for (const auto& entry : fs::directory_iterator(dir)) all.push_back(entry.path().filename());
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+};
+
+void write_bytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A greyscale Targa whose raised disc moves right with `frame`.
+Bytes disc_targa(int width, int height, int frame) {
+    engine_test::TargaFixture targa;
+    targa.header = engine_test::targa_header(engine::kTargaGreyscale, uint16_t(width), uint16_t(height), 8);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            targa.pixels.push_back(std::hypot(x - width / 3 - 4 * frame, y - height / 2) < height / 3 ? 200 : 0);
+    return engine_test::make_targa(targa);
+}
+
+// A 16-colour BMP with a raised bar that moves down with `frame`.
+Bytes bar_bmp(int width, int height, int frame) {
+    engine_test::BmpFixture bmp;
+    bmp.width = width;
+    bmp.height = height;
+    bmp.palette = engine_test::standard_16_palette();
+    for (int y = 0; y < height; ++y) bmp.rows.push_back(std::vector<uint8_t>(width, y / 4 == frame ? 15 : 0));
+    return engine_test::make_bmp(bmp);
+}
+
+// A greyscale Targa background: stripes that differ with `frame`.
+Bytes stripes_targa(int width, int height, int frame) {
+    engine_test::TargaFixture targa;
+    targa.header = engine_test::targa_header(engine::kTargaGreyscale, uint16_t(width), uint16_t(height), 8);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) targa.pixels.push_back(uint8_t((x * 37 + y * 11 + frame * 50) % 256));
+    return engine_test::make_targa(targa);
+}
+
+struct BatchResult {
+    int status;
+    std::string err;
+};
+
+BatchResult run(std::vector<std::string> args, bool terminal = false) {
+    const std::vector<std::string_view> views(args.begin(), args.end());
+    char* out_text = nullptr;
+    char* err_text = nullptr;
+    std::size_t out_size = 0, err_size = 0;
+    std::FILE* out = open_memstream(&out_text, &out_size);
+    std::FILE* err = open_memstream(&err_text, &err_size);
+    const int status = batch::run_batch(views, out, err, terminal);
+    std::fclose(out);
+    std::fclose(err);
+    BatchResult result{status, std::string(err_text, err_size)};
+    std::free(out_text);
+    std::free(err_text);
+    return result;
+}
+
+TEST(Animation, EveryFrameOfASequenceIsTheSingleRunOnThatFrame) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> options;
+        std::string source, destination;  // numbered names in the scratch folder
+        int first;
+    };
+    const Case cases[] = {
+        {"B&W Targa", {}, "d_%02d.tga", "o_%02d.tga", 0},
+        {"Random BMP from 1", {"--style", "random", "--seed", "7"}, "b%d.bmp", "o%d.bmp", 1},
+        {"Dual, background per frame", {"--style", "dual", "--background", "BG"}, "d_%02d.tga", "o_%02d.tga", 0},
+        {"Dual, one background", {"--style", "dual", "--background", "ONE"}, "d_%02d.tga", "o_%02d.tga", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch scratch;
+        const int frames = 5;
+        for (int k = 0; k < frames; ++k) {
+            char name[64];
+            std::snprintf(name, sizeof name, c.source.c_str(), c.first + k);
+            write_bytes(scratch.path(name), c.source.ends_with(".bmp") ? bar_bmp(72, 24, k) : disc_targa(96, 40, k));
+            std::snprintf(name, sizeof name, "bg_%02d.tga", c.first + k);
+            write_bytes(scratch.path(name), stripes_targa(24, 8, k));
+        }
+        write_bytes(scratch.path("one.tga"), stripes_targa(30, 5, 9));
+        std::vector<std::string> args;
+        for (const std::string& option : c.options)
+            args.push_back(option == "BG" ? scratch.path("bg_%02d.tga") : option == "ONE" ? scratch.path("one.tga") : option);
+        std::vector<std::string> sequence = args;
+        sequence.insert(sequence.end(), {scratch.path(c.source), scratch.path(c.destination)});
+        const BatchResult made = run(sequence);
+        ASSERT_EQ(made.status, 0) << made.err;
+
+        for (int k = 0; k < frames; ++k) {
+            char source[64], destination[64], background[64];
+            std::snprintf(source, sizeof source, c.source.c_str(), c.first + k);
+            std::snprintf(destination, sizeof destination, c.destination.c_str(), c.first + k);
+            std::snprintf(background, sizeof background, "bg_%02d.tga", c.first + k);
+            const std::string single = scratch.path("single" + c.destination.substr(c.destination.size() - 4));
+            std::vector<std::string> alone;
+            for (const std::string& option : c.options)
+                alone.push_back(option == "BG" ? scratch.path(background) : option == "ONE" ? scratch.path("one.tga") : option);
+            alone.insert(alone.end(), {scratch.path(source), single});
+            ASSERT_EQ(run(alone).status, 0);
+            EXPECT_EQ(read_file(scratch.path(destination)), read_file(single)) << "frame " << k;
+        }
+    }
+}
+
+TEST(Animation, FreshDotsGoOnFromWhereTheFrameBeforeLeftTheRandomSequence) {
+    Scratch scratch;
+    for (int k = 0; k < 3; ++k) write_bytes(scratch.path("d" + std::to_string(k) + ".tga"), disc_targa(80, 30, k));
+    ASSERT_EQ(run({"--style", "random", "--fresh-dots", scratch.path("d%d.tga"), scratch.path("o%d.tga")}).status, 0);
+
+    // The same frames made one after the other by jobs that share the engine's state, as
+    // pressing Generate on each in turn would make them.
+    engine::EngineState engine;
+    engine::seed_random(engine.random, engine::kStartSeed);
+    engine::Settings settings;
+    settings.output_style = engine::kRandomColor;
+    settings.destination_is_targa = 1;
+    for (int k = 0; k < 3; ++k) {
+        engine::testing::RecordingHost host;
+        engine::JobPaths paths;
+        paths.source = scratch.path("d" + std::to_string(k) + ".tga");
+        paths.destination = scratch.path("chained.tga");
+        ASSERT_EQ(engine::run_job(host, settings, engine, paths), 1);
+        EXPECT_EQ(read_file(scratch.path("o" + std::to_string(k) + ".tga")), read_file(paths.destination)) << k;
+    }
+    // Unlike coherent dots, the second frame is not its single run.
+    ASSERT_EQ(run({"--style", "random", scratch.path("d1.tga"), scratch.path("single.tga")}).status, 0);
+    EXPECT_NE(read_file(scratch.path("o1.tga")), read_file(scratch.path("single.tga")));
+}
+
+struct GifDeleter {
+    void operator()(GifFileType* gif) const { DGifCloseFile(gif, nullptr); }
+};
+
+TEST(Animation, GifHoldsEveryFrameAtItsSizeAndTimingLoopingForEver) {
+    Scratch scratch;
+    const int frames = 12;
+    for (int k = 0; k < frames; ++k) write_bytes(scratch.path("d" + std::to_string(k) + ".tga"), disc_targa(64, 20, k));
+    ASSERT_EQ(run({"--style", "random", "--fps", "12", scratch.path("d%d.tga"), scratch.path("a.gif")}).status, 0);
+
+    int error = 0;
+    std::unique_ptr<GifFileType, GifDeleter> gif(DGifOpenFileName(scratch.path("a.gif").c_str(), &error));
+    ASSERT_TRUE(gif);
+    ASSERT_EQ(DGifSlurp(gif.get()), GIF_OK);
+    EXPECT_EQ(gif->SWidth, 64);
+    EXPECT_EQ(gif->SHeight, 20);
+    ASSERT_EQ(gif->ImageCount, frames);
+    int total_delay = 0;
+    for (int k = 0; k < frames; ++k) {
+        GraphicsControlBlock control{};
+        ASSERT_EQ(DGifSavedExtensionToGCB(gif.get(), k, &control), GIF_OK);
+        EXPECT_TRUE(control.DelayTime == 8 || control.DelayTime == 9) << control.DelayTime;
+        total_delay += control.DelayTime;
+
+        // The frame shows the single run's picture, colour for colour.
+        ASSERT_EQ(run({"--style", "random", scratch.path("d" + std::to_string(k) + ".tga"), scratch.path("s.tga")}).status, 0);
+        FramePicture single;
+        const Bytes file = read_file(scratch.path("s.tga"));
+        ASSERT_TRUE(decode_frame_picture(file, single));
+        std::vector<uint8_t> expected(64 * 20 * 3);
+        picture_rgb(single, expected);
+        const SavedImage& image = gif->SavedImages[k];
+        const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+        std::vector<uint8_t> shown;
+        for (int i = 0; i < 64 * 20; ++i) {
+            const GifColorType color = map->Colors[image.RasterBits[i]];
+            shown.insert(shown.end(), {color.Red, color.Green, color.Blue});
+        }
+        EXPECT_EQ(shown, expected) << "frame " << k;
+    }
+    EXPECT_EQ(total_delay, 100);  // 12 frames at 12 per second: one second
+    // The loop: an application block "NETSCAPE2.0" with a repeat count of 0, before the frames.
+    const Bytes bytes = read_file(scratch.path("a.gif"));
+    const std::string text(bytes.begin(), bytes.end());
+    const std::size_t loop = text.find("NETSCAPE2.0");
+    ASSERT_NE(loop, std::string::npos);
+    EXPECT_EQ(text.substr(loop + 11, 4), std::string("\x03\x01\x00\x00", 4));
+}
+
+TEST(Animation, GifDelaysKeepTheFrameRateOnAverage) {
+    for (const int fps : {1, 7, 12, 24, 30, 50}) {
+        int total = 0;
+        for (int k = 0; k < fps; ++k) {
+            const int delay = gif_frame_delay(k, fps);
+            EXPECT_GE(delay, 2) << fps;
+            total += delay;
+        }
+        EXPECT_EQ(total, 100) << fps;
+    }
+}
+
+// A stand-in ffmpeg that records its arguments and the bytes it was given, and makes its output.
+void write_fake_ffmpeg(const std::string& dir, int exit_status) {
+    const std::string path = dir + "/ffmpeg";
+    std::ofstream(path) << "#!/bin/sh\n"
+                        << "printf '%s\\n' \"$@\" > '" << dir << "/args.txt'\n"
+                        << "wc -c | tr -d ' ' > '" << dir << "/input_bytes.txt'\n"
+                        << "for last; do :; done\n"
+                        << "echo video > \"$last\"\n"
+                        << "exit " << exit_status << "\n";
+    ::chmod(path.c_str(), 0755);
+}
+
+struct PathSetting {
+    std::string saved = std::getenv("PATH") ? std::getenv("PATH") : "";
+    explicit PathSetting(const std::string& path) { ::setenv("PATH", path.c_str(), 1); }
+    ~PathSetting() { ::setenv("PATH", saved.c_str(), 1); }
+};
+
+std::string read_text(const std::string& path) {
+    const Bytes bytes = read_file(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(Animation, VideoIsMadeByFfmpegFedRawFramesThroughAPipe) {
+    Scratch scratch;
+    const std::string tools = scratch.path("tools");
+    fs::create_directories(tools);
+    for (int k = 0; k < 4; ++k) write_bytes(scratch.path("d" + std::to_string(k) + ".tga"), disc_targa(41, 17, k));
+    write_fake_ffmpeg(tools, 0);
+    {
+        PathSetting path(tools + ":/usr/bin:/bin");
+        const BatchResult made = run({"--fps", "24", scratch.path("d%d.tga"), scratch.path("v.mp4")});
+        ASSERT_EQ(made.status, 0) << made.err;
+    }
+    EXPECT_EQ(read_text(scratch.path("v.mp4")), "video\n");
+    EXPECT_EQ(read_text(tools + "/input_bytes.txt"), std::to_string(4 * 41 * 17 * 3) + "\n");
+    const std::string args = read_text(tools + "/args.txt");
+    for (const char* expected : {"-f\nrawvideo\n", "-pix_fmt\nrgb24\n", "-video_size\n41x17\n", "-framerate\n24\n",
+                                 "-i\npipe:0\n", "-f\nmp4\n"})
+        EXPECT_NE(args.find(expected), std::string::npos) << expected;
+
+    // A program that fails leaves no video, and one that is missing says how to install it.
+    write_fake_ffmpeg(tools, 1);
+    {
+        PathSetting path(tools + ":/usr/bin:/bin");
+        const BatchResult failed = run({scratch.path("d%d.tga"), scratch.path("w.webm")});
+        EXPECT_EQ(failed.status, 1);
+        EXPECT_NE(failed.err.find("exit status 1"), std::string::npos) << failed.err;
+    }
+    {
+        PathSetting path(scratch.path("nothing"));
+        const BatchResult missing = run({scratch.path("d%d.tga"), scratch.path("w.mkv")});
+        EXPECT_EQ(missing.status, 1);
+        EXPECT_NE(missing.err.find("apt-get install ffmpeg"), std::string::npos) << missing.err;
+    }
+    for (const std::string& name : scratch.names()) EXPECT_TRUE(name.starts_with("d") || name == "tools" || name == "v.mp4") << name;
+}
+
+TEST(Animation, SequencesThatAreNotOneAnimationAreRefusedWithNothingMade) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, Bytes>> frames;
+        std::vector<std::string> options;
+        std::string message;
+    };
+    const Bytes tga = disc_targa(40, 10, 0);
+    const Case cases[] = {
+        {"gap at the start", {{"f2.tga", tga}, {"f3.tga", tga}}, {}, "neither"},
+        {"start number missing", {{"f0.tga", tga}, {"f1.tga", tga}}, {"--start-number", "4"}, "no frame"},
+        {"mixed kinds", {{"f0.tga", tga}, {"f1.tga", bar_bmp(40, 10, 0)}}, {}, "one kind"},
+        {"mixed sizes", {{"f0.tga", tga}, {"f1.tga", disc_targa(41, 10, 0)}}, {}, "one size"},
+        {"unreadable frame", {{"f0.tga", tga}, {"f1.tga", Bytes(5, 1)}}, {}, "f1.tga: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string destination : {"o%d.tga", "a.gif"}) {
+            Scratch scratch;
+            for (const auto& [name, bytes] : c.frames) write_bytes(scratch.path(name), bytes);
+            std::vector<std::string> args = c.options;
+            args.insert(args.end(), {scratch.path("f%d.tga"), scratch.path(destination)});
+            const BatchResult refused = run(args);
+            EXPECT_EQ(refused.status, 1);
+            EXPECT_NE(refused.err.find(c.message), std::string::npos) << refused.err;
+            EXPECT_EQ(scratch.names().size(), c.frames.size());
+        }
+    }
+}
+
+TEST(Animation, AFailingFrameStopsTheRunNamingItsFileAndLeavesNoHalfPicture) {
+    for (const std::string destination : {"o%d.tga", "a.gif"}) {
+        Scratch scratch;
+        for (int k = 0; k < 6; ++k) {
+            Bytes frame = disc_targa(50, 12, k);
+            if (k == 3) frame.resize(frame.size() - 100);  // the header is whole, the rows are not
+            write_bytes(scratch.path("f" + std::to_string(k) + ".tga"), frame);
+        }
+        const BatchResult failed = run({scratch.path("f%d.tga"), scratch.path(destination)});
+        EXPECT_EQ(failed.status, 1);
+        EXPECT_NE(failed.err.find("f3.tga: Unable to read source image line"), std::string::npos) << failed.err;
+        std::vector<std::string> expected = {"f0.tga", "f1.tga", "f2.tga", "f3.tga", "f4.tga", "f5.tga"};
+        if (destination != "a.gif") expected.insert(expected.end(), {"o0.tga", "o1.tga", "o2.tga"});
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(scratch.names(), expected);
+    }
+}
+
+TEST(Animation, ProgressCountsFramesOnATerminal) {
+    Scratch scratch;
+    for (int k = 0; k < 4; ++k) write_bytes(scratch.path("f" + std::to_string(k) + ".tga"), disc_targa(30, 8, k));
+    const BatchResult made = run({scratch.path("f%d.tga"), scratch.path("a.gif")}, true);
+    ASSERT_EQ(made.status, 0);
+    for (const char* percent : {" 25%", " 50%", " 75%", "100%"}) EXPECT_NE(made.err.find(percent), std::string::npos) << percent;
+}
+
+TEST(Animation, OptionsAndFilesThatDoNotFitAreRefusedAsABadCommandLine) {
+    struct Case {
+        std::vector<std::string> args;  // names with a dot are in the scratch folder
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"f%d.tga", "out.tga"}, "numbered DESTINATION"},
+        {{"f0.tga", "o%d.tga"}, "numbered SOURCE"},
+        {{"--start-number", "3", "f0.tga", "a.gif"}, "--start-number"},
+        {{"--fresh-dots", "f0.tga", "o.tga"}, "--fresh-dots"},
+        {{"--fps", "10", "f%d.tga", "o%d.tga"}, "--fps"},
+        {{"--fps", "60", "f%d.tga", "a.gif"}, "at most 50"},
+        {{"--fps", "0", "f%d.tga", "a.gif"}, "--fps needs a number from 1"},
+        {{"f%d_%d.tga", "a.gif"}, "more than one number field"},
+        // The Generate check, made for every frame before any is made.
+        {{"f%d.tga", "o%d.bmp"}, "same type as Source"},
+        {{"f%d.tga", "f%01d.tga"}, "must be different"},
+        {{"--style", "dual", "--background", "f1.tga", "f%d.tga", "a.gif"}, "must be different"},
+    };
+    for (const Case& c : cases) {
+        Scratch scratch;
+        for (int k = 0; k < 2; ++k) write_bytes(scratch.path("f" + std::to_string(k) + ".tga"), disc_targa(30, 8, k));
+        std::vector<std::string> args;
+        for (const std::string& arg : c.args) args.push_back(arg.find('.') != std::string::npos ? scratch.path(arg) : arg);
+        const BatchResult refused = run(args);
+        EXPECT_EQ(refused.status, 2) << c.args.back();
+        EXPECT_NE(refused.err.find(c.message), std::string::npos) << refused.err;
+        EXPECT_EQ(scratch.names(), (std::vector<std::string>{"f0.tga", "f1.tga"}));
+    }
+}
+
+}  // namespace
+}  // namespace animation

@@ -1,0 +1,91 @@
+// The checks before a job: the same rules for the main window and tervix-batch.
+#include "engine/generate_check.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "image_test_support.h"
+
+namespace {
+
+using engine::JobPaths;
+
+constexpr const char* kDiffer = "Source, Destination, and Background files must be different";
+constexpr const char* kLikeSource = "Destination file must be same type as Source.";
+constexpr const char* kLikeBackground = "Destination file must be same type as Background.";
+
+TEST(GenerateCheck, TargaNamesGoByTheFirstFourCharactersOfTheExtension) {
+    const struct {
+        const char* name;
+        bool targa;
+    } cases[] = {
+        {"a.tga", true},      {"a.TGA", true},     {"a.Tga", true},     {"a.tgax", true},
+        {"/d/a.tga.bmp", false}, {"a.tg", false}, {"tga", false},     {"a", false},
+        {"/d.tga/a", false},  {"/d.tga/a.bmp", false}, {".tga", true},  {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(engine::is_targa_name(c.name), c.targa) << c.name;
+}
+
+TEST(GenerateCheck, TheMainWindowsMessagesInItsOrder) {
+    const struct {
+        int16_t style;
+        JobPaths paths;
+        const char* message;  // nullptr: the job may run
+    } cases[] = {
+        {engine::kBlackWhite, {"", "", "", ""}, kDiffer},
+        {engine::kBlackWhite, {"a.bmp", "b.bmp", "", ""}, nullptr},
+        {engine::kBlackWhite, {"a.bmp", "a.bmp", "", ""}, kDiffer},
+        {engine::kBlackWhite, {"", "b.bmp", "", ""}, kDiffer},
+        {engine::kBlackWhite, {"a.bmp", "b.bmp", "b.bmp", ""}, kDiffer},
+        {engine::kBlackWhite, {"a.BMP", "a.bmp", "", ""}, nullptr},  // letter case counts
+        {engine::kBlackWhite, {"a.bmp", "b.TGA", "", ""}, kLikeSource},
+        {engine::kBlackWhite, {"a.bmp", "b.tgax", "", ""}, kLikeSource},
+        {engine::kBlackWhite, {"a.tgax", "b.tga", "", ""}, nullptr},
+        {engine::kRandomColor, {"a.Tga", "b.tga", "", ""}, nullptr},
+        {engine::kCustomColor, {"a.tga", "b.bmp", "", ""}, kLikeSource},
+        {engine::kDualImage, {"a.bmp", "b.tga", "c.tga", ""}, nullptr},
+        {engine::kDualImage, {"a.tga", "b.tga", "c.bmp", ""}, kLikeBackground},
+    };
+    for (const auto& c : cases) {
+        const auto message = engine::generate_check(c.style, c.paths);
+        if (c.message)
+            EXPECT_EQ(message.value_or("(none)"), c.message) << c.paths.source << " " << c.paths.destination;
+        else
+            EXPECT_FALSE(message) << *message;
+    }
+}
+
+TEST(GenerateCheck, OneFileUnderTwoNamesIsTheSameFile) {
+    namespace fs = std::filesystem;
+    const fs::path dir = engine_test::scratch_path("dir");
+    fs::create_directories(dir / "sub");
+    const std::string depth = engine_test::write_file("dir/depth.tga", {1, 2, 3});
+    const std::string other = engine_test::write_file("dir/other.tga", {1, 2, 3});
+    fs::create_symlink(depth, dir / "link.tga");
+    fs::create_hard_link(depth, dir / "hard.tga");
+    const struct {
+        std::string destination;
+        bool same;
+    } cases[] = {
+        {(dir / "." / "depth.tga").string(), true},
+        {(dir / "sub" / ".." / "depth.tga").string(), true},
+        {(dir / "link.tga").string(), true},
+        {(dir / "hard.tga").string(), true},
+        {other, false},  // equal bytes, another file
+        {(dir / "new.tga").string(), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(engine::same_file(depth, c.destination), c.same) << c.destination;
+        const auto message = engine::generate_check(engine::kBlackWhite, {depth, c.destination, "", ""});
+        EXPECT_EQ(message.has_value(), c.same) << c.destination;
+        // The background is checked against both.
+        const auto dual = engine::generate_check(engine::kDualImage,
+                                                 {(dir / "src.tga").string(), depth, c.destination, ""});
+        EXPECT_EQ(dual.has_value(), c.same) << c.destination;
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
