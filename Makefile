@@ -10,8 +10,11 @@ RELEASE    := build/release
 # What `make demo` runs, so that it builds only these.
 DEMO_PROGRAMS := tervix-batch zdepth quantix pixport
 
-BUILD_PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev scdoc libgif-dev
-GUI_PACKAGES   := libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-dejavu-core
+# tervix-depth needs FreeType, fontconfig, its default font and assimp even without the GUI.
+BUILD_PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev scdoc libgif-dev \
+                  libfreetype-dev libfontconfig-dev fonts-dejavu-core libassimp-dev \
+                  libspng-dev zlib1g-dev libjpeg62-turbo-dev
+GUI_PACKAGES   := libsdl2-dev libpng-dev
 TEST_PACKAGES  := xvfb xauth xdotool desktop-file-utils appstream bash-completion
 DEB_PACKAGES   := dpkg-dev file lintian
 BENCH_PACKAGES := libbenchmark-dev netpbm

@@ -39,14 +39,10 @@ NumberedName numbered(std::string_view path) {
     return name;
 }
 
+// Numbered pictures: each frame's job writes its own file, which takes its name in frame order.
 struct NumberedSink final : FrameSink {
-    NumberedName destination;
-    int first = 0;
-
     bool prepare(FrameSlot&) const override { return true; }
-    bool take(engine::Host& host, FrameSlot& slot) override {
-        return write_whole_output(host, frame_name(destination, first + slot.frame), slot.file);
-    }
+    bool take(engine::Host& host, FrameSlot& slot) override { return commit_output(host, slot.output); }
 };
 
 // The files of every frame.
@@ -175,8 +171,7 @@ AnimationResult run_animation(engine::Host& host, const engine::Settings& reques
         }
         default: {
             NumberedSink sink;
-            sink.destination = *files.destinations;
-            sink.first = files.sources.first;
+            plan.to_files = true;
             return result_of(run_frames(host, plan, sink, options.threads));
         }
     }

@@ -25,7 +25,8 @@ struct Runner {
     const FrameSink& sink;
     unsigned line_threads = 1;
     engine::EngineState shared;  // with fresh dots: the one random sequence of all frames
-    std::vector<FrameSlot> slots;
+    std::unique_ptr<FrameSlot[]> slots;
+    int window = 0;         // frames in flight; frame i lives in slot i % window
     std::vector<int> done;  // per slot: the frame it holds finished, or -1
 
     std::mutex mutex;
@@ -35,20 +36,25 @@ struct Runner {
     bool stopping = false;
     bool alone = false;  // no worker thread: the calling thread makes the frames
 
-    int window() const { return int(slots.size()); }
+    FrameSlot& slot(int index) { return slots[std::size_t(index % window)]; }
 };
 
 void job_message(FrameSlot& slot, std::string_view text) {
     slot.messages.message_box(text, engine::kJobErrorCaption, engine::MessageIcon::Stop);
 }
 
-// Runs the job of frame `index` into memory and has the sink prepare it. Any thread.
+// Runs the job of frame `index` into its file or into memory and has the sink prepare it. Any
+// thread.
 void make_frame(Runner& run, int index, FrameSlot& slot) {
     slot.frame = index;
     slot.made = false;
     slot.messages.messages.clear();
-    engine::FileHandle memory(::memfd_create("tervix-frame", MFD_CLOEXEC));
-    if (!memory.is_open()) {
+    abandon_output(slot.output);  // the file of a frame before that was never taken
+    const engine::JobPaths paths = run.plan.paths(index);
+    engine::FileHandle memory;
+    if (run.plan.to_files) {
+        if (!open_output(slot.messages, slot.output, paths.destination)) return;
+    } else if (memory = engine::FileHandle(::memfd_create("tervix-frame", MFD_CLOEXEC)); !memory.is_open()) {
         job_message(slot, "Error trying to allocate memory for the frame");
         return;
     }
@@ -56,9 +62,14 @@ void make_frame(Runner& run, int index, FrameSlot& slot) {
     engine::EngineState& engine = run.plan.fresh_dots ? run.shared : own;
     if (!run.plan.fresh_dots) engine::seed_random(engine.random, run.plan.seed);
     engine.worker_threads = run.line_threads;
-    if (engine::run_job(slot.messages, run.plan.settings, engine, run.plan.paths(index), &memory) != 1 ||
+    const engine::FileHandle& destination = run.plan.to_files ? slot.output.file : memory;
+    if (engine::run_job(slot.messages, run.plan.settings, engine, paths, &destination) != 1 ||
         !slot.messages.messages.empty())
         return;
+    if (run.plan.to_files) {
+        slot.made = true;
+        return;
+    }
     const auto size = memory.size();
     slot.file.resize(size.value_or(0));
     if (!size || !memory.read_exact_at(0, slot.file)) {
@@ -74,13 +85,13 @@ void make_frame(Runner& run, int index, FrameSlot& slot) {
 
 // Claims the next frame when its slot is free; -1 when there is none to claim now. Locked.
 int claim_frame(Runner& run) {
-    if (run.stopping || run.next >= run.plan.count || run.next >= run.taken + run.window()) return -1;
+    if (run.stopping || run.next >= run.plan.count || run.next >= run.taken + run.window) return -1;
     return run.next++;
 }
 
 void finish_frame(Runner& run, int index) {
     std::lock_guard lock(run.mutex);
-    run.done[std::size_t(index % run.window())] = index;
+    run.done[std::size_t(index % run.window)] = index;
     run.changed.notify_all();
 }
 
@@ -94,7 +105,7 @@ void work(Runner& run) {
         });
         if (index < 0) return;
         lock.unlock();
-        make_frame(run, index, run.slots[std::size_t(index % run.window())]);
+        make_frame(run, index, run.slot(index));
         finish_frame(run, index);
         lock.lock();
     }
@@ -107,13 +118,13 @@ void* start_worker(void* runner) {
 
 // Waits until frame `index` is finished, or makes it when there are no workers.
 FrameSlot& wait_for_frame(Runner& run, int index) {
-    FrameSlot& slot = run.slots[std::size_t(index % run.window())];
+    FrameSlot& slot = run.slot(index);
     if (run.alone) {
         make_frame(run, index, slot);
         return slot;
     }
     std::unique_lock lock(run.mutex);
-    run.changed.wait(lock, [&] { return run.done[std::size_t(index % run.window())] == index; });
+    run.changed.wait(lock, [&] { return run.done[std::size_t(index % run.window)] == index; });
     return slot;
 }
 
@@ -147,8 +158,9 @@ bool run_frames(engine::Host& host, const FramePlan& plan, FrameSink& sink, unsi
     const unsigned makers = plan.fresh_dots ? 1 : std::min(all, unsigned(plan.count));
     run.line_threads = plan.fresh_dots ? all : std::max(1u, all / makers);
     engine::seed_random(run.shared.random, plan.seed);
-    run.slots.resize(std::size_t(kFramesInFlightPerThread) * makers);
-    run.done.assign(run.slots.size(), -1);
+    run.window = kFramesInFlightPerThread * int(makers);
+    run.slots = std::make_unique<FrameSlot[]>(std::size_t(run.window));
+    run.done.assign(std::size_t(run.window), -1);
 
     // A thread the system refuses is done without; the calling thread makes what nobody claims.
     std::array<pthread_t, engine::kMaxWorkerThreads> workers;

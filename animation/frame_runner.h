@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "animation/frame_picture.h"
+#include "animation/output_file.h"
 #include "engine/job.h"
 #include "engine/line_batches.h"
 #include "engine/settings.h"
@@ -25,7 +26,8 @@ struct FrameSlot {
     int frame = -1;                  // index of the frame in the sequence
     bool made = false;               // the job and the sink's preparation succeeded
     engine::HeldMessages messages;   // what the job had to say, shown by the calling thread
-    std::vector<uint8_t> file;       // the destination file the job wrote
+    OutputFile output;               // the frame's own file, not yet under its name
+    std::vector<uint8_t> file;       // or the file the job wrote into memory
     FramePicture picture;            // for the sinks that need pixels
 };
 
@@ -49,6 +51,9 @@ struct FramePlan {
     bool fresh_dots = false;
     int count = 0;
     std::function<engine::JobPaths(int index)> paths;  // the files of frame `index`
+    // Each frame is written to its own destination file, under a temporary name that the sink
+    // changes (commit_output) when it takes the frame; else into memory.
+    bool to_files = false;
 };
 
 // Makes the frames on up to `threads` threads (0: one per processor) and gives them to `sink` in

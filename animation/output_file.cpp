@@ -25,10 +25,7 @@ std::string temporary_name(std::string_view path) {
 
 }  // namespace
 
-OutputFile::~OutputFile() {
-    file.close();
-    if (!temporary.empty()) ::unlink(temporary.c_str());
-}
+OutputFile::~OutputFile() { abandon_output(*this); }
 
 bool open_output(engine::Host& host, OutputFile& output, std::string_view path) {
     output.path = path;
@@ -51,14 +48,10 @@ bool commit_output(engine::Host& host, OutputFile& output) {
     return true;
 }
 
-bool write_whole_output(engine::Host& host, std::string_view path, std::span<const uint8_t> bytes) {
-    OutputFile output;
-    if (!open_output(host, output, path)) return false;
-    if (!output.file.write_all(bytes)) {
-        show_error(host, output.path, "Unable to write destination image line");
-        return false;
-    }
-    return commit_output(host, output);
+void abandon_output(OutputFile& output) {
+    output.file.close();
+    if (!output.temporary.empty()) ::unlink(output.temporary.c_str());
+    output.temporary.clear();
 }
 
 }  // namespace animation

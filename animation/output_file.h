@@ -30,7 +30,7 @@ bool open_output(engine::Host& host, OutputFile& output, std::string_view path);
 // file is then removed).
 bool commit_output(engine::Host& host, OutputFile& output);
 
-// Writes `bytes` as the whole file `path`, committed; false after a message.
-bool write_whole_output(engine::Host& host, std::string_view path, std::span<const uint8_t> bytes);
+// Closes the file and removes it, when it was not committed.
+void abandon_output(OutputFile& output);
 
 }  // namespace animation

@@ -13,11 +13,15 @@ namespace bench {
 double run_line_bench();
 void run_job_bench(const std::string& dir);
 void run_animation_bench(const std::string& dir);
+void run_oversample_bench(const std::string& dir);
+void run_reveal_bench();
 }  // namespace bench
 
-// With the argument "animation", only the animation benchmark runs.
+// With the argument "animation", only the animation benchmark runs; with "oversample", only
+// the oversampling benchmark.
 int main(int argc, char** argv) {
     const bool animation_only = argc > 1 && std::string(argv[1]) == "animation";
+    const bool oversample_only = argc > 1 && std::string(argv[1]) == "oversample";
     const char* tmp = std::getenv("TMPDIR");
     const std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/tervix-bench-" + std::to_string(::getpid());
     std::error_code error;
@@ -34,13 +38,19 @@ int main(int argc, char** argv) {
                         std::thread::hardware_concurrency());
         std::fclose(load);
     }
-    if (!animation_only) {
+    if (!animation_only && !oversample_only) {
         bench::run_line_bench();
         std::fflush(stdout);
         bench::run_job_bench(dir);
+        std::fflush(stdout);
     }
+    if (!animation_only) bench::run_oversample_bench(dir);
     std::fflush(stdout);
-    bench::run_animation_bench(dir);
+    if (!oversample_only) bench::run_animation_bench(dir);
+    if (!animation_only && !oversample_only) {
+        std::fflush(stdout);
+        bench::run_reveal_bench();
+    }
     std::filesystem::remove_all(dir, error);
     return 0;
 }

@@ -13,18 +13,23 @@
 namespace engine {
 namespace {
 
-// Positions of a line with their separations given, for the ring: a shift is the pattern
-// width less the separation, as in the shift table.
-struct SeparationLevels {
-    const int16_t* separation;
-    int count;
+// Sub-pixels of an oversampled line for the ring: sub-pixel i takes the separation of the
+// full-precision depth of pixel i / n, and a shift is the pattern width less the separation, as
+// in the shift table. Runs of equal separation are found pixel by pixel.
+struct SubpixelLevels {
+    const uint16_t* depth;
+    const int16_t* separation_of_depth;
+    int n;
+    int width;  // pixels
     int pattern;
 
-    int shift(int x) const { return pattern - separation[x]; }
-    int end_of_run(int from, int x, int) const {
-        const int16_t value = separation[x];
-        while (from < count && separation[from] == value) ++from;
-        return from;
+    int separation(int pixel) const { return separation_of_depth[depth[pixel]]; }
+    int shift(int x) const { return pattern - separation(x / n); }
+    int end_of_run(int, int x, int shift) const {
+        const int value = pattern - shift;
+        int pixel = x / n + 1;
+        while (pixel < width && separation(pixel) == value) ++pixel;
+        return pixel * n;
     }
 };
 
@@ -55,8 +60,20 @@ void draw_fine_guide_dots(const FineLine& fine, int guide_lines, std::span<int16
 template <class ColorOf>
 void average_row(const FineLine& fine, const int16_t* positions, const ColorOf& color_of, uint8_t* row) {
     const int n = fine.subpixels;
-    const uint32_t half = uint32_t(n) / 2;
-    for (int x = 0; x < fine.width; ++x, positions += n) {
+    const uint8_t* mean = fine.mean_of_sum.data();
+    const int step = fine.mirror ? -1 : 1;
+    if (fine.grey) {
+        uint8_t* out = row + (fine.mirror ? fine.width - 1 : 0);
+        for (int x = 0; x < fine.width; ++x, positions += n, out += step) {
+            uint32_t sum = 0;
+            for (int j = 0; j < n; ++j) sum += color_of(positions[j]) & 0xFF;
+            *out = mean[sum];
+        }
+        return;
+    }
+    uint8_t* out = row + (fine.mirror ? 3 * (fine.width - 1) : 0);
+    const int first = fine.red_first ? 2 : 0;  // the byte of blue
+    for (int x = 0; x < fine.width; ++x, positions += n, out += 3 * step) {
         uint32_t red = 0, green = 0, blue = 0;
         for (int j = 0; j < n; ++j) {
             const uint32_t rgb = color_of(positions[j]);
@@ -64,13 +81,9 @@ void average_row(const FineLine& fine, const int16_t* positions, const ColorOf& 
             green += (rgb >> 8) & 0xFF;
             blue += rgb & 0xFF;
         }
-        if (fine.grey) {
-            *row++ = uint8_t((green + half) / uint32_t(n));
-        } else {
-            *row++ = uint8_t((blue + half) / uint32_t(n));
-            *row++ = uint8_t((green + half) / uint32_t(n));
-            *row++ = uint8_t((red + half) / uint32_t(n));
-        }
+        out[first] = mean[blue];
+        out[1] = mean[green];
+        out[2 - first] = mean[red];
     }
 }
 
@@ -83,34 +96,46 @@ uint32_t background_color(const BackgroundImage& background, uint32_t value) {
     return uint32_t(quad.rgbRed) << 16 | uint32_t(quad.rgbGreen) << 8 | quad.rgbBlue;
 }
 
-// Smooths and inverts the depth line as the settings ask, at full precision when oversampled
-// (`full`, from `levels` unless `widen` is false and it holds the line already), and gives the
-// separation of every position in sub-pixels.
-std::span<const int16_t> separations_of_line(const FineLine& fine, std::span<int16_t> levels,
-                                             std::span<uint16_t> full, bool widen,
-                                             FineWorkspace& workspace) {
+// Smooths and inverts the depth line as the settings ask: at full precision when oversampled
+// (`full`, from `levels` unless `widen` is false and it holds the line already; the source
+// pixels from `precise` when the source gave them).
+void prepare_depth(const FineLine& fine, std::span<int16_t> levels, std::span<uint16_t> full, bool widen,
+                   std::span<const uint16_t> precise = {}) {
     if (fine.subpixels > 1) {
         if (widen) widen_depth_line(levels, full, fine.depth_count);
+        if (precise.size() >= std::size_t(fine.width) && full.size() >= std::size_t(fine.lead_in + fine.width))
+            std::copy_n(precise.begin(), fine.width, full.begin() + fine.lead_in);
         if (fine.filter) filter_depth_line(full, fine.depth_count);
         if (fine.converging) invert_depth_line(full, fine.depth_count);
     } else {
         if (fine.filter) filter_depth_line(levels, fine.depth_count);
         if (fine.converging) invert_depth_line(levels, fine.depth_count);
     }
+}
+
+// The separation of every position in sub-pixels. A symmetric link is centred on its point; the
+// ring's depth decides the link that ends at its position, half a pattern to the right of the
+// point (no lead-in for the Dual-Image Stereogram, whose ring takes the depth of its own
+// position).
+std::span<const int16_t> separations_of_line(const FineLine& fine, std::span<const int16_t> levels,
+                                             std::span<const uint16_t> full, FineWorkspace& workspace) {
     int16_t* separation = workspace.separation.data();
-    // A symmetric link is centred on its point; the ring's depth decides the link that ends at
-    // its position, half a pattern to the right of the point (no lead-in for the Dual-Image
-    // Stereogram, whose ring takes the depth of its own position).
     fill_separations(fine, levels, full, fine.hidden_surfaces ? fine.lead_in : 0, separation);
     return {separation, std::size_t(fine.positions)};
 }
 
-int32_t link_separations(const FineLine& fine, std::span<const int16_t> separations, int line_index,
-                         FineWorkspace& workspace, std::span<int32_t> dot_of_pixel) {
-    if (fine.hidden_surfaces)
-        return link_symmetric(separations, line_index, workspace.same, dot_of_pixel);
-    return link_runs(SeparationLevels{separations.data(), fine.positions, fine.pattern}, fine.positions,
-                     fine.pattern - separations[0], separations[0], *workspace.fresh, dot_of_pixel.data());
+int32_t link_prepared_line(const FineLine& fine, std::span<const int16_t> levels,
+                           std::span<const uint16_t> full, int line_index, FineWorkspace& workspace,
+                           std::span<int32_t> dot_of_pixel) {
+    if (!fine.hidden_surfaces) {
+        const SubpixelLevels subpixels{full.data(), fine.full_separation.data(), fine.subpixels, fine.width,
+                                       fine.pattern};
+        const int start = subpixels.separation(0);
+        return link_runs(subpixels, fine.positions, fine.pattern - start, start, *workspace.fresh,
+                         dot_of_pixel.data());
+    }
+    const auto separations = separations_of_line(fine, levels, full, workspace);
+    return link_symmetric(separations, line_index, workspace.same, dot_of_pixel);
 }
 
 }  // namespace
@@ -133,6 +158,9 @@ FineLine make_fine_line(const Settings& settings, const ShiftTable& shifts,
     fine.shifts = &shifts;
     fine.coloring = make_line_params(settings, shifts, fine.positions, height);
     std::copy(palette.begin(), palette.end(), fine.palette.begin());
+    const uint32_t half = uint32_t(fine.subpixels) / 2;
+    for (uint32_t sum = 0; sum < fine.mean_of_sum.size(); ++sum)
+        fine.mean_of_sum[sum] = uint8_t(std::min<uint32_t>((sum + half) / uint32_t(fine.subpixels), 255));
     if (fine.subpixels > 1) {
         // The table's rule on the unrounded depth, kept at the nearest sub-pixel.
         const ShiftRule rule = make_shift_rule(settings);
@@ -165,24 +193,27 @@ bool prepare_fine_workspace(FineWorkspace& workspace, const FineLine& fine) {
 }
 
 int32_t link_fine_line(const FineLine& fine, std::span<int16_t> depth, int line_index,
-                       FineWorkspace& workspace, std::span<int32_t> dot_of_pixel) {
+                       FineWorkspace& workspace, std::span<int32_t> dot_of_pixel,
+                       std::span<const uint16_t> precise) {
     if (fine.width <= 0) return 0;
-    const auto separations = separations_of_line(fine, depth, workspace.depth, true, workspace);
-    return link_separations(fine, separations, line_index, workspace, dot_of_pixel);
+    prepare_depth(fine, depth, workspace.depth, true, precise);
+    return link_prepared_line(fine, depth, workspace.depth, line_index, workspace, dot_of_pixel);
 }
 
 int32_t link_full_depth_line(const FineLine& fine, std::span<uint16_t> depth, int line_index,
                              FineWorkspace& workspace, std::span<int32_t> dot_of_pixel) {
     if (fine.width <= 0 || fine.subpixels < 2) return 0;
-    const auto separations = separations_of_line(fine, {}, depth, false, workspace);
-    return link_separations(fine, separations, line_index, workspace, dot_of_pixel);
+    prepare_depth(fine, {}, depth, false);
+    return link_prepared_line(fine, {}, depth, line_index, workspace, dot_of_pixel);
 }
 
 std::span<const int16_t> link_fine_dual_line(const FineLine& fine, std::span<int16_t> depth,
-                                             int line_index, FineWorkspace& workspace) {
+                                             int line_index, FineWorkspace& workspace,
+                                             std::span<const uint16_t> precise) {
     const std::span<int16_t> columns(workspace.columns.data(), std::size_t(std::max(fine.positions, 0)));
     if (fine.width <= 0) return columns;
-    const auto separations = separations_of_line(fine, depth, workspace.depth, true, workspace);
+    prepare_depth(fine, depth, workspace.depth, true, precise);
+    const auto separations = separations_of_line(fine, depth, workspace.depth, workspace);
     if (!fine.hidden_surfaces) {
         generate_dual_columns(separations, fine.pattern, *workspace.queue, columns);
         return columns;

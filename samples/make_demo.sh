@@ -33,6 +33,8 @@ stereogram sphere_custom.tga    --style custom --color-file "$samples/sunset.klr
 stereogram letters_custom.bmp   --style custom --color-file "$samples/sunset.klr" --pattern-width 80 "$samples/letters.bmp"
 stereogram sphere_dual.tga      --style dual --background "$samples/marble.tga" "$samples/sphere.tga"
 stereogram letters_dual.bmp     --style dual --background "$samples/marble.bmp" "$samples/letters.bmp"
+# An animation: the swinging ball's depth frames made into a looping GIF (samples/ball.gif).
+stereogram ball.gif             --pattern-width 50 --fps 10 "$samples/ball/ball_%02d.bmp"
 
 # The converters: a ray tracer's depth image to greyscale and on to a 16-colour depth drawing,
 # and a depth drawing to a Targa image, each made into a stereogram.

@@ -9,6 +9,8 @@ marble.tga   true-colour Targa (Type 2, 24-bit), 90 x 90: a marble texture that 
 marble.bmp   the same texture as a 256-colour BMP, for BMP destinations.
 raytraced.tga  depth-encoded true-colour Targa (Type 2, 24-bit), 240 x 160, as a ray tracer
              writes it: two balls over empty space, for the depth image converter zdepth.
+ball/ball_00.bmp to ball_11.bmp  16-colour BMP frames, 200 x 100: a ball that swings from left
+             to right and back, for the animated GIF of the demo.
 Run it from anywhere; the files land beside this script.
 """
 import math
@@ -166,6 +168,33 @@ def write_raytraced(path, width=240, height=160):
         f.write(header + pixels)
 
 
+def write_ball_frames(folder, frames=12, width=200, height=100):
+    # Palette entry i is a colour the source reader takes for depth 16 * i: its blue, green and
+    # red bits are those the depth table keys on.
+    keys = [0x00, 0x02, 0x08, 0x0A, 0x80, 0x82, 0x88, 0x8A, 0xCF, 0x03, 0x0C, 0x0F, 0xF0, 0xF3, 0xFC, 0xFF]
+    palette = [((k & 0x03) << 6, (k & 0x0C) << 4, k & 0xF0) for k in keys]
+    os.makedirs(folder, exist_ok=True)
+    row_bytes = (width * 4 + 31) // 32 * 4
+    radius = height * 0.35
+    for k in range(frames):
+        cx = width * 0.3 + width * 0.4 * (1 - math.cos(2 * math.pi * k / frames)) / 2
+        cy = height * 0.5
+        rows = []
+        for y in reversed(range(height)):  # stored bottom to top
+            levels = []
+            for x in range(width):
+                r2 = ((x - cx) ** 2 + (y - cy) ** 2) / radius ** 2
+                levels.append(min(15, int(6 + 10 * math.sqrt(1 - r2))) if r2 < 1 else 0)
+            packed = bytes((levels[i] << 4) | levels[i + 1] for i in range(0, width, 2))
+            rows.append(packed + bytes(row_bytes - len(packed)))
+        offset = 14 + 40 + 16 * 4
+        header = struct.pack("<2sIHHI", b"BM", offset + row_bytes * height, 0, 0, offset)
+        info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, 0, 0, 0, 0, 16, 0)
+        quads = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in palette)
+        with open(os.path.join(folder, "ball_%02d.bmp" % k), "wb") as f:
+            f.write(header + info + quads + b"".join(rows))
+
+
 if __name__ == "__main__":
     write_sphere(os.path.join(HERE, "sphere.tga"))
     write_letters(os.path.join(HERE, "letters.bmp"))
@@ -173,3 +202,4 @@ if __name__ == "__main__":
     write_marble_targa(os.path.join(HERE, "marble.tga"), marble)
     write_marble_bmp(os.path.join(HERE, "marble.bmp"), marble)
     write_raytraced(os.path.join(HERE, "raytraced.tga"))
+    write_ball_frames(os.path.join(HERE, "ball"))

@@ -1,0 +1,144 @@
+#include "depthmap/command_line.h"
+
+#include <charconv>
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace depthmap {
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: tervix-depth --text TEXT [--font NAME] [--size WxH] [--bevel PX] [--format png|tga] OUT\n"
+    "       tervix-depth --model FILE [--size WxH] [--view VIEW] [--format png|tga] OUT\n"
+    "Makes a depth map for tervix and tervix-batch: a 16-bit greyscale PNG with the far plane 0\n"
+    "and the nearest point 65535, or an 8-bit greyscale Targa (Type 3).\n"
+    "\n"
+    "  --text TEXT      draws TEXT as a raised plateau, centred and scaled to fill the picture\n"
+    "                   inside a margin; \\n (or a line end) starts a new line\n"
+    "  --font NAME      the font as fontconfig names it (default \"DejaVu Sans:bold\")\n"
+    "  --bevel PX       rounds the text's edges over PX pixels (default 0: sharp edges)\n"
+    "  --model FILE     draws a 3-D model (STL, OBJ, PLY, glTF, ...) seen orthographically,\n"
+    "                   scaled and centred, nearer points higher\n"
+    "  --view VIEW      front (default), top, side, or YAW,PITCH[,ROLL] in degrees: the model\n"
+    "                   turned about its y axis, then x, then z, and seen from the front\n"
+    "  --size WxH       the picture's size in pixels, each 1-8191 (default 800x600)\n"
+    "  --format png|tga the file kind (default png; tga when OUT ends in .tga)\n"
+    "  --help  --version\n"
+    "\n"
+    "Exit status: 0 on success, 1 when the map cannot be made or written, 2 for a bad command line.\n";
+
+bool ends_with_tga(std::string_view path) {
+    if (path.size() < 4) return false;
+    const std::string_view tail = path.substr(path.size() - 4);
+    constexpr std::string_view kTga = ".tga";
+    for (std::size_t i = 0; i < 4; ++i)
+        if ((tail[i] | 0x20) != kTga[i]) return false;
+    return true;
+}
+
+std::optional<int> parse_int(std::string_view text, int low, int high) {
+    int value = 0;
+    const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (problem != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+bool parse_size(std::string_view text, int& width, int& height) {
+    const std::size_t cross = text.find_first_of("xX");
+    if (cross == std::string_view::npos) return false;
+    const auto w = parse_int(text.substr(0, cross), 1, kMaxSide);
+    const auto h = parse_int(text.substr(cross + 1), 1, kMaxSide);
+    if (!w || !h) return false;
+    width = *w;
+    height = *h;
+    return true;
+}
+
+}  // namespace
+
+std::string_view usage_text() { return kUsage; }
+
+ParseOutcome parse_command_line(std::span<const std::string_view> args, DepthOptions& options,
+                                std::string& error) {
+    bool text_given = false, model_given = false, format_given = false, options_ended = false;
+    std::vector<std::string_view> operands;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        if (options_ended || arg.size() < 2 || arg.substr(0, 2) != "--") {
+            operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            options_ended = true;
+            continue;
+        }
+        if (arg == "--help") return ParseOutcome::Help;
+        if (arg == "--version") return ParseOutcome::Version;
+        std::string_view name = arg, value;
+        bool has_value = false;
+        if (const std::size_t equals = arg.find('='); equals != std::string_view::npos) {
+            name = arg.substr(0, equals);
+            value = arg.substr(equals + 1);
+            has_value = true;
+        }
+        constexpr std::string_view kValued[] = {"--text", "--font", "--size", "--bevel",
+                                                "--model", "--view", "--format"};
+        if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued)) {
+            error = "unknown option " + std::string(name);
+            return ParseOutcome::Error;
+        }
+        if (!has_value) {
+            if (i + 1 >= args.size()) {
+                error = "option " + std::string(name) + " needs a value";
+                return ParseOutcome::Error;
+            }
+            value = args[++i];
+        }
+        const auto bad_value = [&](std::string_view why) {
+            error = "bad value for " + std::string(name) + ": \"" + std::string(value) + "\" (" +
+                    std::string(why) + ")";
+            return ParseOutcome::Error;
+        };
+        if (name == "--text") {
+            options.text.text = std::string(value);
+            text_given = true;
+        } else if (name == "--font") {
+            if (value.empty()) return bad_value("a font name");
+            options.text.font = std::string(value);
+        } else if (name == "--size") {
+            if (!parse_size(value, options.text.width, options.text.height))
+                return bad_value("WxH, each 1-8191");
+        } else if (name == "--bevel") {
+            const auto bevel = parse_int(value, 0, kMaxBevel);
+            if (!bevel) return bad_value("pixels, 0-8191");
+            options.text.bevel = float(*bevel);
+        } else if (name == "--model") {
+            options.model_path = std::string(value);
+            model_given = true;
+        } else if (name == "--view") {
+            const auto view = parse_view(value);
+            if (!view) return bad_value("front, top, side or YAW,PITCH[,ROLL]");
+            options.view = *view;
+        } else if (name == "--format") {
+            if (value != "png" && value != "tga") return bad_value("png or tga");
+            options.kind = value == "tga" ? DepthFileKind::Targa8 : DepthFileKind::Png16;
+            format_given = true;
+        }
+    }
+    if (text_given == model_given) {
+        error = "give either --text or --model";
+        return ParseOutcome::Error;
+    }
+    if (operands.size() != 1) {
+        error = operands.empty() ? "no output file given" : "give one output file";
+        return ParseOutcome::Error;
+    }
+    options.source = text_given ? DepthSource::Text : DepthSource::Model;
+    options.output = std::string(operands[0]);
+    if (!format_given && ends_with_tga(options.output)) options.kind = DepthFileKind::Targa8;
+    return ParseOutcome::Run;
+}
+
+}  // namespace depthmap

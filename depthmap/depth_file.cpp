@@ -1,0 +1,50 @@
+#include "depthmap/depth_file.h"
+
+#include <array>
+#include <vector>
+
+#include "engine/file_handle.h"
+#include "engine/image_records.h"
+
+namespace depthmap {
+namespace {
+
+// Type 3, 8 bits per pixel, rows stored bottom to top.
+std::vector<uint8_t> encode_targa8(const DepthImage& image) {
+    engine::TARGAFILEHEADER header;
+    header.image_type = engine::kTargaGreyscale;
+    header.width = uint16_t(image.width);
+    header.height = uint16_t(image.height);
+    header.pixel_depth = 8;
+    std::vector<uint8_t> bytes(engine::kTargaHeaderSize +
+                               std::size_t(image.width) * std::size_t(image.height));
+    engine::encode_targa_header(header, bytes);
+    std::size_t at = engine::kTargaHeaderSize;
+    for (int y = image.height - 1; y >= 0; --y)
+        for (int x = 0; x < image.width; ++x) bytes[at++] = depth_to_8_bits(image.at(x, y));
+    return bytes;
+}
+
+bool write_file(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {
+    engine::FileHandle file = engine::create_for_writing(path);
+    if (!file.is_open()) {
+        error = "cannot create " + path;
+        return false;
+    }
+    if (!file.write_all(bytes) || !file.close()) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool save_depth_image(const std::string& path, const DepthImage& image, DepthFileKind kind,
+                      std::string& error) {
+    if (kind == DepthFileKind::Targa8) return write_file(path, encode_targa8(image), error);
+    error = "PNG output is not available in this build";
+    return false;
+}
+
+}  // namespace depthmap
