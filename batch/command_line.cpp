@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "batch/animation_options.h"
+#include "engine/file_kinds.h"
 #include "engine/generate_check.h"
 #include "engine/named_colors.h"
 
@@ -17,13 +18,16 @@ using engine::Settings;
 
 constexpr std::string_view kUsage =
     "Usage: tervix-batch [OPTIONS] SOURCE DESTINATION\n"
-    "Makes a random-dot stereogram of the depth image SOURCE (a 16-colour BMP or a Targa file)\n"
-    "into DESTINATION, of the same type (Targa when its extension starts with .tga).\n"
+    "Makes a random-dot stereogram of the depth image SOURCE (a PNG or JPEG picture, a 16-colour\n"
+    "BMP or a Targa file) into DESTINATION: a PNG when its name ends in .png, else a file of the\n"
+    "source's type (Targa when its extension starts with .tga, else BMP). A SOURCE \"-\" is read\n"
+    "from standard input; a DESTINATION \"-\" is a PNG written to standard output.\n"
     "\n"
     "  --style bw|random|custom|dual     output style (default bw)\n"
     "  --pattern-width N   10-3000, default 60      --density N       1-99, default 50\n"
     "  --depth-factor N    1-100, default 50        --ppi N           10-4000, default 80\n"
-    "  --channel red|green|blue                     depth channel of Targa sources (default red)\n"
+    "  --channel red|green|blue                     depth channel of colour sources (default red)\n"
+    "  --invert                 near and far swapped (for depth maps that show near as dark)\n"
     "  --guide-dots  --converging  --maximize-depth  --filter\n"
     "  --oversample N      1-8, default 1: links and colours each line N times as wide, from\n"
     "                      the depth at full precision, and writes each pixel as the mean of its\n"
@@ -60,7 +64,8 @@ struct FlagOption {
     int16_t Settings::*field;
 };
 
-constexpr std::array<FlagOption, 5> kFlagOptions = {{
+constexpr std::array<FlagOption, 6> kFlagOptions = {{
+    {"--invert", &Settings::invert_depth},
     {"--guide-dots", &Settings::guide_dots},
     {"--converging", &Settings::converging},
     {"--maximize-depth", &Settings::maximize_depth},
@@ -264,6 +269,7 @@ ParseOutcome parse_command_line(std::span<const std::string_view> args, BatchOpt
     options.paths.source = operands[0];
     options.paths.destination = operands[1];
     options.settings.destination_is_targa = engine::is_targa_name(operands[1]) ? 1 : 0;
+    options.settings.destination_is_png = engine::names_png_destination(operands[1]) ? 1 : 0;
     return check_combination(options, error) ? ParseOutcome::Run : ParseOutcome::Error;
 }
 

@@ -98,7 +98,9 @@ void decode_bmp_source_row(const SourceImage& source, const Settings& settings,
                            std::span<const uint8_t> row, std::span<int16_t> overlay) {
     // A row is whole groups of eight pixels (four bytes), so the last group may give entries
     // for padding nibbles past the width; nothing reads them.
-    const auto& depth = source.palette_depth;
+    std::array<int16_t, kBmpSourcePaletteEntries> depth{};
+    for (std::size_t i = 0; i < depth.size(); ++i)
+        depth[i] = int16_t(settings.invert_depth ? 255 - source.palette_depth[i] : source.palette_depth[i]);
     int16_t* out = overlay.data();
     const int16_t first = depth[row[0] >> 4];
     for (int i = 0; i < source_lead_in(settings); ++i) *out++ = first;

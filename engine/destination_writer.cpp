@@ -2,21 +2,16 @@
 // Color RDS; the dispatch by style and format.
 #include "engine/destination_writer.h"
 
+#include <algorithm>
+
 #include "engine/destination_writer_internal.h"
 
 namespace engine {
 
-namespace {
-
-// Random Color Targa map entry i: bit 0 red, bit 1 green, bit 2 blue; 255 below 8, else 128.
-constexpr int kRandomColorTargaEntries = 16;
-
 int targa_map_entries(int16_t style) {
     if (style == kBlackWhite) return 2;
-    return style == kRandomColor ? kRandomColorTargaEntries : kPaletteSize;
+    return style == kRandomColor ? 16 : kPaletteSize;  // the fixed map of Random Color
 }
-
-}  // namespace
 
 void show_destination_error(Host& host, std::string_view text) {
     host.message_box(text, kDestinationErrorCaption, MessageIcon::Stop);
@@ -67,7 +62,7 @@ bool write_targa_headers(Host& host, FileHandle& file, const SourceImage& source
     header.color_map_first_entry = 0;
     header.width = uint16_t(source.width);
     header.height = uint16_t(source.height);
-    const bool from_targa = source.format == SourceFormat::Targa;
+    const bool from_targa = is_targa_like(source.format);  // PNG, JPEG: a top-to-bottom Targa
     header.x_origin = from_targa ? source.targa_header.x_origin : 0;
     header.y_origin = from_targa ? source.targa_header.y_origin : 0;
     header.image_descriptor = from_targa ? source.targa_header.image_descriptor : 0;

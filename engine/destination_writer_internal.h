@@ -9,6 +9,9 @@ inline constexpr std::string_view kLineWriteMessage = "Unable to write destinati
 
 void show_destination_error(Host& host, std::string_view text);
 
+// Entries of a Targa destination's colour map: 2, 16 (the fixed Random Color map) or 256.
+int targa_map_entries(int16_t style);
+
 // Writes BITMAPFILEHEADER, BITMAPINFOHEADER (width and height of the source) and the palette.
 bool write_bmp_headers(Host& host, FileHandle& file, const SourceImage& source,
                        int bits_per_pixel, std::span<const uint8_t> palette);

@@ -74,6 +74,8 @@ bool FileHandle::seek(uint64_t offset) {
     return ::lseek(descriptor_, off_t(offset), SEEK_SET) == off_t(offset);
 }
 
+bool FileHandle::is_seekable() const { return ::lseek(descriptor_, 0, SEEK_CUR) >= 0; }
+
 std::optional<uint64_t> FileHandle::size() const {
     struct stat status {};
     if (::fstat(descriptor_, &status) != 0 || status.st_size < 0) return std::nullopt;

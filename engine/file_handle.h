@@ -40,6 +40,8 @@ public:
     // Writes until every byte is written or an error: returns the bytes written.
     std::size_t write_up_to(std::span<const uint8_t> bytes);
     bool seek(uint64_t offset);
+    // False for pipes and terminals, which are read and written in order only.
+    bool is_seekable() const;
     std::optional<uint64_t> size() const;
 
 private:

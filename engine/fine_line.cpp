@@ -61,15 +61,19 @@ template <class ColorOf>
 void average_row(const FineLine& fine, const int16_t* positions, const ColorOf& color_of, uint8_t* row) {
     const int n = fine.subpixels;
     const uint8_t* mean = fine.mean_of_sum.data();
+    const int step = fine.mirror ? -1 : 1;
     if (fine.grey) {
-        for (int x = 0; x < fine.width; ++x, positions += n) {
+        uint8_t* out = row + (fine.mirror ? fine.width - 1 : 0);
+        for (int x = 0; x < fine.width; ++x, positions += n, out += step) {
             uint32_t sum = 0;
             for (int j = 0; j < n; ++j) sum += color_of(positions[j]) & 0xFF;
-            *row++ = mean[sum];
+            *out = mean[sum];
         }
         return;
     }
-    for (int x = 0; x < fine.width; ++x, positions += n) {
+    uint8_t* out = row + (fine.mirror ? 3 * (fine.width - 1) : 0);
+    const int first = fine.red_first ? 2 : 0;  // the byte of blue
+    for (int x = 0; x < fine.width; ++x, positions += n, out += 3 * step) {
         uint32_t red = 0, green = 0, blue = 0;
         for (int j = 0; j < n; ++j) {
             const uint32_t rgb = color_of(positions[j]);
@@ -77,9 +81,9 @@ void average_row(const FineLine& fine, const int16_t* positions, const ColorOf& 
             green += (rgb >> 8) & 0xFF;
             blue += rgb & 0xFF;
         }
-        *row++ = mean[blue];
-        *row++ = mean[green];
-        *row++ = mean[red];
+        out[first] = mean[blue];
+        out[1] = mean[green];
+        out[2 - first] = mean[red];
     }
 }
 
@@ -93,10 +97,14 @@ uint32_t background_color(const BackgroundImage& background, uint32_t value) {
 }
 
 // Smooths and inverts the depth line as the settings ask: at full precision when oversampled
-// (`full`, from `levels` unless `widen` is false and it holds the line already).
-void prepare_depth(const FineLine& fine, std::span<int16_t> levels, std::span<uint16_t> full, bool widen) {
+// (`full`, from `levels` unless `widen` is false and it holds the line already; the source
+// pixels from `precise` when the source gave them).
+void prepare_depth(const FineLine& fine, std::span<int16_t> levels, std::span<uint16_t> full, bool widen,
+                   std::span<const uint16_t> precise = {}) {
     if (fine.subpixels > 1) {
         if (widen) widen_depth_line(levels, full, fine.depth_count);
+        if (precise.size() >= std::size_t(fine.width) && full.size() >= std::size_t(fine.lead_in + fine.width))
+            std::copy_n(precise.begin(), fine.width, full.begin() + fine.lead_in);
         if (fine.filter) filter_depth_line(full, fine.depth_count);
         if (fine.converging) invert_depth_line(full, fine.depth_count);
     } else {
@@ -185,9 +193,10 @@ bool prepare_fine_workspace(FineWorkspace& workspace, const FineLine& fine) {
 }
 
 int32_t link_fine_line(const FineLine& fine, std::span<int16_t> depth, int line_index,
-                       FineWorkspace& workspace, std::span<int32_t> dot_of_pixel) {
+                       FineWorkspace& workspace, std::span<int32_t> dot_of_pixel,
+                       std::span<const uint16_t> precise) {
     if (fine.width <= 0) return 0;
-    prepare_depth(fine, depth, workspace.depth, true);
+    prepare_depth(fine, depth, workspace.depth, true, precise);
     return link_prepared_line(fine, depth, workspace.depth, line_index, workspace, dot_of_pixel);
 }
 
@@ -199,10 +208,11 @@ int32_t link_full_depth_line(const FineLine& fine, std::span<uint16_t> depth, in
 }
 
 std::span<const int16_t> link_fine_dual_line(const FineLine& fine, std::span<int16_t> depth,
-                                             int line_index, FineWorkspace& workspace) {
+                                             int line_index, FineWorkspace& workspace,
+                                             std::span<const uint16_t> precise) {
     const std::span<int16_t> columns(workspace.columns.data(), std::size_t(std::max(fine.positions, 0)));
     if (fine.width <= 0) return columns;
-    prepare_depth(fine, depth, workspace.depth, true);
+    prepare_depth(fine, depth, workspace.depth, true, precise);
     const auto separations = separations_of_line(fine, depth, workspace.depth, workspace);
     if (!fine.hidden_surfaces) {
         generate_dual_columns(separations, fine.pattern, *workspace.queue, columns);

@@ -40,6 +40,8 @@ struct FineLine {
     bool converging = false;
     bool dual = false;     // Dual-Image Stereogram: positions show background columns
     bool grey = false;     // rows of one grey byte per pixel, else blue, green, red
+    bool red_first = false;  // rows of red, green, blue (PNG) instead
+    bool mirror = false;     // rows written right to left
     const ShiftTable* shifts = nullptr;      // whole-pixel separations (one sub-pixel)
     std::vector<int16_t> full_separation;    // sub-pixels per full-precision depth (oversampled)
     LineParams coloring;                     // the random-dot colouring, `positions` wide
@@ -71,9 +73,12 @@ bool prepare_fine_workspace(FineWorkspace& workspace, const FineLine& fine);
 
 // Smooths and inverts `depth` (levels 0-255, as read) as the settings ask, at full precision
 // when oversampled, and links the line's positions; dot_of_pixel (fine.positions entries)
-// receives the dot of every position. Returns the dot count.
+// receives the dot of every position. Returns the dot count. `precise`, when the source gives
+// it, holds the depth of its pixels at full precision (0-65535, one per pixel, no lead-in),
+// which an oversampled line takes in place of the levels.
 int32_t link_fine_line(const FineLine& fine, std::span<int16_t> depth, int line_index,
-                       FineWorkspace& workspace, std::span<int32_t> dot_of_pixel);
+                       FineWorkspace& workspace, std::span<int32_t> dot_of_pixel,
+                       std::span<const uint16_t> precise = {});
 
 // The same for an oversampled line whose depth line (lead-in included) is at full precision
 // already, 0-65535; it is smoothed and inverted in place.
@@ -84,7 +89,8 @@ int32_t link_full_depth_line(const FineLine& fine, std::span<uint16_t> depth, in
 // in sub-pixels of the background (column / subpixels is the background's pixel), and returns
 // them.
 std::span<const int16_t> link_fine_dual_line(const FineLine& fine, std::span<int16_t> depth,
-                                             int line_index, FineWorkspace& workspace);
+                                             int line_index, FineWorkspace& workspace,
+                                             std::span<const uint16_t> precise = {});
 
 // Dual-Image Stereogram, oversampled: the file row, each pixel the mean colour of the
 // background pixels of its sub-pixels, from `background.row`.

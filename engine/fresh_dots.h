@@ -90,7 +90,7 @@ inline int end_of_level(const int16_t* depth, int from, int width, int16_t level
 // x. The ring starts as `length` new indices 0, 1, ..., length - 1, and `shift` is the shift of
 // its start. Stretches of equal shift are done at once. Returns the line's dot count.
 template <class Levels, class Fresh>
-inline int32_t link_runs(const Levels& levels, int width, int shift, int32_t length, Fresh& fresh,
+inline int32_t link_runs(const Levels levels, int width, int shift, int32_t length, Fresh& fresh,
                          int32_t* dot_of_pixel) {
     fresh.runs[0] = DotRun{0, length};
     fresh.count = 1;

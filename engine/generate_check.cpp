@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include "engine/file_kinds.h"
 #include "engine/settings.h"
 
 namespace engine {
@@ -18,10 +19,19 @@ bool is_targa_name(std::string_view path) {
 }
 
 NamedKind named_kind(std::string_view path) {
+    if (path == kStandardStream) return NamedKind::Stream;
+    if (has_extension(path, ".png")) return NamedKind::Png;
+    if (names_png_or_jpeg(path)) return NamedKind::Jpeg;
     return is_targa_name(path) ? NamedKind::Targa : NamedKind::Bmp;
 }
 
-bool destination_can_follow(NamedKind destination, NamedKind model) { return destination == model; }
+bool destination_can_follow(NamedKind destination, NamedKind model) {
+    if (destination == NamedKind::Png || destination == NamedKind::Stream) return true;
+    if (model == NamedKind::Stream) return true;
+    if (destination == NamedKind::Jpeg) destination = NamedKind::Bmp;  // written as a BMP
+    if (model == NamedKind::Png || model == NamedKind::Jpeg) model = NamedKind::Targa;
+    return destination == model;
+}
 
 bool same_file(std::string_view a, std::string_view b) {
     if (a == b) return true;
@@ -34,7 +44,9 @@ bool same_file(std::string_view a, std::string_view b) {
 }
 
 std::optional<std::string_view> generate_check(int16_t output_style, const JobPaths& paths) {
-    if (same_file(paths.source, paths.destination) || same_file(paths.source, paths.background) ||
+    // "-" as source and destination is standard input and standard output: two files.
+    const bool pipe_through = paths.source == kStandardStream && paths.destination == kStandardStream;
+    if ((!pipe_through && same_file(paths.source, paths.destination)) || same_file(paths.source, paths.background) ||
         same_file(paths.destination, paths.background))
         return "Source, Destination, and Background files must be different";
     const NamedKind destination = named_kind(paths.destination);

@@ -18,6 +18,7 @@
 #include "engine/file_handle.h"
 #include "engine/line_batches.h"
 #include "engine/line_generator.h"
+#include "engine/png_destination.h"
 #include "engine/shift_table.h"
 #include "engine/source_reader.h"
 #include "engine/working_blocks.h"
@@ -39,6 +40,7 @@ struct Job {
     ShiftTable shifts{};
     LineWorkspace workspace;  // Dual-Image Stereogram
     LineBatches batches;      // the other styles
+    PngDestination png;       // a PNG destination's encoder
     FineLine fine;            // oversampled or symmetric lines
     FineWorkspace fine_workspace;  // Dual-Image Stereogram
 
@@ -71,7 +73,7 @@ bool allocate_blocks(Host& host, Job& job) {
 }
 
 int source_descriptor(const SourceImage& source) {
-    return source.format == SourceFormat::Targa ? source.targa_header.image_descriptor : 0;
+    return is_targa_like(source.format) ? source.targa_header.image_descriptor : 0;
 }
 
 // A small picture is done sooner than threads are started, unless the caller asks for them.
@@ -151,8 +153,10 @@ bool prepare_job(Host& host, Settings& settings, EngineState& engine, const JobP
         return false;
     }
     if (settings.output_style == kRandomColor || settings.output_style == kCustomColor) {
-        if (!set_up_colors(host, settings, source_descriptor(job.source), paths.color_file.c_str(),
-                           engine.colors, engine.random)) {
+        // A PNG destination gets the colours of the destination it stands for.
+        if (!set_up_colors(host, png_picture_settings(settings, job.source, nullptr),
+                           source_descriptor(job.source), paths.color_file.c_str(), engine.colors,
+                           engine.random)) {
             show_job_error(host, "Error trying to set up color arrays");
             return false;
         }
@@ -167,7 +171,7 @@ bool prepare_job(Host& host, Settings& settings, EngineState& engine, const JobP
     if (fine_lines(settings) && !prepare_fine_lines(host, settings, engine, job)) return false;
     // A destination the background cannot fill is refused before the file is made, so an
     // existing file of that name is left as it was.
-    if (settings.output_style == kDualImage &&
+    if (settings.output_style == kDualImage && !settings.destination_is_png &&
         !dual_destination_matches_background(host, settings.destination_is_targa, *job.background)) {
         show_job_error(host, "Error trying to write to Destination File");
         return false;
@@ -179,8 +183,14 @@ bool prepare_job(Host& host, Settings& settings, EngineState& engine, const JobP
         show_job_error(host, "Error trying to open Destination File");
         return false;
     }
-    if (!write_destination_header(host, job.destination_file, settings, job.source,
-                                  engine.colors, job.background.get(), job.image_line_span())) {
+    const bool header_written =
+        settings.destination_is_png
+            ? write_png_destination_header(host, job.destination_file, settings, job.source,
+                                           engine.colors, job.background.get(),
+                                           job_threads(engine.worker_threads, job.source), job.png)
+            : write_destination_header(host, job.destination_file, settings, job.source,
+                                       engine.colors, job.background.get(), job.image_line_span());
+    if (!header_written) {
         show_job_error(host, "Error trying to write to Destination File");
         return false;
     }
@@ -193,8 +203,17 @@ bool read_depth_line(Host& host, const Settings& settings, Job& job, std::span<i
     return read_source_line(host, job.source_file, job.source, settings, job.image_line_span(), depth);
 }
 
+bool write_png_dual_line(Host& host, Job& job, std::span<const int16_t> columns) {
+    const std::span<uint8_t> row = job.image_line_span().first(png_destination_row_bytes(job.png));
+    pack_png_dual_row(job.png, *job.background, columns, row);
+    if (add_png_destination_rows(job.png, row) == row.size()) return true;
+    show_destination_line_error(host);
+    return false;
+}
+
 bool write_line(Host& host, const Settings& settings, Job& job, std::span<const int16_t> line) {
-    if (write_destination_line(host, job.destination_file, settings, job.source, job.background.get(),
+    if (settings.destination_is_png ? write_png_dual_line(host, job, line)
+                                    : write_destination_line(host, job.destination_file, settings, job.source, job.background.get(),
                                line, job.image_line_span()))
         return true;
     show_job_error(host, "Error in writing Destination Line");
@@ -208,7 +227,7 @@ bool run_random_dot_lines(Host& host, const Settings& settings, EngineState& eng
     loop.settings = &settings;
     loop.params = &params;
     loop.guide_lines = guide_dot_count(job.source.height);
-    loop.filter = job.source.format == SourceFormat::Targa && settings.filter;
+    loop.filter = is_targa_like(job.source.format) && settings.filter;
     if (fine_lines(settings)) loop.fine = &job.fine;
     loop.read_rows = [&](Host& reader_host, int count, std::span<uint8_t> rows) {
         return read_source_rows(reader_host, job.source_file, job.source, count, rows);
@@ -216,10 +235,17 @@ bool run_random_dot_lines(Host& host, const Settings& settings, EngineState& eng
     loop.decode_row = [&](std::span<const uint8_t> row, std::span<int16_t> depth) {
         decode_source_row(job.source, settings, row, depth);
     };
-    loop.pack_row = [&](std::span<const int16_t> line, std::span<uint8_t> row) {
-        pack_destination_row(settings, job.source, line, row);
-    };
-    loop.write_rows = [&](std::span<const uint8_t> rows) { return job.destination_file.write_up_to(rows); };
+    if (settings.destination_is_png) {
+        loop.pack_row = [&](std::span<const int16_t> line, std::span<uint8_t> row) {
+            pack_png_destination_row(job.png, line, row);
+        };
+        loop.write_rows = [&](std::span<const uint8_t> rows) { return add_png_destination_rows(job.png, rows); };
+    } else {
+        loop.pack_row = [&](std::span<const int16_t> line, std::span<uint8_t> row) {
+            pack_destination_row(settings, job.source, line, row);
+        };
+        loop.write_rows = [&](std::span<const uint8_t> rows) { return job.destination_file.write_up_to(rows); };
+    }
     loop.show_write_failure = [](Host& writer_host) {
         show_destination_line_error(writer_host);
         show_job_error(writer_host, "Error in writing Destination Line");
@@ -250,7 +276,7 @@ bool make_dual_line(Host& host, const Settings& settings, int y, Job& job) {
     if (!read_depth_line(host, settings, job, job.overlay_span())) return false;
     if (fine_lines(settings)) return make_fine_dual_line(host, settings, y, job);
     const int depth_count = job.source.width + settings.pattern_width;
-    if (job.source.format == SourceFormat::Targa && settings.filter)
+    if (is_targa_like(job.source.format) && settings.filter)
         filter_depth_line(job.overlay_span(), depth_count);
     if (settings.converging) invert_depth_line(job.overlay_span(), depth_count);
     // The line holds background columns; the writer takes their pixels from row y.
@@ -297,7 +323,14 @@ int16_t run_job(Host& host, const Settings& requested, EngineState& engine, cons
     const bool all_lines = settings.output_style == kDualImage
                                ? run_dual_lines(host, settings, job)
                                : run_random_dot_lines(host, settings, engine, job);
+    // A PNG destination's last rows and end chunk are written now.
+    const bool finished = !all_lines || !settings.destination_is_png || finish_png_destination(job.png);
     host.clear_status_area();
+    if (!finished) {
+        show_destination_line_error(host);
+        show_job_error(host, "Error in writing Destination Line");
+        return 0;
+    }
 
     // Closing reports what the system could not write, and a destination removed while it was
     // written is lost: a destination that may be incomplete is never taken as made.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/source_decoder.h"
 #include "engine/source_reader_internal.h"
 
 namespace engine {
@@ -44,13 +45,22 @@ bool open_source(Host& host, FileHandle& file, std::string_view path) {
 bool read_source_header(Host& host, FileHandle& file, std::span<uint8_t> image_line,
                         SourceImage& source) {
     source = SourceImage{};
-    std::array<uint8_t, kBitmapFileHeaderSize> first{};
-    bool ok = file.seek(0) && file.read_exact(first);
-    if (!ok) {
+    // A pipe cannot seek: it is read from where it stands, which is its start.
+    SourceStream stream;
+    stream.file = &file;
+    const bool at_start = file.seek(0) || !file.is_seekable();
+    stream.first_size = at_start ? file.read_up_to(stream.first) : 0;
+    const std::span<const uint8_t> first(stream.first.data(), stream.first_size);
+    bool ok = false;
+    if (starts_like_png(first)) {
+        ok = read_png_source_header(host, stream, source);
+    } else if (starts_like_jpeg(first)) {
+        ok = read_jpeg_source_header(host, stream, source);
+    } else if (first.size() < kSourceKindBytes) {
         show_source_error(host, "Unable to read source BITMAPFILEHEADER");
     } else if (first[0] == 'B' && first[1] == 'M') {
         source.format = SourceFormat::Bmp;
-        ok = read_bmp_source_header(host, file, first, source);
+        ok = read_bmp_source_header(host, file, stream.first, source);
     } else {
         source.format = SourceFormat::Targa;
         ok = read_targa_source_header(host, file, image_line, source);
@@ -92,6 +102,16 @@ int read_source_rows(Host& host, FileHandle& file, const SourceImage& source, in
         show_source_error(host, kLineReadMessage);
         return 0;
     }
+    if (source.decoder) {
+        std::string problem;
+        const int got = source.decoder->read_rows(count, rows, problem);
+        if (got < count) {
+            show_source_error(host, std::string(kLineReadMessage) + " (" +
+                                        (source.format == SourceFormat::Png ? "PNG" : "JPEG") +
+                                        ": " + problem + ")");
+        }
+        return got;
+    }
     const std::size_t wanted = row_bytes * std::size_t(count);
     const std::size_t got = file.read_up_to(rows.first(wanted));
     if (got < wanted) show_source_error(host, kLineReadMessage);
@@ -101,10 +121,43 @@ int read_source_rows(Host& host, FileHandle& file, const SourceImage& source, in
 void decode_source_row(const SourceImage& source, const Settings& settings,
                        std::span<const uint8_t> row, std::span<int16_t> overlay) {
     if (!source_row_fits(source, settings, row, overlay)) return;  // sized by the caller
-    if (source.format == SourceFormat::Targa)
+    if (source.decoder)
+        decode_decoded_source_row(source, settings, row, overlay);
+    else if (source.format == SourceFormat::Targa)
         decode_targa_source_row(source, settings, row, overlay);
     else
         decode_bmp_source_row(source, settings, row, overlay);
+}
+
+std::size_t precise_depth_entries(const SourceImage& source) {
+    Settings no_lead_in;
+    no_lead_in.output_style = kDualImage;
+    return depth_line_entries(source, no_lead_in) + 2;
+}
+
+void decode_source_row_precise(const SourceImage& source, const Settings& settings,
+                               std::span<const uint8_t> row, std::span<uint16_t> depth) {
+    if (depth.size() < precise_depth_entries(source) || row.size() < source.file_row_bytes) return;
+    if (source.decoder) {
+        decode_decoded_source_row_precise(source, settings, row, depth);
+        return;
+    }
+    // BMP and Targa levels are 8-bit: decoded as a depth line without lead-in, then widened.
+    Settings no_lead_in = settings;
+    no_lead_in.output_style = kDualImage;
+    const std::span<int16_t> levels(reinterpret_cast<int16_t*>(depth.data()), depth.size());
+    decode_source_row(source, no_lead_in, row, levels);
+    for (uint16_t& value : depth) value = uint16_t(uint16_t(value & 0xFF) * 257);
+}
+
+void finish_depth_line(const SourceImage& source, int lead_in, std::span<int16_t> overlay) {
+    const std::size_t width = std::size_t(source.width);
+    int16_t* out = overlay.data() + lead_in;
+    std::fill(overlay.begin(), overlay.begin() + lead_in, out[0]);
+    if (lead_in == 0) {
+        for (std::size_t i = width; i < std::min(width + 2, overlay.size()); ++i)
+            overlay[i] = out[width - 1];
+    }
 }
 
 int source_lead_in(const Settings& settings) {

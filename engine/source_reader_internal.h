@@ -27,5 +27,13 @@ void decode_targa_source_row(const SourceImage& source, const Settings& settings
                              std::span<const uint8_t> row, std::span<int16_t> overlay);
 bool read_targa_source_header(Host& host, FileHandle& file, std::span<uint8_t> image_line,
                               SourceImage& source);
+// PNG and JPEG rows as decoded.
+void decode_decoded_source_row(const SourceImage& source, const Settings& settings,
+                               std::span<const uint8_t> row, std::span<int16_t> overlay);
+void decode_decoded_source_row_precise(const SourceImage& source, const Settings& settings,
+                                       std::span<const uint8_t> row, std::span<uint16_t> depth);
+// Fills the lead-in with pixel 0's depth; without a lead-in, gives the two positions past the
+// row (which the depth filter reads) the last pixel's depth rather than an earlier line's.
+void finish_depth_line(const SourceImage& source, int lead_in, std::span<int16_t> overlay);
 
 }  // namespace engine

@@ -118,13 +118,9 @@ void decode_targa_source_row(const SourceImage& source, const Settings& settings
         const std::size_t offset = std::size_t(kChannelBlue - channel);
         for (std::size_t x = 0; x < width; ++x) out[x] = in[x * step + offset];
     }
-    std::fill(overlay.begin(), overlay.begin() + lead_in, out[0]);
-    // Without a lead-in the depth filter's last pixels read two positions past the row: give
-    // them the last pixel's depth rather than whatever an earlier line left there.
-    if (lead_in == 0) {
-        for (std::size_t i = width; i < std::min(width + 2, overlay.size()); ++i)
-            overlay[i] = out[width - 1];
-    }
+    if (settings.invert_depth)
+        for (std::size_t x = 0; x < width; ++x) out[x] = int16_t(255 - out[x]);
+    finish_depth_line(source, lead_in, overlay);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/file_kinds.h"
 #include "engine/generate_check.h"
 #include "frontend/focus.h"
 #include "frontend/style_update.h"
@@ -114,8 +115,12 @@ void choose_file(FileKind kind) {
         if (k.view_item) {
             enable_menu_command(k.view_item, true);
             const int16_t targa = engine::is_targa_name(path) ? 1 : 0;
-            if (kind == kDestinationFile) s.settings.destination_is_targa = targa;
-            else file.is_targa = targa;
+            if (kind == kDestinationFile) {
+                s.settings.destination_is_targa = targa;
+                s.settings.destination_is_png = engine::names_png_destination(path) ? 1 : 0;
+            } else {
+                file.is_targa = targa;
+            }
         }
     } else if (k.view_item && file.path.empty()) {
         enable_menu_command(k.view_item, false);

@@ -57,6 +57,35 @@ TEST(GenerateCheck, TheMainWindowsMessagesInItsOrder) {
     }
 }
 
+TEST(GenerateCheck, PngIsTheThirdKind) {
+    const struct {
+        int16_t style;
+        JobPaths paths;
+        const char* message;
+    } cases[] = {
+        {engine::kBlackWhite, {"a.bmp", "b.png", "", ""}, nullptr},
+        {engine::kRandomColor, {"a.tga", "b.PNG", "", ""}, nullptr},
+        {engine::kBlackWhite, {"a.png", "b.png", "", ""}, nullptr},
+        {engine::kBlackWhite, {"a.jpeg", "b.tga", "", ""}, nullptr},  // acts as a Targa source
+        {engine::kBlackWhite, {"a.png", "b.bmp", "", ""}, kLikeSource},
+        {engine::kBlackWhite, {"a.jpg", "b.jpg", "", ""}, kLikeSource},  // a .jpg destination is a BMP
+        {engine::kBlackWhite, {"a.bmp", "b.jpg", "", ""}, nullptr},
+        {engine::kBlackWhite, {"-", "-", "", ""}, nullptr},  // standard input to standard output
+        {engine::kBlackWhite, {"-", "b.bmp", "", ""}, nullptr},
+        {engine::kBlackWhite, {"a.bmp", "-", "", ""}, nullptr},
+        {engine::kDualImage, {"a.bmp", "b.png", "c.bmp", ""}, nullptr},
+        {engine::kDualImage, {"a.bmp", "b.tga", "c.jpg", ""}, nullptr},
+        {engine::kDualImage, {"a.bmp", "b.bmp", "c.png", ""}, kLikeBackground},
+    };
+    for (const auto& c : cases) {
+        const auto message = engine::generate_check(c.style, c.paths);
+        if (c.message)
+            EXPECT_EQ(message.value_or("(none)"), c.message) << c.paths.source << " " << c.paths.destination;
+        else
+            EXPECT_FALSE(message) << *message << " " << c.paths.source << " " << c.paths.destination;
+    }
+}
+
 TEST(GenerateCheck, OneFileUnderTwoNamesIsTheSameFile) {
     namespace fs = std::filesystem;
     const fs::path dir = engine_test::scratch_path("dir");

@@ -1,0 +1,318 @@
+// The PNG encoder: chunks, filtering, and the image data compressed in independent strips on a
+// few threads. The calling thread fills the strips and writes the compressed ones in order; the
+// helper threads only compress.
+#include "engine/png_writer.h"
+
+#include <pthread.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <new>
+
+namespace engine {
+
+namespace {
+
+constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+constexpr std::size_t kStripBytes = std::size_t(1) << 18;  // raw bytes of a strip, about
+constexpr int kCompressionLevel = 1;  // random dots hardly compress: speed matters more
+constexpr unsigned kMaxEncoderThreads = 8;
+constexpr uint8_t kFilterNone = 0, kFilterSub = 1;
+
+void put_be32(uint8_t* out, uint32_t value) {
+    out[0] = uint8_t(value >> 24);
+    out[1] = uint8_t(value >> 16);
+    out[2] = uint8_t(value >> 8);
+    out[3] = uint8_t(value);
+}
+
+}  // namespace
+
+struct PngEncoder {
+    struct Strip {
+        std::unique_ptr<uint8_t[]> raw;     // filtered rows, filter byte first
+        std::size_t raw_bytes = 0;
+        std::vector<uint8_t> packed;        // the deflate stream of the strip
+        uLong adler = 0;
+        bool last = false;
+        bool compressed = false;
+        bool failed = false;
+    };
+
+    FileHandle* file = nullptr;
+    PngFormat format;
+    PngRowOrder order = PngRowOrder::TopToBottom;
+    std::size_t row_bytes = 0;
+    std::size_t bytes_per_pixel = 1;  // for the Sub filter; 1 below 8 bits
+    bool sub_filter = false;
+    uint32_t strip_rows = 1;
+    uint32_t strip_count = 0;
+    uint32_t rows_taken = 0;
+    std::vector<Strip> strips;  // by index in the picture, top first
+    uint32_t next_to_write = 0;
+    uLong adler_total = 1;      // of the strips written
+    bool failed = false;
+
+    // Strips waiting for a helper thread, and the helpers.
+    std::mutex mutex;
+    std::condition_variable work_ready, strip_done;
+    std::deque<uint32_t> queue;
+    unsigned in_flight = 0;
+    bool stopping = false;
+    std::vector<pthread_t> helpers;
+
+    ~PngEncoder() { stop_helpers(); }
+    void stop_helpers() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        work_ready.notify_all();
+        for (pthread_t helper : helpers) pthread_join(helper, nullptr);
+        helpers.clear();
+    }
+};
+
+void PngEncoderDeleter::operator()(PngEncoder* encoder) const { delete encoder; }
+
+namespace {
+
+bool write_chunk(FileHandle& file, const char* type, std::span<const uint8_t> data) {
+    uint8_t head[8];
+    put_be32(head, uint32_t(data.size()));
+    std::memcpy(head + 4, type, 4);
+    uLong crc = crc32(0, head + 4, 4);
+    crc = crc32_z(crc, data.data(), data.size());
+    uint8_t tail[4];
+    put_be32(tail, uint32_t(crc));
+    return file.write_all(head) && file.write_all(data) && file.write_all(tail);
+}
+
+// Compresses one strip as a raw deflate stream: ended by a full flush, so the next strip's
+// stream can follow it, or by the stream's end for the last strip.
+void compress_strip(PngEncoder::Strip& strip) {
+    z_stream stream{};
+    if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        strip.failed = true;
+        return;
+    }
+    const std::size_t bound = deflateBound(&stream, uLong(strip.raw_bytes)) + 16;
+    strip.packed.resize(bound);
+    stream.next_in = strip.raw.get();
+    stream.avail_in = uInt(strip.raw_bytes);
+    stream.next_out = strip.packed.data();
+    stream.avail_out = uInt(bound);
+    const int status = deflate(&stream, strip.last ? Z_FINISH : Z_FULL_FLUSH);
+    const bool whole = strip.last ? status == Z_STREAM_END : status == Z_OK && stream.avail_in == 0;
+    strip.packed.resize(bound - stream.avail_out);
+    strip.failed = !whole;
+    strip.adler = adler32_z(1, strip.raw.get(), strip.raw_bytes);
+    deflateEnd(&stream);
+    strip.raw.reset();
+}
+
+void* run_helper(void* argument) {
+    PngEncoder& encoder = *static_cast<PngEncoder*>(argument);
+    std::unique_lock lock(encoder.mutex);
+    for (;;) {
+        encoder.work_ready.wait(lock, [&] { return encoder.stopping || !encoder.queue.empty(); });
+        if (encoder.queue.empty()) return nullptr;
+        const uint32_t index = encoder.queue.front();
+        encoder.queue.pop_front();
+        lock.unlock();
+        compress_strip(encoder.strips[index]);
+        lock.lock();
+        encoder.strips[index].compressed = true;
+        --encoder.in_flight;
+        encoder.strip_done.notify_all();
+    }
+}
+
+// Writes the compressed strips that are next in the picture: the zlib header before the first,
+// the combined checksum after the last.
+bool write_ready_strips(PngEncoder& encoder) {
+    for (;;) {
+        PngEncoder::Strip* strip = nullptr;
+        {
+            std::lock_guard lock(encoder.mutex);
+            if (encoder.next_to_write < encoder.strip_count &&
+                encoder.strips[encoder.next_to_write].compressed)
+                strip = &encoder.strips[encoder.next_to_write];
+        }
+        if (!strip) return true;
+        if (strip->failed) return false;
+        std::vector<uint8_t>& data = strip->packed;
+        if (encoder.next_to_write == 0) data.insert(data.begin(), {0x78, 0x01});
+        encoder.adler_total = adler32_combine(encoder.adler_total, strip->adler,
+                                              z_off_t(strip->raw_bytes));
+        if (strip->last) {
+            uint8_t check[4];
+            put_be32(check, uint32_t(encoder.adler_total));
+            data.insert(data.end(), check, check + 4);
+        }
+        if (!write_chunk(*encoder.file, "IDAT", data)) return false;
+        std::vector<uint8_t>().swap(data);
+        ++encoder.next_to_write;
+    }
+}
+
+// Hands a full strip to a helper (or compresses it here without helpers), keeping no more than
+// two strips per helper waiting, so memory stays bounded however fast rows come.
+void submit_strip(PngEncoder& encoder, uint32_t index) {
+    if (encoder.helpers.empty()) {
+        compress_strip(encoder.strips[index]);
+        encoder.strips[index].compressed = true;
+        return;
+    }
+    std::unique_lock lock(encoder.mutex);
+    encoder.strip_done.wait(lock, [&] { return encoder.in_flight < 2 * encoder.helpers.size(); });
+    ++encoder.in_flight;
+    encoder.queue.push_back(index);
+    encoder.work_ready.notify_one();
+}
+
+uint32_t strip_first_row(const PngEncoder& encoder, uint32_t index) { return index * encoder.strip_rows; }
+uint32_t strip_row_count(const PngEncoder& encoder, uint32_t index) {
+    return std::min(encoder.strip_rows, encoder.format.height - strip_first_row(encoder, index));
+}
+
+// Puts one row, filtered, into its strip; false when the strip's memory cannot be had.
+bool take_row(PngEncoder& encoder, const uint8_t* row) {
+    const uint32_t picture_row = encoder.order == PngRowOrder::TopToBottom
+                                     ? encoder.rows_taken
+                                     : encoder.format.height - 1 - encoder.rows_taken;
+    const uint32_t index = picture_row / encoder.strip_rows;
+    PngEncoder::Strip& strip = encoder.strips[index];
+    const std::size_t filtered = encoder.row_bytes + 1;
+    if (!strip.raw) {
+        strip.raw_bytes = filtered * strip_row_count(encoder, index);
+        strip.raw.reset(new (std::nothrow) uint8_t[strip.raw_bytes]);
+        if (!strip.raw) return false;
+        strip.last = index + 1 == encoder.strip_count;
+    }
+    uint8_t* out = strip.raw.get() + std::size_t(picture_row - strip_first_row(encoder, index)) * filtered;
+    if (encoder.sub_filter) {
+        out[0] = kFilterSub;
+        const std::size_t step = encoder.bytes_per_pixel;
+        std::memcpy(out + 1, row, std::min(step, encoder.row_bytes));
+        for (std::size_t i = step; i < encoder.row_bytes; ++i) out[1 + i] = uint8_t(row[i] - row[i - step]);
+    } else {
+        out[0] = kFilterNone;
+        std::memcpy(out + 1, row, encoder.row_bytes);
+    }
+    ++encoder.rows_taken;
+    // The strip is full when its last row in the order of arrival has come.
+    const bool full = encoder.order == PngRowOrder::TopToBottom
+                          ? picture_row + 1 == strip_first_row(encoder, index) + strip_row_count(encoder, index)
+                          : picture_row == strip_first_row(encoder, index);
+    if (full) submit_strip(encoder, index);
+    return true;
+}
+
+void start_helpers(PngEncoder& encoder, unsigned threads) {
+    threads = std::min({threads, kMaxEncoderThreads, encoder.strip_count});
+    if (threads <= 1) return;
+    encoder.helpers.reserve(threads);
+    for (unsigned i = 0; i < threads; ++i) {
+        pthread_t helper;
+        if (pthread_create(&helper, nullptr, run_helper, &encoder) != 0) break;
+        encoder.helpers.push_back(helper);
+    }
+}
+
+}  // namespace
+
+bool png_format_is_valid(const PngFormat& format) {
+    if (format.width == 0 || format.height == 0 || format.width > kMaxPngDimension ||
+        format.height > kMaxPngDimension)
+        return false;
+    switch (format.color) {
+        case PngColor::Grey:
+            return format.bit_depth == 1 || format.bit_depth == 8 || format.bit_depth == 16;
+        case PngColor::Rgb:
+            return format.bit_depth == 8;
+        case PngColor::Palette:
+            return (format.bit_depth == 1 || format.bit_depth == 8) && !format.palette.empty() &&
+                   format.palette.size() <= (std::size_t(1) << format.bit_depth);
+    }
+    return false;
+}
+
+std::size_t png_row_bytes(const PngFormat& format) {
+    const std::size_t samples = format.color == PngColor::Rgb ? 3 : 1;
+    return (std::size_t(format.width) * samples * std::size_t(format.bit_depth) + 7) / 8;
+}
+
+PngEncoderPtr start_png(FileHandle& file, const PngFormat& format, PngRowOrder order,
+                        unsigned threads, std::string& problem) {
+    if (!png_format_is_valid(format)) {
+        problem = "the picture's size, colour type or palette cannot be written";
+        return nullptr;
+    }
+    PngEncoderPtr encoder(new (std::nothrow) PngEncoder());
+    if (!encoder) {
+        problem = "out of memory";
+        return nullptr;
+    }
+    encoder->file = &file;
+    encoder->format = format;
+    encoder->order = order;
+    encoder->row_bytes = png_row_bytes(format);
+    encoder->sub_filter = format.color != PngColor::Palette && format.bit_depth >= 8;
+    encoder->bytes_per_pixel =
+        std::max<std::size_t>(1, (format.color == PngColor::Rgb ? 3 : 1) * std::size_t(format.bit_depth) / 8);
+    encoder->strip_rows = uint32_t(std::clamp<std::size_t>(kStripBytes / (encoder->row_bytes + 1), 1,
+                                                           format.height));
+    encoder->strip_count = (format.height + encoder->strip_rows - 1) / encoder->strip_rows;
+    encoder->strips.resize(encoder->strip_count);
+
+    uint8_t header[13];
+    put_be32(header, format.width);
+    put_be32(header + 4, format.height);
+    header[8] = uint8_t(format.bit_depth);
+    header[9] = uint8_t(format.color);
+    header[10] = header[11] = header[12] = 0;  // deflate, adaptive filters, no interlace
+    bool written = file.write_all(kSignature) && write_chunk(file, "IHDR", header);
+    if (written && format.color == PngColor::Palette) {
+        std::vector<uint8_t> palette;
+        for (const RgbColor& colour : format.palette) palette.insert(palette.end(), colour.begin(), colour.end());
+        written = write_chunk(file, "PLTE", palette);
+    }
+    if (!written) {
+        problem = "the header could not be written";
+        return nullptr;
+    }
+    start_helpers(*encoder, threads);
+    return encoder;
+}
+
+bool add_png_rows(PngEncoder& encoder, std::span<const uint8_t> rows) {
+    if (encoder.failed) return false;
+    const std::size_t count = rows.size() / encoder.row_bytes;
+    for (std::size_t i = 0; i < count && !encoder.failed; ++i) {
+        if (encoder.rows_taken >= encoder.format.height || !take_row(encoder, rows.data() + i * encoder.row_bytes))
+            encoder.failed = true;
+    }
+    if (!encoder.failed && !write_ready_strips(encoder)) encoder.failed = true;
+    return !encoder.failed;
+}
+
+bool finish_png(PngEncoder& encoder) {
+    if (!encoder.failed && encoder.rows_taken == encoder.format.height) {
+        std::unique_lock lock(encoder.mutex);
+        encoder.strip_done.wait(lock, [&] { return encoder.in_flight == 0; });
+    } else {
+        encoder.failed = true;
+    }
+    encoder.stop_helpers();
+    if (!encoder.failed && !write_ready_strips(encoder)) encoder.failed = true;
+    if (!encoder.failed && encoder.next_to_write != encoder.strip_count) encoder.failed = true;
+    if (!encoder.failed && !write_chunk(*encoder.file, "IEND", {})) encoder.failed = true;
+    return !encoder.failed;
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+// PNG fixtures for the tests, encoded by the PNG library from given samples, and a job run with
+// its destination's kind told from its name as the front ends do.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/job.h"
+#include "engine/picture.h"
+#include "image_test_support.h"
+
+namespace engine_test {
+
+struct PngFixture {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint8_t color_type = 0;  // 0 grey, 2 RGB, 3 palette, 4 grey + alpha, 6 RGBA
+    uint8_t bit_depth = 8;
+    bool interlaced = false;
+    std::vector<uint16_t> samples;  // per pixel, the colour type's samples
+    std::vector<engine::RgbColor> palette;
+    std::vector<uint8_t> palette_alpha;    // tRNS of a palette picture
+    std::optional<uint16_t> transparent_grey;  // tRNS of a grey picture
+};
+
+// Samples per pixel of a PNG colour type.
+int png_channels(uint8_t color_type);
+Bytes make_png(const PngFixture& fixture);
+
+struct JobRun {
+    int16_t result = 0;
+    RecordingHost host;
+};
+// Runs a job from a fresh random state of the start seed.
+JobRun run_job_to(engine::Settings settings, const std::string& source,
+                  const std::string& destination, const std::string& background = "",
+                  const std::string& color_file = "");
+
+// The picture a file shows; fails the test when it cannot be read.
+engine::Picture picture_of(const std::string& path);
+
+}  // namespace engine_test
