@@ -11,15 +11,6 @@
 namespace animation {
 namespace {
 
-bool ends_with_case_blind(std::string_view text, std::string_view tail) {
-    if (text.size() < tail.size()) return false;
-    for (std::size_t i = 0; i < tail.size(); ++i) {
-        const char c = text[text.size() - tail.size() + i];
-        if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != tail[i]) return false;
-    }
-    return true;
-}
-
 // ".tga" of "dir/a.tga"; "" when the name has none.
 std::string extension(std::string_view path) {
     const std::size_t dot = path.rfind('.');
@@ -93,7 +84,7 @@ AnimationResult result_of(bool made) { return made ? AnimationResult::Made : Ani
 }  // namespace
 
 AnimationOutput animation_output(const engine::JobPaths& paths) {
-    if (ends_with_case_blind(paths.destination, ".gif")) return AnimationOutput::Gif;
+    if (has_extension(paths.destination, ".gif")) return AnimationOutput::Gif;
     if (video_kind(paths.destination)) return AnimationOutput::Video;
     if (name_kind(paths.source) == NameKind::Numbered || name_kind(paths.destination) == NameKind::Numbered)
         return AnimationOutput::Numbered;

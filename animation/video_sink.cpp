@@ -1,5 +1,7 @@
 #include "animation/video_sink.h"
 
+#include "animation/frame_names.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -27,15 +29,6 @@ constexpr std::array<VideoFormat, 3> kVideoFormats = {{
     {".mkv", VideoKind::Mkv, "matroska"},
 }};
 
-bool ends_with_case_blind(std::string_view text, std::string_view tail) {
-    if (text.size() < tail.size()) return false;
-    for (std::size_t i = 0; i < tail.size(); ++i) {
-        const char c = text[text.size() - tail.size() + i];
-        if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != tail[i]) return false;
-    }
-    return true;
-}
-
 void show_video_error(engine::Host& host, const VideoSink& sink, const std::string& text) {
     host.message_box(sink.output.path + ": " + text, kDestinationErrorCaption, engine::MessageIcon::Stop);
 }
@@ -53,7 +46,7 @@ int wait_for_program(VideoSink& sink) {
 
 std::optional<VideoKind> video_kind(std::string_view path) {
     for (const VideoFormat& format : kVideoFormats)
-        if (ends_with_case_blind(path, format.extension)) return format.kind;
+        if (has_extension(path, format.extension)) return format.kind;
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 // against one thread. The frames are the benchmark scene turning slowly (shifted a little more
 // every frame), as greyscale Targa files.
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -88,7 +89,19 @@ void bench_calls(const std::string& dir) {
                 one_call, kFrames, separate, one_call / separate);
 }
 
-double animation_seconds(const std::string& dir, unsigned threads) {
+// Processor seconds this process has used, all its threads together.
+double cpu_seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+struct Timing {
+    double seconds = 0, cpu = 0;
+};
+
+Timing animation_seconds(const std::string& dir, unsigned threads) {
     QuietHost host;
     engine::JobPaths paths;
     paths.source = dir + "/depth_%04d.tga";
@@ -97,11 +110,12 @@ double animation_seconds(const std::string& dir, unsigned threads) {
     settings.destination_is_targa = 1;
     animation::AnimationOptions options;
     options.threads = threads;
+    const double cpu_start = cpu_seconds();
     const auto start = std::chrono::steady_clock::now();
     const auto result = animation::run_animation(host, settings, engine::kStartSeed, paths, options);
-    const double seconds = seconds_since(start);
+    const Timing timing{seconds_since(start), cpu_seconds() - cpu_start};
     if (result != animation::AnimationResult::Made) std::printf("  (animation failed: %s)\n", host.last.c_str());
-    return seconds;
+    return timing;
 }
 
 void bench_threads(const std::string& dir) {
@@ -110,11 +124,15 @@ void bench_threads(const std::string& dir) {
         std::printf("  cannot write the frames into %s\n", dir.c_str());
         return;
     }
-    const double all = animation_seconds(dir, 0);
-    const double single = animation_seconds(dir, 1);
+    const Timing all = animation_seconds(dir, 0);
+    const Timing single = animation_seconds(dir, 1);
     std::printf("Animation, %d frames of %dx%d (Type 3 Targa to numbered Targa, B&W)\n", kFrames, kWidth, kHeight);
-    std::printf("  %u threads %.3f s (%.1f frames/s), 1 thread %.3f s: %.2fx faster (target: at least 5x)\n\n",
-                engine::worker_thread_count(0), all, kFrames / all, single, single / all);
+    // The processor time shows how many processors the threads had: on a busy machine fewer
+    // than there are.
+    std::printf("  %u threads %.3f s (%.1f frames/s, %.1f processor s), 1 thread %.3f s (%.1f processor s): "
+                "%.2fx faster (target: at least 5x)\n\n",
+                engine::worker_thread_count(0), all.seconds, kFrames / all.seconds, all.cpu, single.seconds,
+                single.cpu, single.seconds / all.seconds);
 }
 
 }  // namespace
