@@ -2,6 +2,8 @@
 // Color RDS; the dispatch by style and format.
 #include "engine/destination_writer.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 
 #include "engine/destination_writer_internal.h"
@@ -18,7 +20,8 @@ void show_destination_error(Host& host, std::string_view text) {
 }
 
 bool create_destination(Host& host, FileHandle& file, std::string_view path) {
-    file = create_for_writing(path);
+    // "-" is standard output, written in order (a PNG destination).
+    file = path == "-" ? FileHandle(::fcntl(1, F_DUPFD_CLOEXEC, 0)) : create_for_writing(path);
     if (file.is_open()) return true;
     show_destination_error(host, "Unable to open destination file");
     return false;

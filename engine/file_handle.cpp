@@ -30,7 +30,8 @@ bool FileHandle::close() {
 
 bool FileHandle::still_on_disk() const {
     struct stat status {};
-    return descriptor_ >= 0 && ::fstat(descriptor_, &status) == 0 && status.st_nlink > 0;
+    return descriptor_ >= 0 && ::fstat(descriptor_, &status) == 0 &&
+           (!S_ISREG(status.st_mode) || status.st_nlink > 0);  // pipes and devices have no name to lose
 }
 
 std::size_t FileHandle::read_up_to(std::span<uint8_t> bytes) {

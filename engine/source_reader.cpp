@@ -1,7 +1,10 @@
 // Opening the source, telling its format from its first bytes, and the accepted colours table.
 #include "engine/source_reader.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/source_decoder.h"
 #include "engine/source_reader_internal.h"
@@ -36,11 +39,32 @@ void show_source_error(Host& host, std::string_view text) {
 }
 
 bool open_source(Host& host, FileHandle& file, std::string_view path) {
-    file = open_for_reading(path);
+    // "-" is standard input.
+    file = path == "-" ? FileHandle(::fcntl(0, F_DUPFD_CLOEXEC, 0)) : open_for_reading(path);
     if (file.is_open()) return true;
     show_source_error(host, "Unable to open source file");
     return false;
 }
+
+namespace {
+
+// BMP and Targa files are read with seeks: one that comes through a pipe is first copied whole
+// into an unnamed temporary file, which then stands for it. True when `file` can be read from
+// its start.
+bool at_start_of_seekable_copy(FileHandle& file, const SourceStream& stream) {
+    if (file.is_seekable()) return true;
+    const char* folder = std::getenv("TMPDIR");
+    FileHandle copy(::open(folder && *folder ? folder : "/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (!copy.is_open() || !copy.write_all({stream.first.data(), stream.first_size})) return false;
+    std::array<uint8_t, 1 << 16> buffer;
+    for (std::size_t got; (got = file.read_up_to(buffer)) > 0;)
+        if (!copy.write_all({buffer.data(), got})) return false;
+    if (!copy.seek(stream.first_size)) return false;  // where the kind bytes leave a file
+    file = std::move(copy);
+    return true;
+}
+
+}  // namespace
 
 bool read_source_header(Host& host, FileHandle& file, std::span<uint8_t> image_line,
                         SourceImage& source) {
@@ -57,6 +81,8 @@ bool read_source_header(Host& host, FileHandle& file, std::span<uint8_t> image_l
     } else if (starts_like_jpeg(first)) {
         ok = read_jpeg_source_header(host, stream, source);
     } else if (first.size() < kSourceKindBytes) {
+        show_source_error(host, "Unable to read source BITMAPFILEHEADER");
+    } else if (!at_start_of_seekable_copy(file, stream)) {
         show_source_error(host, "Unable to read source BITMAPFILEHEADER");
     } else if (first[0] == 'B' && first[1] == 'M') {
         source.format = SourceFormat::Bmp;

@@ -118,6 +118,14 @@ bool dispatch_command(int id, int code, LRESULT* result) {
             if (is_click(code))
                 choose_output_style(kBlackWhiteButton + (id - kCmdBlackWhite) / 256);
             return true;
+        case kCmdInvertDepth: {
+            int16_t& invert = front().settings.invert_depth;
+            invert = invert ? 0 : 1;
+            CheckMenuItem(GetMenu(front().main_window), kCmdInvertDepth,
+                          MF_BYCOMMAND | (invert ? MF_CHECKED : MF_UNCHECKED));
+            *result = 0;
+            return true;
+        }
         default:
             if (!is_option(id)) return false;
             choose_option(id);

@@ -13,7 +13,11 @@
 namespace frontend {
 
 const char* const kImageFilters =
-    "Image Files (*.BMP;*.TGA)\0*.bmp;*.tga\0BMP Files (*.BMP)\0*.bmp\0TGA Files (*.TGA)\0*.tga\0";
+    "Image Files (*.BMP;*.TGA;*.PNG;*.JPG)\0*.bmp;*.tga;*.png;*.jpg;*.jpeg\0BMP Files (*.BMP)\0*.bmp\0"
+    "TGA Files (*.TGA)\0*.tga\0PNG Files (*.PNG)\0*.png\0JPEG Files (*.JPG)\0*.jpg;*.jpeg\0";
+const char* const kDestinationFilters =
+    "Image Files (*.BMP;*.TGA;*.PNG)\0*.bmp;*.tga;*.png\0BMP Files (*.BMP)\0*.bmp\0"
+    "TGA Files (*.TGA)\0*.tga\0PNG Files (*.PNG)\0*.png\0";
 const char* const kColorFilters = "Color Files (*.KLR)\0*.klr\0";
 const char* const kViewerFilters = "Files (*.EXE)\0*.exe\0All Files (*.*)\0*.*\0";
 
@@ -71,7 +75,7 @@ struct KindParameters {
 };
 constexpr std::array<KindParameters, kFileKindCount> kKinds{{
     {1, false, "Source File", &kImageFilters, "BMP", kCmdViewSource},
-    {2, true, "Destination File", &kImageFilters, "BMP", kCmdViewDestination},
+    {2, true, "Destination File", &kDestinationFilters, "BMP", kCmdViewDestination},
     {3, false, "Background File", &kImageFilters, "BMP", kCmdViewBackground},
     {4, false, "Color File", &kColorFilters, "KLR", 0},
 }};

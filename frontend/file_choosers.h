@@ -9,7 +9,8 @@
 namespace frontend {
 
 // Filter lists: pairs of description and patterns, ended by an empty string.
-extern const char* const kImageFilters;
+extern const char* const kImageFilters;        // sources, backgrounds, Browse: PNG and JPEG too
+extern const char* const kDestinationFilters;  // destinations: BMP, Targa, PNG
 extern const char* const kColorFilters;
 extern const char* const kViewerFilters;
 

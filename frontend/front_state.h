@@ -90,6 +90,7 @@ enum Command : int {
     kCmdRandomColor = 8960,
     kCmdCustomColor = 9216,
     kCmdDualImage = 9472,
+    kCmdInvertDepth = 9728,  // Options, "Invert Depth": near and far swapped as the source is read
 };
 
 // [SECTION] Status texts: index 0 clears the line; 1-15 describe the controls.

@@ -29,6 +29,8 @@ constexpr MenuItemTemplate kOptionItems[] = {
     {"Use &Red...", 4608, kChecked},
     {"Use &Green...", 5376, 0},
     {"Use &Blue...", 5632, 0},
+    kSeparator,
+    {"In&vert Depth", 9728, 0},
 };
 constexpr MenuItemTemplate kViewItems[] = {
     {"&Source File...", 1792, kGreyed},

@@ -84,3 +84,90 @@ engine::Picture picture_of(const std::string& path) {
 }
 
 }  // namespace engine_test
+
+#include <jpeglib.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <thread>
+
+namespace engine_test {
+
+Bytes make_jpeg(uint32_t width, uint32_t height, int channels, const std::vector<uint8_t>& samples,
+                std::vector<uint8_t>& decoded) {
+    jpeg_compress_struct out{};
+    jpeg_error_mgr errors{};
+    out.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&out);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&out, &buffer, &size);
+    out.image_width = width;
+    out.image_height = height;
+    out.input_components = channels;
+    out.in_color_space = channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&out);
+    jpeg_set_quality(&out, 90, TRUE);
+    jpeg_start_compress(&out, TRUE);
+    while (out.next_scanline < height) {
+        JSAMPROW row = const_cast<uint8_t*>(samples.data()) + std::size_t(out.next_scanline) * width * channels;
+        jpeg_write_scanlines(&out, &row, 1);
+    }
+    jpeg_finish_compress(&out);
+    jpeg_destroy_compress(&out);
+    Bytes bytes(buffer, buffer + size);
+    free(buffer);
+
+    jpeg_decompress_struct in{};
+    in.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&in);
+    jpeg_mem_src(&in, bytes.data(), bytes.size());
+    jpeg_read_header(&in, TRUE);
+    in.out_color_space = channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_start_decompress(&in);
+    decoded.assign(std::size_t(width) * height * channels, 0);
+    while (in.output_scanline < height) {
+        JSAMPROW row = decoded.data() + std::size_t(in.output_scanline) * width * channels;
+        jpeg_read_scanlines(&in, &row, 1);
+    }
+    jpeg_finish_decompress(&in);
+    jpeg_destroy_decompress(&in);
+    return bytes;
+}
+
+Bytes through_pipes(const Bytes& input, const std::function<void()>& job) {
+    ::signal(SIGPIPE, SIG_IGN);  // a job that stops early leaves the feeder writing to no reader
+    int in_pipe[2], out_pipe[2];
+    EXPECT_EQ(::pipe(in_pipe), 0);
+    EXPECT_EQ(::pipe(out_pipe), 0);
+    const int saved_in = ::dup(0), saved_out = ::dup(1);
+    ::dup2(in_pipe[0], 0);
+    ::dup2(out_pipe[1], 1);
+    ::close(in_pipe[0]);
+    ::close(out_pipe[1]);
+    std::thread feeder([&] {
+        for (std::size_t done = 0; done < input.size();) {
+            const ssize_t put = ::write(in_pipe[1], input.data() + done, input.size() - done);
+            if (put <= 0) break;
+            done += std::size_t(put);
+        }
+        ::close(in_pipe[1]);
+    });
+    Bytes output;
+    std::thread drainer([&] {
+        uint8_t buffer[4096];
+        for (ssize_t got; (got = ::read(out_pipe[0], buffer, sizeof buffer)) > 0;)
+            output.insert(output.end(), buffer, buffer + got);
+    });
+    job();
+    ::dup2(saved_in, 0);
+    ::dup2(saved_out, 1);  // the last writer of the pipe is gone: the drainer sees its end
+    ::close(saved_in);
+    ::close(saved_out);
+    feeder.join();
+    drainer.join();
+    ::close(out_pipe[0]);
+    return output;
+}
+
+}  // namespace engine_test

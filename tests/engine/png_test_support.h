@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,5 +41,18 @@ JobRun run_job_to(engine::Settings settings, const std::string& source,
 
 // The picture a file shows; fails the test when it cannot be read.
 engine::Picture picture_of(const std::string& path);
+
+}  // namespace engine_test
+
+namespace engine_test {
+
+// A JPEG of `channels` (1 grey, 3 RGB) 8-bit samples, made and read back by the JPEG library:
+// `decoded` receives the samples a reader must see.
+Bytes make_jpeg(uint32_t width, uint32_t height, int channels, const std::vector<uint8_t>& samples,
+                std::vector<uint8_t>& decoded);
+
+// Runs `job` with standard input reading `input` through a pipe and standard output going into
+// a pipe, and returns what was written to standard output.
+Bytes through_pipes(const Bytes& input, const std::function<void()>& job);
 
 }  // namespace engine_test
