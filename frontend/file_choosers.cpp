@@ -1,5 +1,7 @@
 #include "frontend/file_choosers.h"
 
+#include <strings.h>
+
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -23,37 +25,32 @@ const char* const kViewerFilters = "Files (*.EXE)\0*.exe\0All Files (*.*)\0*.*\0
 
 namespace {
 
-// The one file-dialog record of the program with the buffers that receive a chooser's result.
+// A chooser's record with the buffers that receive its result. Each call has its own, so
+// that nothing a chooser opened from inside another one does can change the outer one's
+// flags or buffers.
 struct FileDialog {
     OPENFILENAME ofn;
     std::array<char, 4> default_extension{};
     std::array<char, MAX_PATH_LEN + 1> path{};
     std::array<char, MAX_TITLE_LEN + 1> title{};
-    std::string initial_directory;
 };
-
-FileDialog& file_dialog() {
-    static FileDialog dialog;
-    return dialog;
-}
 
 bool run_chooser(HWND owner, const ChooserRequest& request, std::string* path, std::string* title,
                  bool save) {
-    FileDialog& d = file_dialog();
+    FileDialog d;
     OPENFILENAME& ofn = d.ofn;
     ofn.lpstrFilter = request.filters;
     ofn.nFilterIndex = DWORD(request.filter_index);
     std::strncpy(d.default_extension.data(), request.default_extension,
                  d.default_extension.size() - 1);
     ofn.lpstrDefExt = d.default_extension.data();
-    d.initial_directory = request.initial_directory;
-    ofn.lpstrInitialDir = d.initial_directory.empty() ? nullptr : d.initial_directory.c_str();
-
-    d.path.fill('\0');
-    d.title.fill('\0');
+    ofn.lpstrInitialDir =
+        request.initial_directory.empty() ? nullptr : request.initial_directory.c_str();
     ofn.hwndOwner = owner;
     ofn.lpstrFile = d.path.data();
+    ofn.nMaxFile = DWORD(d.path.size());
     ofn.lpstrFileTitle = d.title.data();
+    ofn.nMaxFileTitle = DWORD(d.title.size());
     ofn.lpstrTitle = request.title;
     ofn.Flags = save ? OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY
                      : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
@@ -80,14 +77,30 @@ constexpr std::array<KindParameters, kFileKindCount> kKinds{{
     {4, false, "Color File", &kColorFilters, "KLR", 0},
 }};
 
-}  // namespace
-
-void init_file_dialog() {
-    FileDialog& d = file_dialog();
-    d = FileDialog{};
-    d.ofn.nMaxFile = DWORD(d.path.size());
-    d.ofn.nMaxFileTitle = DWORD(d.title.size());
+// What choosing a file does, whether in its chooser or by dropping it on the window.
+void take_file(FileKind kind, const std::string& path, const std::string& title) {
+    FrontState& s = front();
+    const KindParameters& k = kKinds[size_t(kind)];
+    FileSelection& file = s.files[size_t(kind)];
+    file.path = path;
+    file.title = title;
+    if (k.view_item) {
+        enable_menu_command(k.view_item, true);
+        const int16_t targa = engine::is_targa_name(path) ? 1 : 0;
+        if (kind == kDestinationFile) {
+            s.settings.destination_is_targa = targa;
+            s.settings.destination_is_png = engine::names_png_destination(path) ? 1 : 0;
+        } else {
+            file.is_targa = targa;
+        }
+    }
 }
+
+bool is_color_file_name(std::string_view name) {
+    return name.size() >= 4 && strcasecmp(std::string(name.substr(name.size() - 4)).c_str(), ".klr") == 0;
+}
+
+}  // namespace
 
 bool open_chooser(HWND owner, const ChooserRequest& request, std::string* path,
                   std::string* title) {
@@ -114,23 +127,31 @@ void choose_file(FileKind kind) {
     if (chosen) {
         // The chooser leaves the working directory at the chosen file's folder.
         directory = CurrentDirectory();
-        file.path = path;
-        file.title = title;
-        if (k.view_item) {
-            enable_menu_command(k.view_item, true);
-            const int16_t targa = engine::is_targa_name(path) ? 1 : 0;
-            if (kind == kDestinationFile) {
-                s.settings.destination_is_targa = targa;
-                s.settings.destination_is_png = engine::names_png_destination(path) ? 1 : 0;
-            } else {
-                file.is_targa = targa;
-            }
-        }
+        take_file(kind, path, title);
     } else if (k.view_item && file.path.empty()) {
         enable_menu_command(k.view_item, false);
     }
     redraw_file_box(kind, file.title);
     give_focus_to_holder();
+}
+
+void take_dropped_file(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path file(path);
+    const std::string title = file.filename().string();
+    // What the open chooser takes: an existing file, its path and title within their buffers.
+    if (!file.is_absolute() || !fs::is_regular_file(file, error) || path.size() > MAX_PATH_LEN ||
+        title.empty() || title.size() > MAX_TITLE_LEN) {
+        MessageBeep(0);
+        return;
+    }
+    const FileKind kind = is_color_file_name(title) ? kColorFile : kSourceFile;
+    front().preferences.directories[size_t(kind)] = file.parent_path().string();
+    take_file(kind, path, title);
+    // The colour box shows the file in the styles whose Color File button is usable.
+    if (kind != kColorFile || IsWindowEnabled(control_handle(kColorButton)))
+        redraw_file_box(kind, title);
 }
 
 void use_color_file(const std::string& path) {
