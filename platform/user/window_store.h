@@ -88,6 +88,7 @@ struct HWND__ {
     bool minimized = false;
     RECT normal_rect;  // while maximised (WS_MAXIMIZE): where it was before, for restoring
     bool popup_menu = false;  // a menu's pop-up: never activated, no focus
+    bool accepts_files = false;  // DragAcceptFiles
     int open_dcs = 0;
 
     // Painting: the invalid area in client coordinates (a rectangle).
@@ -218,6 +219,8 @@ int caret_blink();
 
 // [SECTION] Queue and input (message_queue.cpp, input_events.cpp)
 void post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, uint8_t mods, bool input);
+// A file dropped on a top-level window: WM_DROPFILES when it accepts files and takes input.
+void drop_file(HWND top, const std::string& path);
 void take_backend_events(int timeout_ms);
 // Runs one message through the dialog manager of the innermost modal dialog or dispatches it.
 void process_message(MSG* msg);
