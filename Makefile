@@ -32,8 +32,8 @@ define ensure_packages
 	fi
 endef
 
-.PHONY: all deps build demo test test-main test-sanitize test-deb test-readme bench fuzz dist clean \
-        release install uninstall refresh-desktop-caches deb
+.PHONY: all deps build demo test test-main test-sanitize test-tsan test-deb test-readme bench fuzz \
+        dist clean release install uninstall refresh-desktop-caches deb
 
 all: release
 
@@ -90,18 +90,24 @@ test-deb: deb
 
 test: deps
 	$(call ensure_packages,$(TEST_PACKAGES))
-	$(MAKE) --no-print-directory test-main test-sanitize test-deb test-readme
+	$(MAKE) --no-print-directory test-main test-sanitize test-tsan test-deb test-readme
 
 test-main:
 	cmake --preset ci >/dev/null
 	cmake --build build/ci -j $(JOBS)
 	cd build/ci && ctest $(CTEST_ARGS)
 
-# The engine, batch and converter tests once more under ASan + UBSan.
+# Every test once more under ASan + UBSan, the window programs' included (headless).
 test-sanitize:
 	cmake --preset sanitize >/dev/null
 	cmake --build build/sanitize -j $(JOBS)
 	cd build/sanitize && ctest $(CTEST_ARGS)
+
+# The engine's threaded line loop, and the programs and tests that run it, under ThreadSanitizer.
+test-tsan:
+	cmake --preset tsan >/dev/null
+	cmake --build build/tsan -j $(JOBS)
+	cd build/tsan && ctest $(CTEST_ARGS)
 
 # The README's example commands, run as a reader would after `make demo`; last, as it needs
 # the demo's programs.

@@ -21,37 +21,40 @@ namespace {
 using frontend::front;
 
 // [SECTION] Drawing objects of the open dialog
+// Each dialog has its own, owned by the call that runs it and reached through the dialog's
+// window data: a dialog opened while another one runs cannot take the first one's brushes.
 struct DialogObjects {
     std::array<HBRUSH, kColorButtonCount> swatches{};  // by button ID - 256
     HBRUSH face = nullptr;
     WNDPROC previous_combo_proc = nullptr;
+
+    DialogObjects() = default;
+    DialogObjects(const DialogObjects&) = delete;
+    DialogObjects& operator=(const DialogObjects&) = delete;
+    ~DialogObjects() { delete_brushes(); }
+
+    void create_brushes() {
+        face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+        for (int i = 0; i < kColorButtonCount; ++i)
+            swatches[size_t(i)] = CreateSolidBrush(swatch_color(kFirstColorButton + i));
+    }
+    // Safe to call again: the dialog's ends delete them, and so does the end of the call.
+    void delete_brushes() {
+        for (HBRUSH& brush : swatches) {
+            if (brush) DeleteObject(brush);
+            brush = nullptr;
+        }
+        if (face) DeleteObject(face);
+        face = nullptr;
+    }
 };
 
-DialogObjects& objects() {
-    static DialogObjects o;
-    return o;
-}
-
-void create_brushes() {
-    DialogObjects& o = objects();
-    o.face = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
-    for (int i = 0; i < kColorButtonCount; ++i)
-        o.swatches[size_t(i)] = CreateSolidBrush(swatch_color(kFirstColorButton + i));
-}
-
-// Safe to call again: the dialog's ends delete them, and so does its caller whatever ended it.
-void delete_brushes() {
-    DialogObjects& o = objects();
-    for (HBRUSH& brush : o.swatches) {
-        if (brush) DeleteObject(brush);
-        brush = nullptr;
-    }
-    if (o.face) DeleteObject(o.face);
-    o.face = nullptr;
+DialogObjects* objects_of(HWND dialog) {
+    return reinterpret_cast<DialogObjects*>(GetWindowUserData(dialog));
 }
 
 void end_dialog(HWND dialog, int result) {
-    delete_brushes();
+    if (DialogObjects* o = objects_of(dialog)) o->delete_brushes();
     EndDialog(dialog, result);
 }
 
@@ -77,11 +80,12 @@ void centre_over_owner(HWND dialog) {
     MoveWindow(dialog, centre_x - width / 2, centre_y - height / 2, width, height, TRUE);
 }
 
-void start(HWND dialog) {
+void start(HWND dialog, DialogObjects* objects) {
+    SetWindowUserData(dialog, reinterpret_cast<intptr_t>(objects));
     HWND combo = GetDlgItem(dialog, kBackgroundCombo);
-    objects().previous_combo_proc = SetWindowProc(combo, SUBCLASSCB);
+    objects->previous_combo_proc = SetWindowProc(combo, SUBCLASSCB);
     fill_background_combo(dialog);
-    create_brushes();
+    objects->create_brushes();
     centre_over_owner(dialog);
 }
 
@@ -176,10 +180,11 @@ void paint(HWND dialog) {
     EndPaint(dialog, &ps);
 }
 
-void draw_item(const DRAWITEMSTRUCT& item) {
-    const DialogObjects& o = objects();
-    const HBRUSH swatch = o.swatches[size_t((item.CtlID - kFirstColorButton) & 15)];
-    if (o.face && swatch) draw_color_button(item, o.face, swatch);
+void draw_item(HWND dialog, const DRAWITEMSTRUCT& item) {
+    const DialogObjects* o = objects_of(dialog);
+    if (!o) return;
+    const HBRUSH swatch = o->swatches[size_t((item.CtlID - kFirstColorButton) & 15)];
+    if (o->face && swatch) draw_color_button(item, o->face, swatch);
 }
 
 UINT colour_type(LPARAM lParam) {
@@ -193,13 +198,13 @@ UINT colour_type(LPARAM lParam) {
 BOOL CREATECOLORDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG:
-            start(dialog);
+            start(dialog, reinterpret_cast<DialogObjects*>(lParam));
             return TRUE;  // the first tab stop, Cancel, gets the focus
         case WM_COMMAND: return on_command(dialog, LOWORD(wParam));
         case WM_DRAWITEM: {
             const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
             if (!item || !is_color_button(int(item->CtlID))) return FALSE;
-            draw_item(*item);
+            draw_item(dialog, *item);
             return TRUE;
         }
         case WM_PAINT: paint(dialog); return FALSE;
@@ -221,16 +226,17 @@ LRESULT SUBCLASSCB(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
         frontend::face_colours(reinterpret_cast<HDC>(wParam));
         return reinterpret_cast<LRESULT>(front().face_brush);
     }
-    const WNDPROC previous = objects().previous_combo_proc;
+    const DialogObjects* objects = objects_of(GetParent(combo));
+    const WNDPROC previous = objects ? objects->previous_combo_proc : nullptr;
     if (!previous) return DefWindowProc(combo, message, wParam, lParam);
     return CallWindowProc(previous, combo, message, wParam, lParam);
 }
 
-
 void run_create_color_dialog() {
     register_create_color_template();
-    DialogBox(front().instance, kCreateColorTemplate, front().main_window, CREATECOLORDLGPROC);
-    delete_brushes();
+    DialogObjects objects;
+    DialogBoxParam(front().instance, kCreateColorTemplate, front().main_window, CREATECOLORDLGPROC,
+                   reinterpret_cast<LPARAM>(&objects));
 }
 
 }  // namespace coloreditor

@@ -25,37 +25,32 @@ const char* const kViewerFilters = "Files (*.EXE)\0*.exe\0All Files (*.*)\0*.*\0
 
 namespace {
 
-// The one file-dialog record of the program with the buffers that receive a chooser's result.
+// A chooser's record with the buffers that receive its result. Each call has its own, so
+// that nothing a chooser opened from inside another one does can change the outer one's
+// flags or buffers.
 struct FileDialog {
     OPENFILENAME ofn;
     std::array<char, 4> default_extension{};
     std::array<char, MAX_PATH_LEN + 1> path{};
     std::array<char, MAX_TITLE_LEN + 1> title{};
-    std::string initial_directory;
 };
-
-FileDialog& file_dialog() {
-    static FileDialog dialog;
-    return dialog;
-}
 
 bool run_chooser(HWND owner, const ChooserRequest& request, std::string* path, std::string* title,
                  bool save) {
-    FileDialog& d = file_dialog();
+    FileDialog d;
     OPENFILENAME& ofn = d.ofn;
     ofn.lpstrFilter = request.filters;
     ofn.nFilterIndex = DWORD(request.filter_index);
     std::strncpy(d.default_extension.data(), request.default_extension,
                  d.default_extension.size() - 1);
     ofn.lpstrDefExt = d.default_extension.data();
-    d.initial_directory = request.initial_directory;
-    ofn.lpstrInitialDir = d.initial_directory.empty() ? nullptr : d.initial_directory.c_str();
-
-    d.path.fill('\0');
-    d.title.fill('\0');
+    ofn.lpstrInitialDir =
+        request.initial_directory.empty() ? nullptr : request.initial_directory.c_str();
     ofn.hwndOwner = owner;
     ofn.lpstrFile = d.path.data();
+    ofn.nMaxFile = DWORD(d.path.size());
     ofn.lpstrFileTitle = d.title.data();
+    ofn.nMaxFileTitle = DWORD(d.title.size());
     ofn.lpstrTitle = request.title;
     ofn.Flags = save ? OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY
                      : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
@@ -106,13 +101,6 @@ bool is_color_file_name(std::string_view name) {
 }
 
 }  // namespace
-
-void init_file_dialog() {
-    FileDialog& d = file_dialog();
-    d = FileDialog{};
-    d.ofn.nMaxFile = DWORD(d.path.size());
-    d.ofn.nMaxFileTitle = DWORD(d.title.size());
-}
 
 bool open_chooser(HWND owner, const ChooserRequest& request, std::string* path,
                   std::string* title) {

@@ -1,5 +1,5 @@
-// The open and save choosers over the program's one file-dialog record, and choosing the source,
-// destination, background or colour file of the main window.
+// The open and save choosers, each call over a file-dialog record of its own, and choosing the
+// source, destination, background or colour file of the main window.
 #pragma once
 
 #include <string>
@@ -22,8 +22,6 @@ struct ChooserRequest {
     std::string initial_directory;
 };
 
-// Clears the shared record; done once when the main window is created.
-void init_file_dialog();
 // Both return true when the user chose a file: `path` and `title` then hold its full path and
 // its name with extension. The open chooser wants an existing file; the save chooser asks
 // before an existing file is overwritten.

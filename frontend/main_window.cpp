@@ -29,7 +29,6 @@ LRESULT on_create(HWND hwnd) {
     s.settings.pixel_density = 50;
     s.settings.depth_factor = 50;
     s.settings.pixels_per_inch = 80;
-    init_file_dialog();
     create_controls(hwnd);
     apply_style_update(engine::kBlackWhite, s.style_icons[0]);
     s.field_active.fill(true);

@@ -45,20 +45,21 @@ void FillDiskPrompt(HWND dialog, const DiskPromptArgs& args) {
 
 }  // namespace
 
+// Each prompt keeps its arguments in its window data.
 BOOL WSDISKDLG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    static DiskPromptArgs* args = nullptr;
+    auto* args = reinterpret_cast<DiskPromptArgs*>(GetWindowUserData(dialog));
     BOOL result = FALSE;
     if (HandleCommonLook(dialog, message, wParam, lParam, kDiskPanel, kDiskDirectory, 4, &result))
         return result;
     switch (message) {
         case WM_INITDIALOG:
-            args = reinterpret_cast<DiskPromptArgs*>(lParam);
-            FillDiskPrompt(dialog, *args);
+            SetWindowUserData(dialog, lParam);
+            FillDiskPrompt(dialog, *reinterpret_cast<DiskPromptArgs*>(lParam));
             CenterDialog(dialog);
             MessageBeep(0);
             return TRUE;
         case WM_COMMAND:
-            if (LOWORD(wParam) == IDOK) {
+            if (LOWORD(wParam) == IDOK && args) {
                 GetDlgItemText(dialog, kDiskDirectory, args->directory, int(kPathBufferSize));
                 Directories().source = args->directory;
                 EndDialog(dialog, kAnswerRetry);

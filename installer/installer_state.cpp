@@ -35,7 +35,11 @@ void PostExitRequest() {
 }
 
 void OnExitRequest() {
-    if (!Confirm(kTextExitConfirm)) return;
+    if (State().confirming_exit) return;
+    State().confirming_exit = true;
+    const bool yes = Confirm(kTextExitConfirm);
+    State().confirming_exit = false;
+    if (!yes) return;
     CloseProgressDialog();
     if (State().main_window != nullptr) DestroyWindow(State().main_window);
 }

@@ -52,6 +52,7 @@ struct InstallerState {
     win::HWND progress_dialog = nullptr;  // set while the progress dialog is open
     bool busy = false;                     // a phase is running
     int phase = 0;                         // 0 copy phase, 1 group phase
+    bool confirming_exit = false;          // the exit question is open
     char text[kSharedTextSize] = {};
 };
 InstallerState& State();
@@ -65,7 +66,8 @@ const char* LoadText(win::UINT id, std::span<char> buffer = {});
 bool Confirm(win::UINT id);
 void ShowError(win::UINT id);  // the same with an OK button
 void PostExitRequest();
-// Asks for confirmation; on Yes closes the progress dialog and the main window.
+// Asks for confirmation; on Yes closes the progress dialog and the main window. Requests
+// that come while the question is open (F3 typed ahead) are answered by it.
 void OnExitRequest();
 
 }  // namespace installer

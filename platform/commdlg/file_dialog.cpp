@@ -41,8 +41,6 @@ struct Chooser {
     std::vector<Place> places;
 };
 
-Chooser* g_chooser = nullptr;  // the open chooser (modal: one at a time)
-
 HWND Item(const Chooser& c, int id) { return GetDlgItem(c.dialog, id); }
 
 std::string JoinedPatterns(const std::vector<std::string>& patterns) {
@@ -341,18 +339,17 @@ void OnCommand(Chooser& c, int id, WORD code) {
     }
 }
 
+// Each chooser dialog keeps its own state in its window data, from WM_INITDIALOG on.
 BOOL FileDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_INITDIALOG) {
-        g_chooser = reinterpret_cast<Chooser*>(lParam);
-        if (g_chooser != nullptr) OnInitDialog(*g_chooser, dialog);
+        SetWindowUserData(dialog, lParam);
+        if (auto* chooser = reinterpret_cast<Chooser*>(lParam)) OnInitDialog(*chooser, dialog);
         return FALSE;  // the focus is placed in the File Name field
     }
-    if (g_chooser == nullptr || g_chooser->dialog != dialog) return FALSE;
-    if (msg == WM_COMMAND) {
-        OnCommand(*g_chooser, LOWORD(wParam), HIWORD(wParam));
-        return TRUE;
-    }
-    return FALSE;
+    auto* chooser = reinterpret_cast<Chooser*>(GetWindowUserData(dialog));
+    if (chooser == nullptr || msg != WM_COMMAND) return FALSE;
+    OnCommand(*chooser, LOWORD(wParam), HIWORD(wParam));
+    return TRUE;
 }
 
 // [SECTION] Entry points
@@ -363,10 +360,8 @@ BOOL RunChooser(OPENFILENAME* ofn, bool save) {
     chooser.ofn = ofn;
     chooser.save = save;
     chooser.filters = ParseFilters(ofn->lpstrFilter);
-    Chooser* outer = g_chooser;
     const int result = DialogBoxParam(GetProgramInstance(), kFileDialogTemplate, ofn->hwndOwner,
                                       FileDialogProc, reinterpret_cast<LPARAM>(&chooser));
-    g_chooser = outer;
     return result == IDOK ? TRUE : FALSE;
 }
 

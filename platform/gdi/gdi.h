@@ -57,7 +57,8 @@ int DrawText(HDC hdc, const char* text, int length, RECT* rect, UINT format);
 
 // [SECTION] Icons and bitmaps
 // Icons are 32 x 32 images registered as resources (see user/resources.h); drawn with their
-// transparent pixels left as they are.
+// transparent pixels left as they are. LoadIcon gives the same shared icon for the same
+// resource every time; nobody needs to free it, and DestroyIcon leaves it in place.
 HICON LoadIcon(HINSTANCE instance, const char* name);  // IDI_HAND, IDI_EXCLAMATION too
 BOOL DestroyIcon(HICON icon);
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);

@@ -65,7 +65,6 @@ struct win::HDC__ {
 // A 32 x 32 icon, pixels 0xAARRGGBB. Shared icons (the built-in ones) are never freed.
 struct win::HICON__ {
     std::vector<uint32_t> argb = std::vector<uint32_t>(size_t(gdi::kIconSize) * gdi::kIconSize);
-    bool shared = false;
 };
 
 namespace win::gdi {
@@ -75,6 +74,7 @@ HGDIOBJ new_object(ObjectKind kind);
 void free_object(HGDIOBJ object);
 HGDIOBJ live_object(HGDIOBJ object);
 HGDIOBJ live_object(HGDIOBJ object, ObjectKind kind);
+size_t live_object_count();  // objects made and not yet freed, stock objects not counted
 HDC live_dc(HDC hdc);
 void hold(HGDIOBJ object);     // a DC state selects it
 void release(HGDIOBJ object);  // a DC state drops it; frees it when its deletion waits

@@ -1,6 +1,7 @@
-// Icons: loaded from the resource registry or built in, drawn with their transparent pixels
-// left as they are.
+// Icons: loaded from the resource registry or built in, one shared icon per resource, drawn
+// with their transparent pixels left as they are.
 #include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "gdi/builtin_icons.h"
@@ -10,6 +11,14 @@
 namespace win::gdi {
 namespace {
 
+// Every icon is shared: one per resource (or built-in name) for the whole run, as loading the
+// same resource again gives the same icon. They live to the end of the process, and nothing
+// needs to free them.
+std::unordered_map<const void*, HICON>& icons_by_source() {
+    static auto* icons = new std::unordered_map<const void*, HICON>;  // never destroyed
+    return *icons;
+}
+
 std::unordered_set<HICON>& live_icons() {
     static std::unordered_set<HICON> icons;
     return icons;
@@ -17,10 +26,15 @@ std::unordered_set<HICON>& live_icons() {
 
 HICON live_icon(HICON icon) { return icon && live_icons().count(icon) ? icon : nullptr; }
 
-HICON new_icon(bool shared) {
-    HICON icon = new HICON__;
-    icon->shared = shared;
-    live_icons().insert(icon);
+// The icon made from `source` by `draw`, made on the first call.
+template <typename Draw>
+HICON shared_icon(const void* source, Draw draw) {
+    HICON& icon = icons_by_source()[source];
+    if (!icon) {
+        icon = new HICON__;
+        draw(icon->argb);
+        live_icons().insert(icon);
+    }
     return icon;
 }
 
@@ -28,34 +42,27 @@ HICON builtin_icon(const char* name) {
     struct Builtin {
         const char* name;
         void (*draw)(std::span<uint32_t>);
-        HICON icon;
     };
-    static Builtin builtins[] = {{IDI_HAND, draw_stop_icon, nullptr},
-                                 {IDI_EXCLAMATION, draw_exclamation_icon, nullptr},
-                                 {IDI_APPLICATION, draw_application_icon, nullptr}};
-    for (Builtin& b : builtins) {
-        if (std::strcmp(b.name, name) != 0) continue;
-        if (!b.icon) {
-            b.icon = new_icon(true);
-            b.draw(b.icon->argb);
-        }
-        return b.icon;
-    }
+    static constexpr Builtin kBuiltins[] = {{IDI_HAND, draw_stop_icon},
+                                            {IDI_EXCLAMATION, draw_exclamation_icon},
+                                            {IDI_APPLICATION, draw_application_icon}};
+    for (const Builtin& b : kBuiltins)
+        if (std::strcmp(b.name, name) == 0) return shared_icon(&b, b.draw);
     return nullptr;
 }
 
-// A copy of a registered image, scaled to the icon size by nearest pixel if it differs.
+// A registered image, scaled to the icon size by nearest pixel if it differs.
 HICON icon_from_image(const ImageResource& image) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() < size_t(image.width) * size_t(image.height))
         return nullptr;
-    HICON icon = new_icon(false);
-    for (int y = 0; y < kIconSize; ++y)
-        for (int x = 0; x < kIconSize; ++x) {
-            size_t sx = size_t(x * image.width / kIconSize), sy = size_t(y * image.height / kIconSize);
-            icon->argb[size_t(y * kIconSize + x)] = image.pixels[sy * size_t(image.width) + sx];
-        }
-    return icon;
+    return shared_icon(&image, [&image](std::span<uint32_t> argb) {
+        for (int y = 0; y < kIconSize; ++y)
+            for (int x = 0; x < kIconSize; ++x) {
+                size_t sx = size_t(x * image.width / kIconSize), sy = size_t(y * image.height / kIconSize);
+                argb[size_t(y * kIconSize + x)] = image.pixels[sy * size_t(image.width) + sx];
+            }
+    });
 }
 
 // Source-over blend of one channel.
@@ -80,13 +87,8 @@ HICON LoadIcon(HINSTANCE, const char* name) {
     return gdi::builtin_icon(name);
 }
 
-BOOL DestroyIcon(HICON icon) {
-    if (!gdi::live_icon(icon)) return FALSE;
-    if (icon->shared) return TRUE;
-    gdi::live_icons().erase(icon);
-    delete icon;
-    return TRUE;
-}
+// Loaded icons are shared: destroying one leaves it in place for the next LoadIcon.
+BOOL DestroyIcon(HICON icon) { return gdi::live_icon(icon) ? TRUE : FALSE; }
 
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
     if (!gdi::live_dc(hdc) || !gdi::live_icon(icon)) return FALSE;

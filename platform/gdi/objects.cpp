@@ -74,6 +74,8 @@ HGDIOBJ live_object(HGDIOBJ object) {
     return live_objects().count(object) ? object : nullptr;
 }
 
+size_t live_object_count() { return live_objects().size(); }
+
 HGDIOBJ live_object(HGDIOBJ object, ObjectKind kind) {
     object = live_object(object);
     return object && object->kind == kind ? object : nullptr;

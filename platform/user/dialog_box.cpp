@@ -74,6 +74,26 @@ static void initialize_dialog(HWND dlg, LPARAM init_param) {
     if (set_focus && first && IsWindow(first)) set_dialog_focus(first);
 }
 
+static void disable_other_windows(HWND dlg, DialogState& st) {
+    for (HWND top : state().top_levels) {
+        HWND__* w = find(top);
+        if (top == dlg || !w || w->popup_menu || (w->style & WS_DISABLED) || !(w->style & WS_VISIBLE))
+            continue;
+        EnableWindow(top, FALSE);
+        st.disabled_windows.push_back(top);
+    }
+}
+
+// The windows a modal dialog disabled come back, its owner last, so that it is the one
+// activated when the dialog closes.
+static void enable_disabled_windows(DialogState& st) {
+    for (HWND top : st.disabled_windows)
+        if (IsWindow(top)) EnableWindow(top, TRUE);
+    st.disabled_windows.clear();
+    if (st.modal && st.owner_was_enabled && st.owner && IsWindow(st.owner))
+        EnableWindow(st.owner, TRUE);
+}
+
 int run_modal_dialog(HWND dlg, LPARAM init_param, const std::function<void()>& give_up) {
     State& s = state();
     std::shared_ptr<DialogState> st = dialog_state(dlg);
@@ -83,13 +103,14 @@ int run_modal_dialog(HWND dlg, LPARAM init_param, const std::function<void()>& g
     st->owner_was_enabled = !owner || IsWindowEnabled(owner);
     activate(dlg, WA_ACTIVE);
     if (owner) EnableWindow(owner, FALSE);
+    if (st->task_modal) disable_other_windows(dlg, *st);
     initialize_dialog(dlg, init_param);
     if (IsWindow(dlg) && !st->ended) {
         ShowWindow(dlg, SW_SHOW);
         UpdateWindow(dlg);
     }
     run_modal_loop(&st->ended, give_up);
-    if (owner && IsWindow(owner) && st->owner_was_enabled) EnableWindow(owner, TRUE);
+    enable_disabled_windows(*st);
     std::erase(s.modal_stack, dlg);
     if (IsWindow(dlg)) DestroyWindow(dlg);
     return st->result;
@@ -202,8 +223,7 @@ BOOL EndDialog(HWND dialog, int result) {
     st->ended = true;
     st->result = result;
     // The owner comes back first, so the activation goes to it when the dialog closes.
-    if (st->modal && st->owner_was_enabled && st->owner && IsWindow(st->owner))
-        EnableWindow(st->owner, TRUE);
+    enable_disabled_windows(*st);
     return TRUE;
 }
 

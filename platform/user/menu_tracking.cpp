@@ -163,7 +163,7 @@ void choose(int index) {
     UINT id = item->id;
     HWND owner = t.owner;
     end_tracking();
-    PostMessage(owner, WM_COMMAND, MAKEWPARAM(WORD(id), 0), 0);
+    post_chosen_command(owner, id);
 }
 
 int bar_index_by_mnemonic(int letter) {

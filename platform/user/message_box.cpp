@@ -189,6 +189,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
 
     auto st = std::make_shared<DialogState>();
     st->proc = message_box_proc;
+    st->task_modal = (type & (MB_SYSTEMMODAL | MB_TASKMODAL)) != 0;
     HWND box = create_dialog_frame(caption ? caption : "", WS_POPUP | WS_CAPTION | DS_MODALFRAME,
                                    RECT{x, y, x + width, y + height}, owner, st);
     if (!box) return data.buttons[default_index].id;

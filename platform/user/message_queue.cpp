@@ -23,6 +23,12 @@ void post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, uint8_t mods, bool 
     state().queue.push_back(qm);
 }
 
+void post_chosen_command(HWND hwnd, UINT id) {
+    post(hwnd, WM_COMMAND, MAKEWPARAM(WORD(id), 0), 0, state().mods, false);
+    state().queue.back().chosen = true;
+    if (state().backend) state().backend->wake();
+}
+
 static bool in_range(UINT message, UINT first, UINT last) {
     return (first == 0 && last == 0) || (message >= first && message <= last);
 }
@@ -45,6 +51,45 @@ static void note_input_state(const QueuedMessage& qm) {
     if (m == WM_KEYUP || m == WM_SYSKEYUP) s.key_down[qm.msg.wParam & 0xFF] = 0;
 }
 
+// [SECTION] Input addressed to a disabled window
+// Input is addressed when it is read: to the focus window, or to the window under the pointer.
+// Keys typed ahead of a dialog's opening, or during a long command, were addressed to a window
+// that the dialog has since disabled. At delivery they go to the modal window in front (keys to
+// its focus, so that they are typed there); mouse input and menu commands for a disabled window
+// are dropped, a press or a command with a beep.
+static bool is_key_message(UINT m) { return m >= WM_KEYDOWN && m <= WM_SYSCHAR; }
+
+static bool is_press(UINT m) {
+    return m == WM_KEYDOWN || m == WM_SYSKEYDOWN || m == WM_LBUTTONDOWN ||
+           m == WM_LBUTTONDBLCLK || m == WM_RBUTTONDOWN;
+}
+
+static HWND innermost_modal_window() {
+    const State& s = state();
+    for (auto it = s.modal_stack.rbegin(); it != s.modal_stack.rend(); ++it)
+        if (HWND__* w = find(*it); w && !(w->style & WS_DISABLED)) return *it;
+    return nullptr;
+}
+
+static bool in_disabled_top_level(HWND hwnd) {
+    HWND__* top = find(top_level_of(hwnd));
+    return top && (top->style & WS_DISABLED);
+}
+
+// False when the message is to be dropped.
+static bool address_input(QueuedMessage& qm) {
+    if (!(qm.input || qm.chosen) || !qm.msg.hwnd || !in_disabled_top_level(qm.msg.hwnd))
+        return true;
+    HWND modal = innermost_modal_window();
+    if (modal && is_key_message(qm.msg.message)) {
+        const HWND focus = state().focus;
+        qm.msg.hwnd = focus && is_descendant(modal, focus) ? focus : modal;
+        return true;
+    }
+    if (qm.chosen || is_press(qm.msg.message)) MessageBeep(0);
+    return false;
+}
+
 static bool take_due_timer(MSG* msg, HWND hwnd, UINT first, UINT last, bool remove) {
     if (!in_range(WM_TIMER, first, last)) return false;
     auto now = Clock::now();
@@ -63,6 +108,10 @@ static bool take_next(MSG* msg, HWND hwnd, UINT first, UINT last, bool remove, b
     for (size_t i = 0; i < s.queue.size();) {
         QueuedMessage& qm = s.queue[i];
         if (qm.msg.hwnd && !find(qm.msg.hwnd)) {  // its window is gone
+            s.queue.erase(s.queue.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        if (!address_input(qm)) {
             s.queue.erase(s.queue.begin() + std::ptrdiff_t(i));
             continue;
         }

@@ -53,3 +53,9 @@ void ShutdownPlatform() {
 HINSTANCE GetProgramInstance() { return reinterpret_cast<HINSTANCE>(uintptr_t(1)); }
 
 }  // namespace win
+
+#if defined(__SANITIZE_ADDRESS__)
+// The display's system libraries (D-Bus, which SDL opens) keep blocks to the end of the
+// process; the leak check reports what our code leaves behind, not theirs.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+#endif

@@ -2,6 +2,14 @@
 #include <cctype>
 #include <cstdio>
 
+#if defined(__SANITIZE_ADDRESS__)
+// From the sanitizer runtime's allocator interface (GCC ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+#include <malloc.h>
+
+#include "gdi/gdi_internal.h"
 #include "user/testing.h"
 #include "user/user.h"
 #include "user/window_store.h"
@@ -38,22 +46,36 @@ static void push_mouse(HWND hwnd, int x, int y, EventKind kind, int clicks, int 
     backend::headless::push_event(e);
 }
 
+// Off while TypeAhead runs its input.
+static bool pumping = true;
+
+static void pump() {
+    if (pumping) PumpPendingMessages();
+}
+
+void TypeAhead(const std::function<void()>& input) {
+    const bool was = pumping;
+    pumping = false;
+    input();
+    pumping = was;
+}
+
 void MouseDown(HWND hwnd, int x, int y) {
     push_mouse(hwnd, x, y, EventKind::MouseMove, 1);
     push_mouse(hwnd, x, y, EventKind::MouseDown, 1);
-    PumpPendingMessages();
+    pump();
 }
 
 void MouseUp(HWND hwnd, int x, int y) {
     push_mouse(hwnd, x, y, EventKind::MouseUp, 1);
-    PumpPendingMessages();
+    pump();
 }
 
 void Click(HWND hwnd, int x, int y) {
     push_mouse(hwnd, x, y, EventKind::MouseMove, 1);
     push_mouse(hwnd, x, y, EventKind::MouseDown, 1);
     push_mouse(hwnd, x, y, EventKind::MouseUp, 1);
-    PumpPendingMessages();
+    pump();
 }
 
 void DoubleClick(HWND hwnd, int x, int y) {
@@ -62,12 +84,12 @@ void DoubleClick(HWND hwnd, int x, int y) {
     push_mouse(hwnd, x, y, EventKind::MouseUp, 1);
     push_mouse(hwnd, x, y, EventKind::MouseDown, 2);
     push_mouse(hwnd, x, y, EventKind::MouseUp, 2);
-    PumpPendingMessages();
+    pump();
 }
 
 void Wheel(HWND hwnd, int x, int y, int notches) {
     push_mouse(hwnd, x, y, EventKind::MouseWheel, 1, notches);
-    PumpPendingMessages();
+    pump();
 }
 
 static Event key_event(EventKind kind, int key, bool shift, bool control, bool alt) {
@@ -100,7 +122,7 @@ static void push_key(int key, char typed, bool shift, bool control, bool alt) {
 void KeyPress(int virtual_key, bool shift, bool control, bool alt) {
     push_key(virtual_key, typed_character(virtual_key, shift), shift, control,
              alt || virtual_key == VK_MENU);
-    PumpPendingMessages();
+    pump();
 }
 
 void TypeText(const std::string& text) {
@@ -112,7 +134,7 @@ void TypeText(const std::string& text) {
         else if (std::isdigit(u) || c == ' ') push_key(u, c, false, false, false);
         else push_key(0, c, false, false, false);
     }
-    PumpPendingMessages();
+    pump();
 }
 
 void KeyChord(int virtual_key, const std::string& text, Modifiers held) {
@@ -138,7 +160,7 @@ void KeyChord(int virtual_key, const std::string& text, Modifiers held) {
     if (virtual_key) push(EventKind::KeyUp, virtual_key);
     for (int key : modifier_keys)
         if (key) push(EventKind::KeyUp, key);
-    PumpPendingMessages();
+    pump();
 }
 
 static void push_window_event(HWND top_level, EventKind kind) {
@@ -146,7 +168,7 @@ static void push_window_event(HWND top_level, EventKind kind) {
     e.kind = kind;
     e.window = native_of(top_level);
     backend::headless::push_event(e);
-    PumpPendingMessages();
+    pump();
 }
 
 void Activate(HWND top_level) { push_window_event(top_level, EventKind::FocusGained); }
@@ -196,6 +218,26 @@ std::string TakeMessageBoxLog() {
     std::string log;
     log.swap(state().message_box_log);
     return log;
+}
+
+std::vector<HWND> OpenModalWindows() {
+    std::vector<HWND> open;
+    for (HWND w : state().modal_stack)
+        if (find(w)) open.push_back(w);
+    return open;
+}
+
+size_t LiveWindowCount() { return state().windows.size(); }
+
+size_t LiveDrawingObjectCount() { return gdi::live_object_count(); }
+
+size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
 }
 
 int TakeBeepCount() {

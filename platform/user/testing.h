@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "gdi/surface.h"
 #include "win/types.h"
@@ -32,6 +33,9 @@ struct Modifiers {
 void KeyChord(int virtual_key, const std::string& text, Modifiers held);
 // A file dragged from another program and dropped on a top-level window.
 void DropFile(HWND top_level, const std::string& path);
+// Runs `input` (calls of the functions above) without pumping: its events wait together until
+// the program next looks at its queue, as keys typed faster than the program works do.
+void TypeAhead(const std::function<void()>& input);
 void Activate(HWND top_level);
 void Deactivate(HWND top_level);  // another program takes the activation
 // What the desktop's window manager does to a top-level window: its close button, minimising
@@ -60,6 +64,15 @@ bool SaveScreenshot(HWND top_level, const std::string& png_path);
 // The last message boxes shown (caption + "\n" + text), oldest first, one after the other
 // with "\n" between them ("TERVIX\nImage File Name missing" for one box); cleared by the call.
 std::string TakeMessageBoxLog();
+// The modal dialogs and message boxes that are open, the innermost last.
+std::vector<HWND> OpenModalWindows();
+// What the layer holds, for tests that look for leaks: windows and drawing objects that were
+// made and not yet destroyed (stock objects not counted).
+size_t LiveWindowCount();
+size_t LiveDrawingObjectCount();
+// Bytes of the heap that the program holds now (under AddressSanitizer: its allocator's count,
+// which leaves out the freed blocks it keeps in quarantine).
+size_t HeapInUse();
 // How many times MessageBeep sounded (on any backend) since the last call; cleared by the call.
 int TakeBeepCount();
 

@@ -56,6 +56,10 @@ struct DialogState {
     int default_id = 0;  // the push button that is the default while no push button has the focus
     bool modal = false;
     bool owner_was_enabled = true;  // an owner disabled before the dialog stays disabled after it
+    // A system- or task-modal box stands in front of every window of the program: the others
+    // that were enabled, disabled while it runs.
+    bool task_modal = false;
+    std::vector<HWND> disabled_windows;
     bool initialized = false;  // WM_INITDIALOG has been handled
     bool ended = false;
     int result = 0;
@@ -108,6 +112,7 @@ struct QueuedMessage {
     MSG msg;
     uint8_t mods = 0;
     bool input = false;
+    bool chosen = false;  // a command chosen from a menu: the result of input, posted
 };
 
 struct Timer {
@@ -221,6 +226,8 @@ int caret_blink();
 void post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, uint8_t mods, bool input);
 // A file dropped on a top-level window: WM_DROPFILES when it accepts files and takes input.
 void drop_file(HWND top, const std::string& path);
+// Posts the WM_COMMAND of a menu item chosen; dropped if its window is disabled by then.
+void post_chosen_command(HWND hwnd, UINT id);
 void take_backend_events(int timeout_ms);
 // Runs one message through the dialog manager of the innermost modal dialog or dispatches it.
 void process_message(MSG* msg);

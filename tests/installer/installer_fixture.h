@@ -8,7 +8,9 @@
 #include <sstream>
 #include <string>
 
+#include "installer/installer_state.h"
 #include "installer/script_reader.h"
+#include "platform/windows.h"
 
 namespace installer::testing {
 
@@ -36,6 +38,21 @@ struct ScratchDir {
     }
     ~ScratchDir() { fs::remove_all(path); }
 };
+
+// Which of the installer's windows `w` is, by its controls: "destination", "progress", "disk",
+// "error", "box" (a message box of the installer), "completion", "other", or "none".
+inline std::string DialogKind(win::HWND w) {
+    if (w == nullptr) return "none";
+    if (win::GetDlgItem(w, 200)) return "destination";
+    if (win::GetDlgItem(w, kProgressBarId)) return "progress";
+    if (win::GetDlgItem(w, 11)) return "disk";
+    if (win::GetDlgItem(w, 5) && win::GetDlgItem(w, 4001)) return "error";
+    char caption[64];
+    win::GetWindowText(w, caption, sizeof caption);
+    if (std::string(caption) == "Install Error") return "box";
+    if (win::GetDlgItem(w, 1)) return "completion";
+    return "other";
+}
 
 // Makes `text` the default script for the test's lifetime.
 struct ScriptFixture {

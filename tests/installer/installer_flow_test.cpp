@@ -27,20 +27,6 @@ std::string Text(HWND w, int id) {
     return text;
 }
 
-// Which of the installer's windows is in front.
-std::string KindOf(HWND w) {
-    if (w == nullptr) return "none";
-    if (GetDlgItem(w, 200)) return "destination";
-    if (GetDlgItem(w, kProgressBarId)) return "progress";
-    if (GetDlgItem(w, 11)) return "disk";
-    if (GetDlgItem(w, 5) && GetDlgItem(w, 4001)) return "error";
-    char caption[64];
-    GetWindowText(w, caption, sizeof caption);
-    if (std::string(caption) == "Install Error") return "box";
-    if (GetDlgItem(w, 1)) return "completion";
-    return "other";
-}
-
 const char* const kScript =
     "; TERVIX distribution\r\n"
     "[data]\r\ndefdir=/nonexistent/default\r\n"
@@ -101,7 +87,7 @@ protected:
             return;
         }
         HWND w = GetActiveWindow();
-        const std::string kind = KindOf(w);
+        const std::string kind = DialogKind(w);
         seen.push_back(kind);
         auto action = script.find(kind);
         if (action != script.end()) action->second(w, counts[kind]++);

@@ -36,8 +36,13 @@ TEST(GdiImages, IconsKeepTheirTransparentPixels) {
     EXPECT_EQ(c.surface.at(35, 34), 0xFF0000u);
     EXPECT_EQ(c.surface.at(36, 20), kGrey);     // beyond the icon
     EXPECT_EQ(c.surface.at(30, 35), kGrey);
+    // One shared icon per resource: loading it again gives the same one, and destroying it
+    // leaves it usable.
+    EXPECT_EQ(LoadIcon(nullptr, "GdiTestIcon"), icon);
     EXPECT_TRUE(DestroyIcon(icon));
-    EXPECT_FALSE(DrawIcon(c.dc, 0, 0, icon));  // a destroyed icon is refused
+    EXPECT_TRUE(DrawIcon(c.dc, 0, 0, icon));
+    EXPECT_EQ(LoadIcon(nullptr, "GdiTestIcon"), icon);
+    EXPECT_FALSE(DestroyIcon(reinterpret_cast<HICON>(&c)));  // not an icon
     EXPECT_EQ(LoadIcon(nullptr, "NoSuchIcon"), nullptr);
 }
 
