@@ -15,10 +15,11 @@ void run_job_bench(const std::string& dir);
 void run_animation_bench(const std::string& dir);
 void run_oversample_bench(const std::string& dir);
 void run_reveal_bench();
+void run_png_bench(const std::string& dir);
 }  // namespace bench
 
 // With the argument "animation", only the animation benchmark runs; with "oversample", only
-// the oversampling benchmark.
+// the oversampling benchmark; with "png", only the PNG files benchmark.
 int main(int argc, char** argv) {
     const bool animation_only = argc > 1 && std::string(argv[1]) == "animation";
     const bool oversample_only = argc > 1 && std::string(argv[1]) == "oversample";
@@ -38,10 +39,17 @@ int main(int argc, char** argv) {
                         std::thread::hardware_concurrency());
         std::fclose(load);
     }
+    if (argc > 1 && std::string(argv[1]) == "png") {
+        bench::run_png_bench(dir);
+        std::filesystem::remove_all(dir, error);
+        return 0;
+    }
     if (!animation_only && !oversample_only) {
         bench::run_line_bench();
         std::fflush(stdout);
         bench::run_job_bench(dir);
+        std::fflush(stdout);
+        bench::run_png_bench(dir);
         std::fflush(stdout);
     }
     if (!animation_only) bench::run_oversample_bench(dir);

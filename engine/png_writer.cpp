@@ -49,6 +49,9 @@ struct PngEncoder {
     std::size_t row_bytes = 0;
     std::size_t bytes_per_pixel = 1;  // for the Sub filter; 1 below 8 bits
     bool sub_filter = false;
+    // Random-dot palette rows hardly repeat: Huffman coding alone is as small and much faster.
+    // Grey and RGB pictures (depth maps) keep the string matching.
+    int strategy = Z_DEFAULT_STRATEGY;
     uint32_t strip_rows = 1;
     uint32_t strip_count = 0;
     uint32_t rows_taken = 0;
@@ -94,9 +97,9 @@ bool write_chunk(FileHandle& file, const char* type, std::span<const uint8_t> da
 
 // Compresses one strip as a raw deflate stream: ended by a full flush, so the next strip's
 // stream can follow it, or by the stream's end for the last strip.
-void compress_strip(PngEncoder::Strip& strip) {
+void compress_strip(PngEncoder::Strip& strip, int strategy) {
     z_stream stream{};
-    if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, -15, 8, strategy) != Z_OK) {
         strip.failed = true;
         return;
     }
@@ -124,7 +127,7 @@ void* run_helper(void* argument) {
         const uint32_t index = encoder.queue.front();
         encoder.queue.pop_front();
         lock.unlock();
-        compress_strip(encoder.strips[index]);
+        compress_strip(encoder.strips[index], encoder.strategy);
         lock.lock();
         encoder.strips[index].compressed = true;
         --encoder.in_flight;
@@ -164,7 +167,7 @@ bool write_ready_strips(PngEncoder& encoder) {
 // two strips per helper waiting, so memory stays bounded however fast rows come.
 void submit_strip(PngEncoder& encoder, uint32_t index) {
     if (encoder.helpers.empty()) {
-        compress_strip(encoder.strips[index]);
+        compress_strip(encoder.strips[index], encoder.strategy);
         encoder.strips[index].compressed = true;
         return;
     }
@@ -263,6 +266,7 @@ PngEncoderPtr start_png(FileHandle& file, const PngFormat& format, PngRowOrder o
     encoder->order = order;
     encoder->row_bytes = png_row_bytes(format);
     encoder->sub_filter = format.color != PngColor::Palette && format.bit_depth >= 8;
+    encoder->strategy = format.color == PngColor::Palette ? Z_HUFFMAN_ONLY : Z_DEFAULT_STRATEGY;
     encoder->bytes_per_pixel =
         std::max<std::size_t>(1, (format.color == PngColor::Rgb ? 3 : 1) * std::size_t(format.bit_depth) / 8);
     encoder->strip_rows = uint32_t(std::clamp<std::size_t>(kStripBytes / (encoder->row_bytes + 1), 1,
