@@ -8,13 +8,13 @@ PREFIX     ?= /usr/local
 # The optimised build of the installed programs, the package and the demo.
 RELEASE    := build/release
 # What `make demo` runs, so that it builds only these.
-DEMO_PROGRAMS := tervix-batch zdepth quantix pixport
+DEMO_PROGRAMS := tervix-batch zdepth quantix pixport tervix-depth tervix-reveal
 
 # tervix-depth needs FreeType, fontconfig, its default font and assimp even without the GUI.
 BUILD_PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev scdoc libgif-dev \
                   libfreetype-dev libfontconfig-dev fonts-dejavu-core libassimp-dev \
                   libspng-dev zlib1g-dev libjpeg62-turbo-dev
-GUI_PACKAGES   := libsdl2-dev libpng-dev
+GUI_PACKAGES   := libsdl2-dev libx11-dev libpng-dev
 TEST_PACKAGES  := xvfb xauth xdotool desktop-file-utils appstream bash-completion
 DEB_PACKAGES   := dpkg-dev file lintian
 BENCH_PACKAGES := libbenchmark-dev netpbm

@@ -6,17 +6,16 @@
 #include "animation/gif_sink.h"
 #include "animation/output_file.h"
 #include "animation/video_sink.h"
+#include "engine/file_kinds.h"
 #include "engine/generate_check.h"
 
 namespace animation {
 namespace {
 
-// ".tga" of "dir/a.tga"; "" when the name has none.
-std::string extension(std::string_view path) {
-    const std::size_t dot = path.rfind('.');
-    const std::size_t slash = path.rfind('/');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return "";
-    return std::string(path.substr(dot));
+// The extension of the destination a frame made in memory stands for: a Targa file for a Targa,
+// PNG or JPEG model (source, or background of the Dual-Image Stereogram), else a BMP.
+std::string_view frame_extension(std::string_view model) {
+    return engine::is_targa_name(model) || engine::names_png_or_jpeg(model) ? ".tga" : ".bmp";
 }
 
 NameKind name_kind(std::string_view path) {
@@ -84,7 +83,7 @@ AnimationResult result_of(bool made) { return made ? AnimationResult::Made : Ani
 }  // namespace
 
 AnimationOutput animation_output(const engine::JobPaths& paths) {
-    if (has_extension(paths.destination, ".gif")) return AnimationOutput::Gif;
+    if (engine::has_extension(paths.destination, ".gif")) return AnimationOutput::Gif;
     if (video_kind(paths.destination)) return AnimationOutput::Video;
     if (name_kind(paths.source) == NameKind::Numbered || name_kind(paths.destination) == NameKind::Numbered)
         return AnimationOutput::Numbered;
@@ -129,7 +128,8 @@ AnimationResult run_animation(engine::Host& host, const engine::Settings& reques
         // Frames made in memory are of the kind the Generate check asks of a destination, and
         // go by a name that no file has.
         const engine::JobPaths first = files.frame(0);
-        files.frame_destination = paths.destination + ".frame" + extension(dual ? first.background : first.source);
+        files.frame_destination =
+            paths.destination + ".frame" + std::string(frame_extension(dual ? first.background : first.source));
         plan.settings.destination_is_targa = engine::is_targa_name(files.frame_destination) ? 1 : 0;
     }
     for (int i = 0; i < files.sources.count; ++i) {

@@ -1,7 +1,5 @@
 #include "animation/frame_names.h"
 
-#include <strings.h>
-
 #include <cstdio>
 
 namespace animation {
@@ -54,11 +52,6 @@ std::string frame_name(const NumberedName& name, int number) {
     char digits[32];
     std::snprintf(digits, sizeof digits, "%0*d", name.digits, number);
     return name.before + digits + name.after;
-}
-
-bool has_extension(std::string_view path, std::string_view extension) {
-    return path.size() >= extension.size() &&
-           strncasecmp(path.data() + path.size() - extension.size(), extension.data(), extension.size()) == 0;
 }
 
 }  // namespace animation

@@ -27,7 +27,4 @@ NameKind parse_numbered_name(std::string_view text, NumberedName& name);
 // The name of frame `number`.
 std::string frame_name(const NumberedName& name, int number);
 
-// Whether `path` ends in `extension` (".gif"), letter case not counting.
-bool has_extension(std::string_view path, std::string_view extension);
-
 }  // namespace animation

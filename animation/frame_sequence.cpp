@@ -17,6 +17,8 @@ std::string_view kind_name(engine::SourceFormat format) {
     switch (format) {
         case engine::SourceFormat::Bmp: return "a BMP file";
         case engine::SourceFormat::Targa: return "a Targa file";
+        case engine::SourceFormat::Png: return "a PNG file";
+        case engine::SourceFormat::Jpeg: return "a JPEG file";
     }
     return "a picture";
 }

@@ -1,6 +1,6 @@
 #include "animation/video_sink.h"
 
-#include "animation/frame_names.h"
+#include "engine/file_kinds.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -46,7 +46,7 @@ int wait_for_program(VideoSink& sink) {
 
 std::optional<VideoKind> video_kind(std::string_view path) {
     for (const VideoFormat& format : kVideoFormats)
-        if (has_extension(path, format.extension)) return format.kind;
+        if (engine::has_extension(path, format.extension)) return format.kind;
     return std::nullopt;
 }
 

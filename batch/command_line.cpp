@@ -31,7 +31,7 @@ constexpr std::string_view kUsage =
     "  --guide-dots  --converging  --maximize-depth  --filter\n"
     "  --oversample N      1-8, default 1: links and colours each line N times as wide, from\n"
     "                      the depth at full precision, and writes each pixel as the mean of its\n"
-    "                      N sub-pixels (a true-colour or grey picture; Targa destinations only)\n"
+    "                      N sub-pixels (a true-colour or grey picture: Targa or PNG destinations)\n"
     "  --hidden-surfaces   links only the points both eyes can see, each link centred on its point\n"
     "  --color-file PATH        colour definition file (Custom Color RDS)\n"
     "  --background PATH        background image (Dual-Image Stereogram)\n"
@@ -190,8 +190,9 @@ bool apply_flag(std::string_view name, BatchOptions& options) {
 // Checks that concern the options together, once all are read.
 bool check_combination(const BatchOptions& options, std::string& error) {
     const int16_t style = options.settings.output_style;
-    if (options.settings.oversample > 1 && !options.settings.destination_is_targa) {
-        error = "--oversample makes a true-colour picture: DESTINATION must be a Targa (.tga) file";
+    if (options.settings.oversample > 1 && !options.settings.destination_is_targa &&
+        !options.settings.destination_is_png) {
+        error = "--oversample makes a true-colour picture: DESTINATION must be a Targa (.tga) or PNG (.png) file";
         return false;
     }
     if (style == engine::kCustomColor && !options.color_file_given) {

@@ -105,9 +105,9 @@ Timing animation_seconds(const std::string& dir, unsigned threads) {
     QuietHost host;
     engine::JobPaths paths;
     paths.source = dir + "/depth_%04d.tga";
-    paths.destination = dir + "/out_%04d.tga";
+    paths.destination = dir + "/out_%04d.png";
     engine::Settings settings;
-    settings.destination_is_targa = 1;
+    settings.destination_is_png = 1;
     animation::AnimationOptions options;
     options.threads = threads;
     const double cpu_start = cpu_seconds();
@@ -126,7 +126,7 @@ void bench_threads(const std::string& dir) {
     }
     const Timing all = animation_seconds(dir, 0);
     const Timing single = animation_seconds(dir, 1);
-    std::printf("Animation, %d frames of %dx%d (Type 3 Targa to numbered Targa, B&W)\n", kFrames, kWidth, kHeight);
+    std::printf("Animation, %d frames of %dx%d (Type 3 Targa to numbered PNG, B&W)\n", kFrames, kWidth, kHeight);
     // The processor time shows how many processors the threads had: on a busy machine fewer
     // than there are.
     std::printf("  %u threads %.3f s (%.1f frames/s, %.1f processor s), 1 thread %.3f s (%.1f processor s): "

@@ -5,6 +5,7 @@
 
 #include "engine/file_handle.h"
 #include "engine/image_records.h"
+#include "engine/picture.h"
 
 namespace depthmap {
 namespace {
@@ -43,7 +44,13 @@ bool write_file(const std::string& path, std::span<const uint8_t> bytes, std::st
 bool save_depth_image(const std::string& path, const DepthImage& image, DepthFileKind kind,
                       std::string& error) {
     if (kind == DepthFileKind::Targa8) return write_file(path, encode_targa8(image), error);
-    error = "PNG output is not available in this build";
+    engine::PngFormat format;
+    format.width = uint32_t(image.width);
+    format.height = uint32_t(image.height);
+    format.color = engine::PngColor::Grey;
+    format.bit_depth = 16;
+    if (engine::write_png_picture(path, format, image.values, error)) return true;
+    error = path + ": " + error;
     return false;
 }
 

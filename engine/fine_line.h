@@ -59,6 +59,7 @@ struct FineWorkspace {
     std::vector<int16_t> columns;         // Dual-Image: background column per position
     LineWorkspace coloring;
     std::vector<int16_t> indices;     // palette index per sub-pixel
+    std::vector<uint16_t> precise;    // the source's pixels at full precision, when it gives them
 };
 
 // `palette` gives the colour of each palette index in the destination (oversampled lines only).

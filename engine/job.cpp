@@ -116,16 +116,31 @@ bool prepare_background(Host& host, Settings& settings, const JobPaths& paths, J
 bool fine_lines(const Settings& settings) { return settings.oversample > 1 || settings.hidden_surfaces; }
 
 bool prepare_fine_lines(Host& host, const Settings& settings, const EngineState& engine, Job& job) {
+    // The colours of the destination the picture stands for: a PNG destination's are those of
+    // the source's own kind, whose Random Color palette is the colour arrays when it is a BMP.
+    const Settings own = png_picture_settings(settings, job.source, job.background.get());
+    const bool arrays = own.output_style == kRandomColor && !own.destination_is_targa;
     std::array<uint32_t, kPaletteSize> palette;
-    for (int i = 0; i < kPaletteSize; ++i)
-        palette[std::size_t(i)] = targa_palette_color(settings, engine.colors, i);
-    const bool filter = job.source.format == SourceFormat::Targa && settings.filter;
+    for (int i = 0; i < kPaletteSize; ++i) {
+        const auto at = std::size_t(i);
+        palette[at] = arrays ? uint32_t(uint8_t(engine.colors.red[at])) << 16 |
+                                   uint32_t(uint8_t(engine.colors.green[at])) << 8 |
+                                   uint8_t(engine.colors.blue[at])
+                             : targa_palette_color(own, engine.colors, i);
+    }
+    const bool filter = is_targa_like(job.source.format) && settings.filter;
     job.fine = make_fine_line(settings, job.shifts, palette, job.source.width, job.source.height,
                               job.source.width + settings.pattern_width, filter,
                               true_color_rows_are_grey(settings, job.background.get()));
-    const bool prepared = settings.output_style == kDualImage
-                              ? prepare_fine_workspace(job.fine_workspace, job.fine)
-                              : prepare_fine_workspaces(job.batches, job.fine);
+    bool prepared = settings.output_style == kDualImage
+                        ? prepare_fine_workspace(job.fine_workspace, job.fine)
+                        : prepare_fine_workspaces(job.batches, job.fine);
+    // An oversampled line takes the source's pixels at full precision (16-bit PNG samples).
+    if (prepared && settings.oversample > 1) {
+        job.fine_workspace.precise.assign(precise_depth_entries(job.source), 0);
+        for (FineWorkspace& workspace : job.batches.fine_workspaces)
+            workspace.precise.assign(precise_depth_entries(job.source), 0);
+    }
     if (!prepared) show_job_error(host, "Error trying to allocate memory for Line array");
     return prepared;
 }
@@ -163,7 +178,7 @@ bool prepare_job(Host& host, Settings& settings, EngineState& engine, const JobP
     }
     // An oversampled picture needs a true-colour destination; refused before the file is made,
     // so an existing file of that name is left as it was.
-    if (settings.oversample > 1 && !settings.destination_is_targa) {
+    if (settings.oversample > 1 && !settings.destination_is_targa && !settings.destination_is_png) {
         host.message_box(kOversampleNeedsTrueColorMessage, kDestinationErrorCaption, MessageIcon::Stop);
         show_job_error(host, "Error trying to write to Destination File");
         return false;
@@ -196,6 +211,10 @@ bool prepare_job(Host& host, Settings& settings, EngineState& engine, const JobP
     }
     job.shifts = build_shift_table(settings);
     prepare_line_workspace(job.workspace, job.source.width, settings.pattern_width);
+    if (settings.destination_is_png) {  // PNG rows are red, green, blue, upright
+        job.fine.red_first = true;
+        job.fine.mirror = job.png.mirror;
+    }
     return true;
 }
 
@@ -235,6 +254,11 @@ bool run_random_dot_lines(Host& host, const Settings& settings, EngineState& eng
     loop.decode_row = [&](std::span<const uint8_t> row, std::span<int16_t> depth) {
         decode_source_row(job.source, settings, row, depth);
     };
+    if (settings.oversample > 1) {
+        loop.decode_precise = [&](std::span<const uint8_t> row, std::span<uint16_t> depth) {
+            decode_source_row_precise(job.source, settings, row, depth);
+        };
+    }
     if (settings.destination_is_png) {
         loop.pack_row = [&](std::span<const int16_t> line, std::span<uint8_t> row) {
             pack_png_destination_row(job.png, line, row);
@@ -255,7 +279,13 @@ bool run_random_dot_lines(Host& host, const Settings& settings, EngineState& eng
 
 // An oversampled or symmetric Dual-Image line from the depth line read.
 bool make_fine_dual_line(Host& host, const Settings& settings, int y, Job& job) {
-    const std::span<const int16_t> columns = link_fine_dual_line(job.fine, job.overlay_span(), y, job.fine_workspace);
+    std::span<const uint16_t> precise;
+    if (job.fine.subpixels > 1) {  // the row just read is still in the image line
+        precise = job.fine_workspace.precise;
+        decode_source_row_precise(job.source, settings, job.image_line_span(), job.fine_workspace.precise);
+    }
+    const std::span<const int16_t> columns =
+        link_fine_dual_line(job.fine, job.overlay_span(), y, job.fine_workspace, precise);
     if (!read_background_row(host, job.background_file, y, job.image_line_span(), *job.background)) {
         show_job_error(host, "Error trying to read Background File");
         return false;
@@ -264,7 +294,9 @@ bool make_fine_dual_line(Host& host, const Settings& settings, int y, Job& job) 
     const std::span<uint8_t> row =
         job.image_line_span().first(std::size_t(job.source.width) * (job.fine.grey ? 1 : 3));
     average_dual_row(job.fine, *job.background, columns, row);
-    if (job.destination_file.write_all(row)) return true;
+    const bool written = settings.destination_is_png ? add_png_destination_rows(job.png, row) == row.size()
+                                                     : job.destination_file.write_all(row);
+    if (written) return true;
     show_destination_line_error(host);
     show_job_error(host, "Error in writing Destination Line");
     return false;

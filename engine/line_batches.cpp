@@ -170,12 +170,18 @@ bool try_link(Run& run, unsigned thread) {
     const LineSizes& sizes = batches.sizes;
     Slot& slot = run.slot(y);
     const std::span<int16_t> depth(slot.depth.get(), sizes.depth_entries);
-    loop.decode_row({batches.source_rows.get() + std::size_t(y % batches.window) * sizes.source_row_bytes,
-                     sizes.source_row_bytes},
-                    depth);
+    const std::span<const uint8_t> row(
+        batches.source_rows.get() + std::size_t(y % batches.window) * sizes.source_row_bytes, sizes.source_row_bytes);
+    loop.decode_row(row, depth);
     if (loop.fine) {
-        slot.dot_count = link_fine_line(*loop.fine, depth, y, batches.fine_workspaces[thread],
-                                        {slot.dots.get(), std::size_t(loop.fine->positions)});
+        FineWorkspace& workspace = batches.fine_workspaces[thread];
+        std::span<const uint16_t> precise;
+        if (loop.decode_precise) {
+            loop.decode_precise(row, workspace.precise);
+            precise = workspace.precise;
+        }
+        slot.dot_count = link_fine_line(*loop.fine, depth, y, workspace,
+                                        {slot.dots.get(), std::size_t(loop.fine->positions)}, precise);
     } else {
         const int depth_count = sizes.width + sizes.pattern_width;
         if (loop.filter) filter_depth_line(depth, depth_count);

@@ -51,6 +51,9 @@ struct LineLoop {
     std::function<int(Host& host, int count, std::span<uint8_t> rows)> read_rows;
     // The depth line of a row read; on any thread.
     std::function<void(std::span<const uint8_t> row, std::span<int16_t> depth)> decode_row;
+    // Oversampled lines: the depth of a row read at full precision, one entry per pixel and no
+    // lead-in (the fine workspace's `precise`); on any thread. Empty: the levels serve.
+    std::function<void(std::span<const uint8_t> row, std::span<uint16_t> depth)> decode_precise;
     // The file row of a finished line; on any thread.
     std::function<void(std::span<const int16_t> line, std::span<uint8_t> row)> pack_row;
     // Writes whole rows, the next in the file, and returns the bytes written: fewer when the

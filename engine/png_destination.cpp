@@ -91,6 +91,11 @@ bool write_png_destination_header(Host& host, FileHandle& file, const Settings& 
         set_dual_format(*background, destination);
     else
         set_random_dot_format(settings, own_targa, colors, format);
+    if (settings.oversample > 1) {  // the mean colours of sub-pixels
+        format.color = true_color_rows_are_grey(settings, background) ? PngColor::Grey : PngColor::Rgb;
+        format.bit_depth = 8;
+        format.palette.clear();
+    }
     // BMP rows are stored bottom to top; a Targa file's as its descriptor says.
     const uint8_t descriptor = own_targa ? own_targa_descriptor(source) : 0;
     destination.mirror = own_targa && (descriptor & kTargaRightToLeft) != 0;

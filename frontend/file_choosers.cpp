@@ -1,5 +1,7 @@
 #include "frontend/file_choosers.h"
 
+#include <strings.h>
+
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -75,6 +77,29 @@ constexpr std::array<KindParameters, kFileKindCount> kKinds{{
     {4, false, "Color File", &kColorFilters, "KLR", 0},
 }};
 
+// What choosing a file does, whether in its chooser or by dropping it on the window.
+void take_file(FileKind kind, const std::string& path, const std::string& title) {
+    FrontState& s = front();
+    const KindParameters& k = kKinds[size_t(kind)];
+    FileSelection& file = s.files[size_t(kind)];
+    file.path = path;
+    file.title = title;
+    if (k.view_item) {
+        enable_menu_command(k.view_item, true);
+        const int16_t targa = engine::is_targa_name(path) ? 1 : 0;
+        if (kind == kDestinationFile) {
+            s.settings.destination_is_targa = targa;
+            s.settings.destination_is_png = engine::names_png_destination(path) ? 1 : 0;
+        } else {
+            file.is_targa = targa;
+        }
+    }
+}
+
+bool is_color_file_name(std::string_view name) {
+    return name.size() >= 4 && strcasecmp(std::string(name.substr(name.size() - 4)).c_str(), ".klr") == 0;
+}
+
 }  // namespace
 
 bool open_chooser(HWND owner, const ChooserRequest& request, std::string* path,
@@ -102,23 +127,31 @@ void choose_file(FileKind kind) {
     if (chosen) {
         // The chooser leaves the working directory at the chosen file's folder.
         directory = CurrentDirectory();
-        file.path = path;
-        file.title = title;
-        if (k.view_item) {
-            enable_menu_command(k.view_item, true);
-            const int16_t targa = engine::is_targa_name(path) ? 1 : 0;
-            if (kind == kDestinationFile) {
-                s.settings.destination_is_targa = targa;
-                s.settings.destination_is_png = engine::names_png_destination(path) ? 1 : 0;
-            } else {
-                file.is_targa = targa;
-            }
-        }
+        take_file(kind, path, title);
     } else if (k.view_item && file.path.empty()) {
         enable_menu_command(k.view_item, false);
     }
     redraw_file_box(kind, file.title);
     give_focus_to_holder();
+}
+
+void take_dropped_file(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path file(path);
+    const std::string title = file.filename().string();
+    // What the open chooser takes: an existing file, its path and title within their buffers.
+    if (!file.is_absolute() || !fs::is_regular_file(file, error) || path.size() > MAX_PATH_LEN ||
+        title.empty() || title.size() > MAX_TITLE_LEN) {
+        MessageBeep(0);
+        return;
+    }
+    const FileKind kind = is_color_file_name(title) ? kColorFile : kSourceFile;
+    front().preferences.directories[size_t(kind)] = file.parent_path().string();
+    take_file(kind, path, title);
+    // The colour box shows the file in the styles whose Color File button is usable.
+    if (kind != kColorFile || IsWindowEnabled(control_handle(kColorButton)))
+        redraw_file_box(kind, title);
 }
 
 void use_color_file(const std::string& path) {

@@ -32,6 +32,9 @@ bool save_chooser(HWND owner, const ChooserRequest& request, std::string* path,
 
 // The Source File, Destination File, Background File and Color File commands.
 void choose_file(FileKind kind);
+// A file dropped on the main window: a colour file (.klr) becomes the Color File, anything else
+// the Source File, as if chosen in its chooser. A path that is no existing file only beeps.
+void take_dropped_file(const std::string& path);
 
 // A colour file named on the command line (as the desktop opens .klr files): Custom Color RDS
 // with that file, as if it had been chosen.

@@ -34,6 +34,7 @@ LRESULT on_create(HWND hwnd) {
     s.field_active.fill(true);
     s.focus_holder = control_handle(kExitButton);
     SetFocus(s.focus_holder);
+    DragAcceptFiles(hwnd, TRUE);  // a depth picture or a colour file dragged onto the window
     return 0;
 }
 
@@ -81,6 +82,16 @@ LRESULT on_control_colour(WPARAM wParam, LPARAM lParam) {
     UnrealizeObject(brush);
     SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
     return reinterpret_cast<LRESULT>(brush);
+}
+
+void on_drop_files(HDROP drop) {
+    const UINT count = DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        std::string path(DragQueryFile(drop, i, nullptr, 0), '\0');
+        DragQueryFile(drop, i, path.data(), UINT(path.size() + 1));
+        take_dropped_file(path);
+    }
+    DragFinish(drop);
 }
 
 }  // namespace
@@ -167,6 +178,7 @@ LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_PAINT: paint_main_window(hwnd); break;
         case WM_CLOSE: DestroyWindow(hwnd); return 0;
         case WM_CTLCOLOR: return on_control_colour(wParam, lParam);
+        case WM_DROPFILES: on_drop_files(reinterpret_cast<HDROP>(wParam)); return 0;
         case WM_COMMAND: {
             LRESULT result = 0;
             if (dispatch_command(LOWORD(wParam), HIWORD(wParam), &result)) return result;

@@ -29,6 +29,7 @@ enum class EventKind {
     Minimized,      // (sdl: also after the layer's own minimize/restore calls; idempotent)
     Restored,
     Resized,        // the window manager changed the size: x, y = the window's size now
+    DropFile,       // a file dragged from another program was dropped on the window: path
     Quit,           // the display is going away
 };
 
@@ -46,6 +47,7 @@ struct Event {
     // or the mode switch (alt not set): what layouts type their third characters with.
     bool altgr = false;
     char text[8] = {};
+    std::string path;  // DropFile
 };
 
 enum class Cursor { Arrow, Wait, IBeam };
@@ -58,8 +60,10 @@ struct Backend {
 
     // x or y CW_USEDEFAULT: the desktop places the window. `borderless`: a pop-up without
     // caption (menus, drop-down lists): no decorations, no taskbar entry, does not take focus.
+    // `dialog_of`: a dialog or message box of that window: kept above it and modal for it, with
+    // no minimise, maximise or fullscreen action.
     virtual NativeId create_window(const std::string& title, int x, int y, int width,
-                                   int height, bool borderless = false) = 0;
+                                   int height, bool borderless = false, NativeId dialog_of = 0) = 0;
     virtual void destroy_window(NativeId id) = 0;
     virtual void set_title(NativeId id, const std::string& title) = 0;
     // 32 x 32 pixels 0xAARRGGBB, row-major (the class icon as the window icon).
@@ -98,6 +102,7 @@ namespace headless {
 void push_event(const Event& event);  // queued input, taken by next_event
 // The last presented pixels of a native window, as the screen shows them.
 const gdi::Surface* screen_of(NativeId id);
+NativeId dialog_owner_of(NativeId id);  // the window it was made a dialog of; 0: none
 void set_screen_size(int width, int height);  // the usable display area (default 1024 x 768)
 }  // namespace headless
 

@@ -3,9 +3,15 @@
 
 #include "backend/backend.h"
 
+struct SDL_Window;
+
 namespace win::backend {
 
 Backend* create_headless_backend();
 Backend* create_sdl_backend();
+
+// X11 hints that make an SDL window a dialog of fixed size: only moving and closing offered,
+// modal state (dialog_hints.cpp).
+void offer_only_move_and_close(SDL_Window* window);
 
 }  // namespace win::backend

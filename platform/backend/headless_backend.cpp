@@ -19,6 +19,7 @@ struct Screen {
     std::string title;
     RECT frame;  // position and size on the screen
     bool visible = false, minimized = false;
+    NativeId dialog_of = 0;
     gdi::Surface pixels;
 };
 
@@ -72,10 +73,11 @@ struct HeadlessBackend final : Backend {
     }
 
     NativeId create_window(const std::string& title, int x, int y, int width, int height,
-                           bool) override {
+                           bool, NativeId dialog_of) override {
         NativeId id = state().next_id++;
         Screen& s = state().screens[id];
         s.title = title;
+        s.dialog_of = dialog_of;
         if (x == CW_USEDEFAULT) x = 0;
         if (y == CW_USEDEFAULT) y = 0;
         s.frame = RECT{x, y, x + width, y + height};
@@ -168,6 +170,11 @@ void push_event(const Event& event) {
 const gdi::Surface* screen_of(NativeId id) {
     Screen* s = screen(id);
     return s ? &s->pixels : nullptr;
+}
+
+NativeId dialog_owner_of(NativeId id) {
+    Screen* s = screen(id);
+    return s ? s->dialog_of : 0;
 }
 
 void set_screen_size(int width, int height) {

@@ -4,6 +4,7 @@
 // [SECTION] Key and event mapping
 // [SECTION] Beep and cursors
 // [SECTION] Keyboard input focus
+// [SECTION] Dialog windows
 // [SECTION] Screen updates
 // [SECTION] The backend
 #include <SDL.h>
@@ -149,6 +150,16 @@ bool translate(const SDL_Event& in, Event* out, std::deque<Event>* extra) {
         default: return false;
         }
         break;
+    case SDL_DROPFILE:
+        if (!in.drop.file) return false;
+        out->kind = EventKind::DropFile;
+        out->window = in.drop.windowID;
+        out->path = in.drop.file;
+        SDL_free(in.drop.file);
+        break;
+    case SDL_DROPTEXT:
+        SDL_free(in.drop.file);
+        return false;
     case SDL_QUIT:
         out->kind = EventKind::Quit;
         break;
@@ -314,6 +325,13 @@ struct FocusHopKeys {
     }
 };
 
+// [SECTION] Dialog windows
+
+void make_dialog_of(SDL_Window* dialog, SDL_Window* owner) {
+    SDL_SetWindowModalFor(dialog, owner);
+    offer_only_move_and_close(dialog);
+}
+
 // [SECTION] Screen updates
 //
 // Putting drawn pixels on the screen costs a round trip to the display server, far more than
@@ -406,19 +424,25 @@ struct SdlBackend final : Backend {
     }
 
     NativeId create_window(const std::string& title, int x, int y, int width, int height,
-                           bool borderless) override {
+                           bool borderless, NativeId dialog_of) override {
         Uint32 flags = SDL_WINDOW_HIDDEN;
         if (borderless) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR |
                                  SDL_WINDOW_POPUP_MENU;
+        SDL_Window* owner = dialog_of ? SDL_GetWindowFromID(dialog_of) : nullptr;
+        // The window type is read whenever a native window is made (see below).
+        if (owner) SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
         SDL_Window* window = SDL_CreateWindow(
             title.c_str(), x == CW_USEDEFAULT ? int(SDL_WINDOWPOS_UNDEFINED) : x,
             y == CW_USEDEFAULT ? int(SDL_WINDOWPOS_UNDEFINED) : y, std::max(width, 1),
             std::max(height, 1), flags);
-        if (!window) return 0;
         // Making the first surface may put a new native window in this one's place (a
         // texture-backed surface wants one that can render); a move made before that, such
-        // as a dialog centring itself while hidden, would be lost, so it is made now.
-        SDL_GetWindowSurface(window);
+        // as a dialog centring itself while hidden, would be lost, so it is made now, and the
+        // dialog hints go to the native window that stays.
+        if (window) SDL_GetWindowSurface(window);
+        if (owner) SDL_ResetHint(SDL_HINT_X11_WINDOW_TYPE);
+        if (!window) return 0;
+        if (owner) make_dialog_of(window, owner);
         return SDL_GetWindowID(window);
     }
     void destroy_window(NativeId id) override {

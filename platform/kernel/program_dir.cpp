@@ -46,8 +46,12 @@ std::string GetProgramDirectory() {
 
 std::string GetDataDirectory() { return detail::DataDirectoryOf(GetProgramDirectory()); }
 
+// Where the system's own programs live. Not the program's folder: the installer runs from the
+// distribution media, which the user may remove, and what names this folder (the viewer
+// "pbrush.exe", which stands for the desktop's image viewer; icons looked for here) must stay
+// valid. So it is a stable folder of the user's, $XDG_DATA_HOME/tervix; nothing is kept in it.
 UINT GetWindowsDirectory(char* buffer, UINT size) {
-    std::string dir = GetProgramDirectory();
+    const std::string dir = detail::JoinPath(detail::XdgDataHome(), "tervix");
     // As the original service: a buffer too small gets nothing and the size it needs.
     if (buffer == nullptr || dir.size() + 1 > size) return UINT(dir.size() + 1);
     return UINT(CopyOut(dir, buffer, int(size)));

@@ -208,11 +208,19 @@ std::string GroupFileStem(std::string_view group_name) {
     return "tervix-" + (slug.empty() ? std::string("group") : slug) + "-" + hash;
 }
 
+// A document opens with the desktop's program: a file that is not executable, or, when there is
+// no such file (yet: the installation folder may not have been made), a name with an extension.
+bool IsDocument(const std::string& path) {
+    if (IsRegularFile(path)) return !IsExecutable(path);
+    const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
+    const size_t dot = name.rfind('.');
+    return dot != std::string_view::npos && dot > 0 && dot + 1 < name.size();
+}
+
 std::string DesktopExecValue(std::string_view command_line) {
     const CommandLine command = SplitItemCommand(command_line);
     std::vector<std::string> argv;
-    if (IsRegularFile(command.program) && !IsExecutable(command.program))
-        argv.push_back("xdg-open");  // a document: the desktop opens it with its program
+    if (IsDocument(command.program)) argv.push_back("xdg-open");
     argv.push_back(command.program);
     if (!command.argument.empty()) argv.push_back(command.argument);
     std::string exec;

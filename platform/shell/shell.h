@@ -23,6 +23,14 @@ BOOL WinHelp(HWND hwnd, const char* help_file, UINT command, uintptr_t data);
 BOOL StartProgramManagerService();
 void StopProgramManagerService();
 
+// [SECTION] Files dropped from other programs. A top-level window that accepts them gets
+// WM_DROPFILES with an HDROP in wParam: DragQueryFile with index 0xFFFFFFFF gives the number of
+// files, with an index copies that file's path (up to size - 1 bytes and a zero; nullptr: only
+// its length), and DragFinish releases the handle. Windows that do not accept drops get none.
+void DragAcceptFiles(HWND hwnd, BOOL accept);
+UINT DragQueryFile(HDROP drop, UINT index, char* file, UINT size);
+void DragFinish(HDROP drop);
+
 // [SECTION] One running copy per user and display.
 // Returns TRUE when this is the first copy (it then owns the lock and listens for a second copy
 // asking it to come forward: the hook is then called on the first copy's message loop).

@@ -317,6 +317,9 @@ static void handle_event(const std::vector<Event>& events, size_t* i) {
                 if (find(top)) present_all(top);
             }
             break;
+        case EventKind::DropFile:
+            if (top) drop_file(top, e.path);
+            break;
         case EventKind::Quit:
             quit_requested = true;
             break;

@@ -179,6 +179,22 @@ void RestoreByUser(HWND top_level) { push_window_event(top_level, EventKind::Res
 
 void SetIdleHook(std::function<void()> hook) { state().idle_hook = std::move(hook); }
 
+void DropFile(HWND top_level, const std::string& path) {
+    Event e;
+    e.kind = EventKind::DropFile;
+    e.window = native_of(top_level);
+    e.path = path;
+    backend::headless::push_event(e);
+    PumpPendingMessages();
+}
+
+HWND NativeDialogOwner(HWND top_level) {
+    const backend::NativeId owner = backend::headless::dialog_owner_of(native_of(top_level));
+    for (HWND top : state().top_levels)
+        if (owner != 0 && native_of(top) == owner) return top;
+    return nullptr;
+}
+
 const gdi::Surface& Screen(HWND top_level) {
     static const gdi::Surface empty;
     const gdi::Surface* s = backend::headless::screen_of(native_of(top_level));

@@ -31,6 +31,8 @@ struct Modifiers {
 // goes down with `text` (UTF-8, what the keyboard layout gives; may be empty). A key of 0 is
 // one the display has no code for: only its text comes between the modifier keys.
 void KeyChord(int virtual_key, const std::string& text, Modifiers held);
+// A file dragged from another program and dropped on a top-level window.
+void DropFile(HWND top_level, const std::string& path);
 // Runs `input` (calls of the functions above) without pumping: its events wait together until
 // the program next looks at its queue, as keys typed faster than the program works do.
 void TypeAhead(const std::function<void()>& input);
@@ -48,6 +50,10 @@ void RestoreByUser(HWND top_level);
 // and so does one whose hook makes no progress three times in a row, so a test never hangs.
 // Menus are no modal loop here: an open menu takes the input that the test sends.
 void SetIdleHook(std::function<void()> hook);
+
+// The top-level window whose native window `top_level`'s was made a dialog of (kept above it
+// and modal for it on the desktop); nullptr for none.
+HWND NativeDialogOwner(HWND top_level);
 
 // The pixels of a top-level window as the screen shows them (menu bar + client area).
 const gdi::Surface& Screen(HWND top_level);

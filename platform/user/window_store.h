@@ -92,6 +92,7 @@ struct HWND__ {
     bool minimized = false;
     RECT normal_rect;  // while maximised (WS_MAXIMIZE): where it was before, for restoring
     bool popup_menu = false;  // a menu's pop-up: never activated, no focus
+    bool accepts_files = false;  // DragAcceptFiles
     int open_dcs = 0;
 
     // Painting: the invalid area in client coordinates (a rectangle).
@@ -223,6 +224,8 @@ int caret_blink();
 
 // [SECTION] Queue and input (message_queue.cpp, input_events.cpp)
 void post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, uint8_t mods, bool input);
+// A file dropped on a top-level window: WM_DROPFILES when it accepts files and takes input.
+void drop_file(HWND top, const std::string& path);
 // Posts the WM_COMMAND of a menu item chosen; dropped if its window is disabled by then.
 void post_chosen_command(HWND hwnd, UINT id);
 void take_backend_events(int timeout_ms);

@@ -148,9 +148,11 @@ HWND CreateWindow(const char* class_name, const char* window_name, DWORD style, 
         w->surface = std::make_shared<gdi::Surface>();
         w->surface->resize(std::max(width, 1), std::max(height, 1),
                            gdi::to_pixel(GetSysColor(COLOR_WINDOW)));
+        const bool borderless = is_borderless_popup(style, w->owner, cls);
+        const HWND__* owner = find(w->owner);
         w->native = s.backend->create_window(w->text, x, y, std::max(width, 1),
-                                             std::max(height, 1),
-                                             is_borderless_popup(style, w->owner, cls));
+                                             std::max(height, 1), borderless,
+                                             owner && !borderless ? owner->native : 0);
     }
     s.windows.emplace(reinterpret_cast<uintptr_t>(hwnd), std::move(record));
     if (child)

@@ -17,6 +17,7 @@
 #include "animation/gif_sink.h"
 #include "batch/batch_run.h"
 #include "engine/job.h"
+#include "engine/picture.h"
 #include "image_test_support.h"
 
 namespace animation {
@@ -57,6 +58,18 @@ Bytes disc_targa(int width, int height, int frame) {
         for (int x = 0; x < width; ++x)
             targa.pixels.push_back(std::hypot(x - width / 3 - 4 * frame, y - height / 2) < height / 3 ? 200 : 0);
     return engine_test::make_targa(targa);
+}
+
+// The same disc as a grey PNG (rows in the Targa file's order, which shows the disc either way).
+void write_disc_png(const std::string& path, int width, int height, int frame) {
+    const Bytes targa = disc_targa(width, height, frame);
+    std::vector<uint16_t> samples;
+    for (std::size_t i = engine::kTargaHeaderSize; i < targa.size(); ++i) samples.push_back(targa[i]);
+    engine::PngFormat format;
+    format.width = uint32_t(width);
+    format.height = uint32_t(height);
+    std::string problem;
+    ASSERT_TRUE(engine::write_png_picture(path, format, samples, problem)) << problem;
 }
 
 // A 16-colour BMP with a raised bar that moves down with `frame`.
@@ -111,6 +124,8 @@ TEST(Animation, EveryFrameOfASequenceIsTheSingleRunOnThatFrame) {
         {"Random BMP from 1", {"--style", "random", "--seed", "7"}, "b%d.bmp", "o%d.bmp", 1},
         {"Dual, background per frame", {"--style", "dual", "--background", "BG"}, "d_%02d.tga", "o_%02d.tga", 0},
         {"Dual, one background", {"--style", "dual", "--background", "ONE"}, "d_%02d.tga", "o_%02d.tga", 0},
+        {"PNG frames to PNG", {"--style", "random"}, "p%03d.png", "o%03d.png", 0},
+        {"Targa frames to PNG", {}, "d_%02d.tga", "o_%02d.png", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -119,7 +134,10 @@ TEST(Animation, EveryFrameOfASequenceIsTheSingleRunOnThatFrame) {
         for (int k = 0; k < frames; ++k) {
             char name[64];
             std::snprintf(name, sizeof name, c.source.c_str(), c.first + k);
-            write_bytes(scratch.path(name), c.source.ends_with(".bmp") ? bar_bmp(72, 24, k) : disc_targa(96, 40, k));
+            if (c.source.ends_with(".png"))
+                write_disc_png(scratch.path(name), 96, 40, k);
+            else
+                write_bytes(scratch.path(name), c.source.ends_with(".bmp") ? bar_bmp(72, 24, k) : disc_targa(96, 40, k));
             std::snprintf(name, sizeof name, "bg_%02d.tga", c.first + k);
             write_bytes(scratch.path(name), stripes_targa(24, 8, k));
         }

@@ -79,7 +79,7 @@ TEST(CommandLine, BadCommandLinesAreRefusedWithAReason) {
         {{"--oversample", "0", "a", "b.tga"}, "--oversample needs a number from 1 to 8"},
         {{"--oversample", "9", "a", "b.tga"}, "--oversample needs a number from 1 to 8"},
         {{"--oversample", "2", "a", "b.bmp"},
-         "--oversample makes a true-colour picture: DESTINATION must be a Targa (.tga) file"},
+         "--oversample makes a true-colour picture: DESTINATION must be a Targa (.tga) or PNG (.png) file"},
     };
     for (const auto& c : cases) {
         BatchOptions options;

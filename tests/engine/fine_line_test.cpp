@@ -12,6 +12,7 @@
 #include "engine/job.h"
 #include "engine/symmetric_links.h"
 #include "image_test_support.h"
+#include "png_test_support.h"
 #include "recording_host.h"
 
 namespace engine {
@@ -283,6 +284,49 @@ TEST_F(OversampledJob, EveryStyleAndOptionRuns) {
             }
         }
     }
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A 16-bit PNG depth map: the plain picture sees round(v / 257), the oversampled one the full
+// value, and a PNG destination shows the oversampled Targa's picture upright.
+TEST(OversampledPng, SixteenBitDepthKeepsItsPrecisionAndPngShowsTheTargasPicture) {
+    constexpr uint32_t kWidth = 400, kHeight = 8;
+    const auto source_of = [&](const std::string& name, uint16_t offset) {
+        engine_test::PngFixture png;
+        png.width = kWidth;
+        png.height = kHeight;
+        png.bit_depth = 16;
+        for (uint32_t y = 0; y < kHeight; ++y)
+            for (uint32_t x = 0; x < kWidth; ++x)
+                png.samples.push_back(uint16_t((x > 100 && x < 300 ? 120 * 257 : 0) + offset));
+        return engine_test::write_file(name, engine_test::make_png(png));
+    };
+    // Half a level less a little moves the separations by more than a sub-pixel here.
+    const std::string exact = source_of("levels16.png", 0), between = source_of("between16.png", 128);
+    Settings settings;
+    settings.pattern_width = 200;
+    settings.depth_factor = 100;
+    settings.pixels_per_inch = 200;
+    const auto made = [&](const std::string& source, const std::string& name) {
+        const std::string destination = engine_test::scratch_path(name);
+        EXPECT_EQ(engine_test::run_job_to(settings, source, destination).result, 1) << name;
+        return engine_test::read_file(destination);
+    };
+    EXPECT_EQ(made(exact, "exact1.tga"), made(between, "between1.tga"));
+    settings.oversample = 4;
+    const Bytes targa = made(between, "between4.tga");
+    EXPECT_NE(made(exact, "exact4.tga"), targa);
+    made(between, "between4.png");
+    const Picture png = engine_test::picture_of(engine_test::scratch_path("between4.png"));
+    ASSERT_EQ(png.channels, 1);
+    ASSERT_EQ(png.bits, 8);
+    const Picture tga = engine_test::picture_of(engine_test::scratch_path("between4.tga"));
+    EXPECT_EQ(png.samples, tga.samples);
 }
 
 }  // namespace

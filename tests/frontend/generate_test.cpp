@@ -57,6 +57,34 @@ TEST_F(GenerateTest, ChoosersFillTheSelectionsAndTheViewMenu) {
     EXPECT_EQ(front().files[kDestinationFile].title, "out.TGA");
 }
 
+// A file dropped on the window is chosen as its chooser would choose it: a colour file as the
+// Color File, anything else as the Source File.
+TEST_F(GenerateTest, DroppedFilesBecomeTheSourceOrTheColorFile) {
+    const fs::path source = dir / "drop depth.tga", colors = dir / "sky.KLR";
+    write_depth_targa(source, 64, 16);
+    std::FILE* f = std::fopen(colors.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+
+    wt::DropFile(main, source.string());
+    EXPECT_EQ(front().files[kSourceFile].path, source.string());
+    EXPECT_EQ(front().files[kSourceFile].title, "drop depth.tga");
+    EXPECT_EQ(front().files[kSourceFile].is_targa, 1);
+    EXPECT_FALSE(menu_state(kCmdViewSource) & MF_GRAYED);
+    EXPECT_EQ(front().preferences.directories[kSourceFile], dir.string());
+
+    wt::DropFile(main, colors.string());
+    EXPECT_EQ(front().files[kColorFile].title, "sky.KLR");
+    EXPECT_EQ(front().files[kSourceFile].title, "drop depth.tga");
+
+    // Neither a folder nor a missing file is taken.
+    EXPECT_EQ(wt::TakeBeepCount(), 0);
+    wt::DropFile(main, dir.string());
+    wt::DropFile(main, (dir / "gone.bmp").string());
+    EXPECT_EQ(wt::TakeBeepCount(), 2);
+    EXPECT_EQ(front().files[kSourceFile].title, "drop depth.tga");
+}
+
 TEST_F(GenerateTest, GenerateWritesTheStereogramAndShowsItsStatusAgain) {
     const fs::path source = dir / "depth.tga";
     const fs::path destination = dir / "out.tga";

@@ -145,11 +145,12 @@ TEST_F(InstallEndToEnd, InstallsUnderXvfbThroughKeyPresses) {
     EXPECT_EQ(ReadFile(work / "status"), "exit 0\n") << ReadFile(work / "install.log")
                                                      << ReadFile(work / "xvfb.log");
     CheckInstalled(work / "My Home/tervix", work / "data", work / "config");
-    // The viewer is the stand-in beside the installer.
+    // The viewer is the desktop's, named in a folder of the user's that stays: nothing points
+    // into the distribution, which may be removed.
     char viewer[512];
     GetPrivateProfileString("files", "viewer", "", viewer, sizeof viewer,
                             (work / "My Home/tervix/tervix.ini").c_str());
-    EXPECT_EQ(std::string(viewer), (Dist() / "disk1/pbrush.exe").string());
+    EXPECT_EQ(std::string(viewer), (work / "data/tervix/pbrush.exe").string());
 }
 
 }  // namespace

@@ -193,10 +193,13 @@ TEST_F(ProfileTest, SettingsFileLiesBesideTheProgramOrInTheUserConfiguration) {
     char program[win::MAX_PATH_LEN + 1];
     ASSERT_GT(win::GetModuleFileName(nullptr, program, sizeof program), 0);
     EXPECT_EQ(win::detail::ParentDirectory(program), win::GetProgramDirectory());
+    // The system's folder is the user's stable one, not the program's (which may be removable).
+    SavedEnvironment environment{"XDG_DATA_HOME"};
+    setenv("XDG_DATA_HOME", "/srv/data", 1);
     char windows[win::MAX_PATH_LEN + 1];
-    EXPECT_EQ(win::GetWindowsDirectory(windows, sizeof windows), win::GetProgramDirectory().size());
-    EXPECT_EQ(win::GetProgramDirectory(), windows);
-    EXPECT_EQ(win::GetWindowsDirectory(windows, 2), win::GetProgramDirectory().size() + 1);
+    EXPECT_EQ(win::GetWindowsDirectory(windows, sizeof windows), 16u);
+    EXPECT_STREQ(windows, "/srv/data/tervix");
+    EXPECT_EQ(win::GetWindowsDirectory(windows, 2), 17u);
 }
 
 // A program with help/ beside it keeps its files (and tervix.ini) there; one installed under a

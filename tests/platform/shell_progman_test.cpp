@@ -96,6 +96,15 @@ protected:
     SavedEnvironment environment_{"XDG_DATA_HOME", "XDG_CONFIG_HOME"};
 };
 
+// Items whose files are not there (the installation folder could not be made): a document
+// still opens through the desktop, a program is still run.
+TEST_F(ProgmanGroupTest, MissingDocumentsOpenThroughTheDesktop) {
+    const std::string dir = root_.string() + "/not-made";
+    EXPECT_EQ(win::detail::DesktopExecValue(dir + "/help/index.html"),
+              "xdg-open " + dir + "/help/index.html");
+    EXPECT_EQ(win::detail::DesktopExecValue(dir + "/tervix"), dir + "/tervix");
+}
+
 TEST_F(ProgmanGroupTest, GroupBecomesAMenuFolderWithOneEntryPerItem) {
     const std::string dir = install_.string();
     ASSERT_TRUE(Run("[deletegroup(TERVIX)]") == false);  // nothing to delete: negative

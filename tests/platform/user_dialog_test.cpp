@@ -97,6 +97,29 @@ protected:
     HWND owner_ = nullptr, holder_ = nullptr;
 };
 
+// On the desktop a message box and a dialog are dialogs of their owner (above it, modal for
+// it); a box over a dialog belongs to the dialog; the owner itself belongs to nobody.
+TEST_F(DialogTest, BoxesAndDialogsAreNativeDialogsOfTheirOwner) {
+    HWND dialog = nullptr, dialog_owner = nullptr, inner_box_owner = nullptr;
+    wt::SetIdleHook([&] {
+        HWND active = GetActiveWindow();
+        if (!dialog) {
+            dialog = active;
+            dialog_owner = wt::NativeDialogOwner(dialog);
+            MessageBox(dialog, "inner", "Box", MB_OK);
+        } else if (active != dialog) {
+            inner_box_owner = wt::NativeDialogOwner(active);
+            wt::KeyPress(VK_RETURN);
+        } else {
+            wt::KeyPress(VK_ESCAPE);
+        }
+    });
+    DialogBox(nullptr, "TestDialog", owner_, TestDialogProc);
+    EXPECT_EQ(dialog_owner, owner_);
+    EXPECT_EQ(inner_box_owner, dialog);
+    EXPECT_EQ(wt::NativeDialogOwner(owner_), nullptr);
+}
+
 TEST_F(DialogTest, TabEnterAndMnemonicsWorkOverADisabledOwner) {
     int seen_focus[4] = {};
     bool owner_disabled = false;

@@ -1,0 +1,26 @@
+// The command line of tervix-reveal.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace reveal {
+
+struct RevealCommand {
+    std::string stereogram;
+    std::string output;
+    int pattern_width = 0;  // 0: found from the picture
+    bool difference = false;
+};
+
+enum class ParseOutcome { Run, Help, Version, Error };
+
+// Parses the arguments after the program name. Options take their value as the next argument or
+// after "="; "--" ends the options. On Error, `error` says why.
+ParseOutcome parse_command_line(std::span<const std::string_view> args, RevealCommand& command,
+                                std::string& error);
+
+std::string_view usage_text();
+
+}  // namespace reveal

@@ -1,0 +1,11 @@
+// tervix-reveal: shows the depth hidden in a stereogram; see reveal_run.h.
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "reveal/reveal_run.h"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    return reveal::run_reveal(args, stdout, stderr);
+}

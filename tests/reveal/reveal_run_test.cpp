@@ -1,0 +1,134 @@
+#include "reveal/reveal_run.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/picture.h"
+#include "reveal/command_line.h"
+
+namespace reveal {
+namespace {
+
+std::string temp_path(const std::string& name) {
+    return ::testing::TempDir() + "reveal_" + std::to_string(::getpid()) + "_" + name;
+}
+
+struct RunResult {
+    int status;
+    std::string out, err;
+};
+
+RunResult run(std::vector<std::string_view> args) {
+    char *out_text = nullptr, *err_text = nullptr;
+    std::size_t out_size = 0, err_size = 0;
+    std::FILE* out = open_memstream(&out_text, &out_size);
+    std::FILE* err = open_memstream(&err_text, &err_size);
+    const int status = run_reveal(args, out, err);
+    std::fclose(out);
+    std::fclose(err);
+    RunResult result{status, std::string(out_text, out_size), std::string(err_text, err_size)};
+    std::free(out_text);
+    std::free(err_text);
+    return result;
+}
+
+// Grey levels 0-255 of a picture file.
+std::vector<double> grey_levels(const std::string& path, int& width, int& height) {
+    engine::Picture picture;
+    std::string problem;
+    EXPECT_TRUE(engine::read_picture(path, picture, problem)) << path << ": " << problem;
+    width = picture.width;
+    height = picture.height;
+    std::vector<double> levels;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            levels.push_back(picture.bits == 16 ? picture.sample(x, y, 0) / 257.0 : picture.sample(x, y, 0));
+    return levels;
+}
+
+double correlation(const std::vector<double>& a, const std::vector<double>& b) {
+    double ma = 0, mb = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) ma += a[i], mb += b[i];
+    ma /= double(a.size());
+    mb /= double(b.size());
+    double ab = 0, aa = 0, bb = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        ab += (a[i] - ma) * (b[i] - mb);
+        aa += (a[i] - ma) * (a[i] - ma);
+        bb += (b[i] - mb) * (b[i] - mb);
+    }
+    return ab / std::sqrt(aa * bb);
+}
+
+// The road a user takes: tervix-depth, tervix-batch with its defaults, tervix-reveal.
+TEST(RevealRun, TextThroughTheThreeProgramsComesBackReadable) {
+    const std::string depth = temp_path("hello.png"), stereogram = temp_path("hello-rds.png"),
+                      revealed = temp_path("hello-revealed.png"), difference = temp_path("hello-diff.png");
+    const std::string commands = std::string(TERVIX_DEPTH_PROGRAM) + " --text HELLO " + depth + " && " +
+                                 TERVIX_BATCH_PROGRAM + " --quiet " + depth + " " + stereogram + " && " +
+                                 TERVIX_REVEAL_PROGRAM + " " + stereogram + " " + revealed + " && " +
+                                 TERVIX_REVEAL_PROGRAM + " --difference " + stereogram + " " + difference;
+    ASSERT_EQ(std::system(commands.c_str()), 0) << commands;
+    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+    const std::vector<double> expected = grey_levels(depth, w1, h1);
+    const std::vector<double> got = grey_levels(revealed, w2, h2);
+    ASSERT_EQ(w1, w2);
+    ASSERT_EQ(h1, h2);
+    const double r = correlation(expected, got);
+    std::printf("tervix-depth -> tervix-batch -> tervix-reveal: correlation %.3f\n", r);
+    EXPECT_GE(r, 0.6);
+    EXPECT_EQ(grey_levels(difference, w2, h2).size(), expected.size());
+    for (const std::string& path : {depth, stereogram, revealed, difference}) std::remove(path.c_str());
+}
+
+TEST(RevealRun, ReportsWhatCannotBeRevealed) {
+    const std::string flat = temp_path("flat.png"), out = temp_path("out.png");
+    engine::PngFormat format;
+    format.width = 200;
+    format.height = 20;
+    const std::vector<uint16_t> grey(200 * 20, 128);
+    std::string problem;
+    ASSERT_TRUE(engine::write_png_picture(flat, format, grey, problem)) << problem;
+    RunResult result = run({flat, out});
+    EXPECT_EQ(result.status, kExitFailure);
+    EXPECT_EQ(result.err, "tervix-reveal: " + flat + ": the picture does not repeat along its rows: it is not a stereogram\n");
+    result = run({"/nonexistent/x.png", out});
+    EXPECT_EQ(result.status, kExitFailure);
+    EXPECT_EQ(result.err.rfind("tervix-reveal: /nonexistent/x.png: ", 0), 0u) << result.err;
+    std::remove(flat.c_str());
+}
+
+TEST(RevealCommandLine, ReadsOptionsAndRefusesBadOnes) {
+    RevealCommand command;
+    std::string error;
+    const std::vector<std::string_view> good = {"--pattern-width=90", "in.tga", "--difference", "out.png"};
+    ASSERT_EQ(parse_command_line(good, command, error), ParseOutcome::Run) << error;
+    EXPECT_EQ(command.pattern_width, 90);
+    EXPECT_TRUE(command.difference);
+    EXPECT_EQ(command.stereogram, "in.tga");
+    EXPECT_EQ(command.output, "out.png");
+    const std::vector<std::pair<std::vector<std::string_view>, std::string>> bad = {
+        {{"in.png"}, "give the stereogram and the output file"},
+        {{"a", "b", "c"}, "too many files given"},
+        {{"--pattern-width", "3", "a", "b"}, "bad value for --pattern-width: \"3\" (4-3100)"},
+        {{"--pattern-width=60x", "a", "b"}, "bad value for --pattern-width: \"60x\" (4-3100)"},
+        {{"a", "b", "--pattern-width"}, "option --pattern-width needs a value"},
+        {{"--invert", "a", "b"}, "unknown option --invert"},
+    };
+    for (const auto& [args, message] : bad) {
+        RevealCommand ignored;
+        EXPECT_EQ(parse_command_line(args, ignored, error), ParseOutcome::Error) << message;
+        EXPECT_EQ(error, message);
+    }
+    const RunResult help = run({"--help"});
+    EXPECT_EQ(help.status, kExitSuccess);
+    EXPECT_EQ(help.out, usage_text());
+}
+
+}  // namespace
+}  // namespace reveal
