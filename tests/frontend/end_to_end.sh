@@ -65,6 +65,7 @@ for _ in $(seq 100); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done
-kill "$pid" 2>/dev/null
+# A program stuck in a modal loop may never read the quit request that SIGTERM becomes.
+kill "$pid" 2>/dev/null && { sleep 2; kill -9 "$pid" 2>/dev/null; }
 wait "$pid"
 echo "exit $?" >"$work/status"

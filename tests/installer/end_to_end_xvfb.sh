@@ -33,6 +33,9 @@ xdotool key Return                                   # Continue: the group phase
 until_true compgen -G "$XDG_DATA_HOME/applications/*.desktop" >/dev/null || step "no menu entries"
 sleep 0.5
 xdotool key Return                                   # OK in the completion dialog
-until_true bash -c "! kill -0 $pid 2>/dev/null" || { step "installer still running"; kill "$pid"; }
+# A program stuck in a modal loop may take SIGTERM as a quit request it never reads: end it
+# for sure, so the test fails instead of hanging.
+until_true bash -c "! kill -0 $pid 2>/dev/null" || {
+    step "installer still running"; kill "$pid"; sleep 2; kill -9 "$pid" 2>/dev/null; }
 wait "$pid"
 echo "exit $?" >"$work/status"
