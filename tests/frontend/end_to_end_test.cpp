@@ -140,6 +140,11 @@ TEST(ProgramStart, HeadlessWritesTheWindowAsAPicture) {
 }
 
 TEST(EndToEnd, GeneratesThroughKeyPressesUnderXvfb) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The key script waits for windows with fixed pauses, which the sanitized program overruns;
+    // the plain build runs this test, and the headless tests cover the same code here.
+    GTEST_SKIP() << "the real-display key script runs in the plain build";
+#endif
     if (!on_path("xvfb-run") || !on_path("Xvfb") || !on_path("xdotool"))
         GTEST_SKIP() << "Xvfb or xdotool is not installed";
     const fs::path work = fs::temp_directory_path() / ("tervix_e2e_" + std::to_string(getpid()));

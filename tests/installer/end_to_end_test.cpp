@@ -134,6 +134,11 @@ TEST_F(InstallEndToEnd, InstallsHeadlessWithAScriptedUser) {
 }
 
 TEST_F(InstallEndToEnd, InstallsUnderXvfbThroughKeyPresses) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The key script waits for windows with fixed pauses, which the sanitized program overruns;
+    // the plain build runs this test, and the headless tests cover the same code here.
+    GTEST_SKIP() << "the real-display key script runs in the plain build";
+#endif
     if (!OnPath("xvfb-run") || !OnPath("Xvfb") || !OnPath("xdotool"))
         GTEST_SKIP() << "Xvfb or xdotool is not installed";
     const fs::path work = scratch->path / "xvfb";
