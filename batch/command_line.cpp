@@ -200,10 +200,6 @@ bool check_combination(const BatchOptions& options, std::string& error) {
         return false;
     }
     if (style == engine::kDualImage) {
-        if (!engine::job_supports_style(engine::kDualImage)) {
-            error = "the Dual-Image Stereogram style (--style dual) is not available in this version";
-            return false;
-        }
         if (options.paths.background.empty()) {
             error = "--style dual needs --background PATH";
             return false;

@@ -31,6 +31,7 @@ double ns_per_pixel(const std::vector<int16_t>& depth, int16_t pattern_width, do
     engine::LineWorkspace workspace;
     engine::prepare_line_workspace(workspace, kLineWidth, pattern_width);
     std::vector<int16_t> line(kLineWidth);
+    std::vector<int32_t> dot_of_pixel(kLineWidth);
     engine::RandomGenerator random{875};
     double best = 1e30;
     for (int round = 0; round < 3; ++round) {
@@ -40,7 +41,7 @@ double ns_per_pixel(const std::vector<int16_t>& depth, int16_t pattern_width, do
         double elapsed = 0;
         do {
             for (int i = 0; i < 16; ++i, ++lines)
-                dots += engine::generate_line(params, depth, lines, random, workspace, line);
+                dots += engine::generate_line(params, depth, lines, random, workspace, dot_of_pixel, line);
             elapsed = seconds_since(start);
         } while (elapsed < kMinSeconds);
         best = std::min(best, elapsed * 1e9 / (double(lines) * kLineWidth));

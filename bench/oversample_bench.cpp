@@ -58,7 +58,7 @@ double ns_per_pixel(int oversample) {
         do {
             for (int i = 0; i < 16; ++i, ++lines) {
                 if (oversample == 1) {
-                    engine::generate_line(params, source, lines, random, workspace, line);
+                    engine::generate_line(params, source, lines, random, workspace, dots, line);
                 } else {
                     std::copy(source.begin(), source.end(), depth.begin());
                     const int32_t count = engine::link_fine_line(fine, depth, lines, fine_workspace, dots);

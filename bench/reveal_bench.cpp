@@ -25,13 +25,14 @@ reveal::GreyPicture make_stereogram(const depthmap::DepthImage& depth, int16_t p
     engine::RandomGenerator random;
     engine::seed_random(random, engine::kStartSeed);
     std::vector<int16_t> overlay(std::size_t(depth.width + pattern_width)), line(std::size_t(depth.width));
+    std::vector<int32_t> dots(std::size_t(depth.width));
     reveal::GreyPicture picture;
     picture.reset(depth.width, depth.height);
     for (int y = 0; y < depth.height; ++y) {
         for (int i = 0; i < pattern_width / 2; ++i) overlay[std::size_t(i)] = depthmap::depth_to_8_bits(depth.at(0, y));
         for (int x = 0; x < depth.width; ++x)
             overlay[std::size_t(pattern_width / 2 + x)] = depthmap::depth_to_8_bits(depth.at(x, y));
-        engine::generate_line(params, overlay, y, random, workspace, line);
+        engine::generate_line(params, overlay, y, random, workspace, dots, line);
         for (int x = 0; x < depth.width; ++x) picture.row(y)[x] = uint8_t(line[std::size_t(x)] * 255);
     }
     return picture;

@@ -1,6 +1,7 @@
 // The Dual-Image background: header checks for BMP and Targa, and one row per output line.
 #include "engine/background_reader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -197,9 +198,8 @@ bool read_targa_background_header(Host& host, FileHandle& file, std::span<uint8_
     return true;
 }
 
-void decode_bmp_row(std::span<const uint8_t> in, BackgroundImage& background) {
+void decode_bmp_row(std::span<const uint8_t> in, const BackgroundImage& background, std::span<uint32_t> row) {
     const int width = background.width;
-    auto& row = background.row;
     if (background.bits_per_pixel == 1) {
         for (int x = 0; x < width; ++x) row[std::size_t(x)] = (in[std::size_t(x) >> 3] >> (7 - (x & 7))) & 1;
     } else if (background.bits_per_pixel == 4) {
@@ -212,9 +212,8 @@ void decode_bmp_row(std::span<const uint8_t> in, BackgroundImage& background) {
     }
 }
 
-void decode_targa_row(std::span<const uint8_t> in, BackgroundImage& background) {
+void decode_targa_row(std::span<const uint8_t> in, const BackgroundImage& background, std::span<uint32_t> row) {
     const std::size_t width = std::size_t(background.width);
-    auto& row = background.row;
     if (background.bits_per_pixel == 8) {
         for (std::size_t x = 0; x < width; ++x) row[x] = in[x];
         return;
@@ -257,10 +256,11 @@ bool read_background_header(Host& host, FileHandle& file, std::span<uint8_t> ima
     return ok && check_file_holds_rows(host, file, background);
 }
 
-bool read_background_row(Host& host, FileHandle& file, int line_index,
-                         std::span<uint8_t> image_line, BackgroundImage& background) {
+bool read_background_row(Host& host, FileHandle& file, int line_index, std::span<uint8_t> image_line,
+                         const BackgroundImage& background, std::span<uint32_t> row) {
     const std::size_t row_bytes = std::size_t(background.file_row_bytes);
-    if (background.height <= 0 || line_index < 0 || row_bytes > image_line.size()) {
+    if (background.height <= 0 || line_index < 0 || row_bytes > image_line.size() ||
+        row.size() < std::size_t(std::max(background.width, 0))) {
         show_background_error(host, "Unable to read background image line");
         return false;
     }
@@ -271,9 +271,9 @@ bool read_background_row(Host& host, FileHandle& file, int line_index,
         return false;
     }
     if (background.format == BackgroundFormat::Bmp)
-        decode_bmp_row(raw, background);
+        decode_bmp_row(raw, background, row);
     else
-        decode_targa_row(raw, background);
+        decode_targa_row(raw, background, row);
     return true;
 }
 

@@ -37,9 +37,6 @@ struct BackgroundImage {
     std::array<RGBQUAD, kMaxBackgroundPaletteEntries> palette{};
     uint64_t first_row_offset = 0;  // file offset of row 0 in file order
     uint64_t file_row_bytes = 0;
-    // The row read last, one value per column: the palette index (BMP, Targa Type 1), the grey
-    // level (Type 3) or 0xRRGGBB with 8-bit components (Type 2; 16-bit pixels widened).
-    std::array<uint32_t, kMaxBackgroundWidth> row{};
 };
 
 // "Unable to open background file"; opens for reading only.
@@ -50,9 +47,12 @@ bool open_background(Host& host, FileHandle& file, std::string_view path);
 bool read_background_header(Host& host, FileHandle& file, std::span<uint8_t> image_line,
                             BackgroundImage& background);
 
-// Reads row (line_index mod height), counted in file order, into `background.row`, with one
-// read. `image_line` is scratch. "Unable to read background image line" on failure.
-bool read_background_row(Host& host, FileHandle& file, int line_index,
-                         std::span<uint8_t> image_line, BackgroundImage& background);
+// Reads row (line_index mod height), counted in file order, with one read, into `row` (width
+// entries), one value per column: the palette index (BMP, Targa Type 1), the grey level (Type 3)
+// or 0xRRGGBB with 8-bit components (Type 2; 16-bit pixels widened). `image_line` is scratch
+// (file_row_bytes). "Unable to read background image line" on failure. Rows are read at their
+// offsets, so several threads may read at once with scratch and rows of their own.
+bool read_background_row(Host& host, FileHandle& file, int line_index, std::span<uint8_t> image_line,
+                         const BackgroundImage& background, std::span<uint32_t> row);
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-// Writing output lines of Black & White, Random Color and Custom Color RDS.
+// The file rows of Black & White, Random Color and Custom Color RDS lines.
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -9,19 +9,7 @@ namespace engine {
 
 void show_destination_line_error(Host& host) { show_destination_error(host, kLineWriteMessage); }
 
-bool write_row(Host& host, FileHandle& file, std::span<const uint8_t> row) {
-    if (file.write_all(row)) return true;
-    show_destination_line_error(host);
-    return false;
-}
-
 namespace {
-
-bool line_fits(const SourceImage& source, std::span<const int16_t> line,
-               std::span<uint8_t> image_line, uint64_t row_bytes) {
-    return source.width >= 0 && std::size_t(source.width) <= line.size() &&
-           row_bytes <= image_line.size();
-}
 
 // The lowest bits of eight entries as one byte, the first in the most significant bit. Each
 // group of four entries is read as one 64-bit word, bits 0, 16, 32 and 48 kept; the multiply
@@ -67,9 +55,12 @@ bool one_bit_rows(const Settings& settings) {
 
 }  // namespace
 
-std::size_t destination_row_bytes(const Settings& settings, const SourceImage& source) {
+std::size_t destination_row_bytes(const Settings& settings, const SourceImage& source,
+                                  const BackgroundImage* background) {
     const uint32_t width = uint32_t(std::max(source.width, 0));
-    if (settings.oversample > 1) return std::size_t(width) * (settings.output_style == kBlackWhite ? 1 : 3);
+    if (settings.oversample > 1) return std::size_t(width) * (true_color_rows_are_grey(settings, background) ? 1 : 3);
+    if (settings.output_style == kDualImage && background)
+        return dual_row_bytes(settings, *background, width);
     // A PNG destination's palette rows: Black & White at 1 bit per pixel, else 8.
     if (settings.destination_is_png)
         return settings.output_style == kBlackWhite ? (std::size_t(width) + 7) / 8 : width;
@@ -80,31 +71,6 @@ std::size_t destination_row_bytes(const Settings& settings, const SourceImage& s
 void pack_destination_row(const Settings& settings, const SourceImage& source,
                           std::span<const int16_t> line, std::span<uint8_t> row) {
     pack_row(one_bit_rows(settings), line, std::size_t(source.width), row);
-}
-
-bool write_bmp_line(Host& host, FileHandle& file, const Settings& settings,
-                    const SourceImage& source, std::span<const int16_t> line,
-                    std::span<uint8_t> image_line) {
-    const bool black_white = settings.output_style == kBlackWhite;
-    const uint64_t row_bytes = bmp_row_bytes(uint32_t(source.width), black_white ? 1 : 8);
-    if (!line_fits(source, line, image_line, row_bytes)) {
-        show_destination_error(host, kLineWriteMessage);
-        return false;
-    }
-    const std::span<uint8_t> row = image_line.first(std::size_t(row_bytes));
-    pack_row(black_white, line, std::size_t(source.width), row);
-    return write_row(host, file, row);
-}
-
-bool write_targa_line(Host& host, FileHandle& file, const SourceImage& source,
-                      std::span<const int16_t> line, std::span<uint8_t> image_line) {
-    const std::size_t width = std::size_t(source.width);
-    if (!line_fits(source, line, image_line, width)) {
-        show_destination_error(host, kLineWriteMessage);
-        return false;
-    }
-    copy_low_bytes(line.data(), width, image_line.first(width));
-    return write_row(host, file, image_line.first(width));
 }
 
 }  // namespace engine

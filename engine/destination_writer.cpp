@@ -173,19 +173,4 @@ bool write_destination_header(Host& host, FileHandle& file, const Settings& sett
                : write_bmp_header(host, file, settings, source, colors, image_line);
 }
 
-bool write_destination_line(Host& host, FileHandle& file, const Settings& settings,
-                            const SourceImage& source, const BackgroundImage* background,
-                            std::span<const int16_t> line, std::span<uint8_t> image_line) {
-    if (settings.output_style == kDualImage) {
-        if (background == nullptr) {
-            show_destination_error(host, kLineWriteMessage);
-            return false;
-        }
-        return write_dual_line(host, file, settings, source, *background, line, image_line);
-    }
-    return settings.destination_is_targa
-               ? write_targa_line(host, file, source, line, image_line)
-               : write_bmp_line(host, file, settings, source, line, image_line);
-}
-
 }  // namespace engine

@@ -1,5 +1,5 @@
-// The destination stereogram: creating the file, writing its header and palette, and writing
-// each finished output line. The destination is a BMP when the destination-is-Targa flag is 0,
+// The destination stereogram: creating the file, writing its header and palette, and making
+// the file row of each finished output line. The destination is a BMP when the destination-is-Targa flag is 0,
 // else a Targa file with the image ID "Created by TERVIX"; it has the source's width, height and
 // row order. For Dual-Image Stereogram the header follows the background image.
 //
@@ -53,20 +53,15 @@ bool true_color_rows_are_grey(const Settings& settings, const BackgroundImage* b
 // Type 2 (24-bit blue, green, red), without a colour map; the source's size and row order.
 bool write_true_color_targa_header(Host& host, FileHandle& file, const SourceImage& source, bool grey);
 
-// Writes the line array (palette indices, `source.width` entries) as the next row.
-bool write_bmp_line(Host& host, FileHandle& file, const Settings& settings,
-                    const SourceImage& source, std::span<const int16_t> line,
-                    std::span<uint8_t> image_line);
-bool write_targa_line(Host& host, FileHandle& file, const SourceImage& source,
-                      std::span<const int16_t> line, std::span<uint8_t> image_line);
-
-// The same lines in two halves, so that rows can be made on any thread and written many at a
-// time: the bytes of one row in the destination, and the row of a line array (`source.width`
-// entries) in `row` (that many bytes, the padding zeroed).
-std::size_t destination_row_bytes(const Settings& settings, const SourceImage& source);
+// The file rows of the lines: the bytes of one row in the destination, and the row of a line
+// array (`source.width` palette indices) in `row` (that many bytes, the padding zeroed). Rows
+// are made on any thread and written many at a time. `background` is used (and must be
+// non-null) only for the Dual-Image Stereogram.
+std::size_t destination_row_bytes(const Settings& settings, const SourceImage& source,
+                                  const BackgroundImage* background = nullptr);
 void pack_destination_row(const Settings& settings, const SourceImage& source,
                           std::span<const int16_t> line, std::span<uint8_t> row);
-// The line writer's message, for rows written elsewhere that could not be written whole.
+// The line writer's message, for rows that could not be written whole.
 void show_destination_line_error(Host& host);
 
 // Dual-Image Stereogram headers. BMP: 4 bits per pixel when the background has 4, else 8, with
@@ -83,20 +78,18 @@ bool write_dual_targa_header(Host& host, FileHandle& file, const SourceImage& so
 bool dual_destination_matches_background(Host& host, bool destination_is_targa,
                                          const BackgroundImage& background);
 
-// Dual-Image line: `columns` holds, per output pixel, the background column (0..width - 1 of the
-// background) whose pixel it shows; the pixels come from `background.row`, which
-// read_background_row has filled for this line.
-bool write_dual_line(Host& host, FileHandle& file, const Settings& settings,
-                     const SourceImage& source, const BackgroundImage& background,
-                     std::span<const int16_t> columns, std::span<uint8_t> image_line);
+// Dual-Image row of a BMP or Targa destination: `columns` holds, per output pixel, the
+// background column (0..width - 1 of the background) whose pixel it shows; the pixels come from
+// `background_row`, the line's row as read_background_row gives it. A column outside the
+// background shows column 0.
+void pack_dual_row(bool destination_is_targa, const BackgroundImage& background,
+                   std::span<const uint32_t> background_row, std::span<const int16_t> columns,
+                   std::span<uint8_t> row);
 
-// The header or line writer that the style and the destination-is-Targa flag call for.
-// `background` is used (and must be non-null) only for Dual-Image Stereogram.
+// The header that the style and the destination-is-Targa flag call for. `background` is used
+// (and must be non-null) only for Dual-Image Stereogram.
 bool write_destination_header(Host& host, FileHandle& file, const Settings& settings,
                               const SourceImage& source, const ColorArrays& colors,
                               const BackgroundImage* background, std::span<uint8_t> image_line);
-bool write_destination_line(Host& host, FileHandle& file, const Settings& settings,
-                            const SourceImage& source, const BackgroundImage* background,
-                            std::span<const int16_t> line, std::span<uint8_t> image_line);
 
 }  // namespace engine

@@ -18,7 +18,7 @@ bool write_bmp_headers(Host& host, FileHandle& file, const SourceImage& source,
 // Writes `header` with the image ID, the source's size, origin and descriptor, then the map.
 bool write_targa_headers(Host& host, FileHandle& file, const SourceImage& source,
                          TARGAFILEHEADER header, std::span<const uint8_t> color_map);
-// Writes the first `row_bytes` of `image_line` as the next row.
-bool write_row(Host& host, FileHandle& file, std::span<const uint8_t> row);
+// Bytes of a Dual-Image row `width` pixels wide (whole pixels, not oversampled).
+std::size_t dual_row_bytes(const Settings& settings, const BackgroundImage& background, uint32_t width);
 
 }  // namespace engine

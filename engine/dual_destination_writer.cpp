@@ -20,9 +20,9 @@ int dual_targa_pixel_depth(const BackgroundImage& background) {
 }
 
 // The background pixel at `column`; a column outside the background reads column 0.
-uint32_t pixel_at(const BackgroundImage& background, int16_t column) {
-    const int index = column >= 0 && column < background.width ? column : 0;
-    return background.row[std::size_t(index)];
+uint32_t pixel_at(std::span<const uint32_t> background_row, int16_t column) {
+    const std::size_t index = column >= 0 && std::size_t(column) < background_row.size() ? std::size_t(column) : 0;
+    return background_row[index];
 }
 
 }  // namespace
@@ -68,35 +68,32 @@ bool write_dual_targa_header(Host& host, FileHandle& file, const SourceImage& so
     return write_targa_headers(host, file, source, header, image_line.first(map_bytes));
 }
 
-bool write_dual_line(Host& host, FileHandle& file, const Settings& settings,
-                     const SourceImage& source, const BackgroundImage& background,
-                     std::span<const int16_t> columns, std::span<uint8_t> image_line) {
-    const std::size_t width = std::size_t(source.width);
-    const bool targa = settings.destination_is_targa != 0;
-    const int bits = targa ? dual_targa_pixel_depth(background) : dual_bmp_bits_per_pixel(background);
-    const uint64_t row_bytes =
-        targa ? uint64_t(width) * uint64_t(bits / 8) : bmp_row_bytes(uint32_t(width), uint32_t(bits));
-    const bool matches = background.format == (targa ? BackgroundFormat::Targa : BackgroundFormat::Bmp);
-    if (!matches || width > columns.size() || row_bytes > image_line.size()) {
-        show_destination_error(host, kLineWriteMessage);
-        return false;
-    }
-    const std::span<uint8_t> row = image_line.first(std::size_t(row_bytes));
+std::size_t dual_row_bytes(const Settings& settings, const BackgroundImage& background, uint32_t width) {
+    // PNG rows: one byte per pixel (palette index or grey), three for a true-colour background.
+    if (settings.destination_is_png || settings.destination_is_targa)
+        return std::size_t(width) * std::size_t(dual_targa_pixel_depth(background) / 8);
+    return std::size_t(bmp_row_bytes(width, uint32_t(dual_bmp_bits_per_pixel(background))));
+}
+
+void pack_dual_row(bool destination_is_targa, const BackgroundImage& background,
+                   std::span<const uint32_t> background_row, std::span<const int16_t> columns,
+                   std::span<uint8_t> row) {
+    const std::size_t width = columns.size();
+    const int bits = destination_is_targa ? dual_targa_pixel_depth(background) : dual_bmp_bits_per_pixel(background);
     std::fill(row.begin(), row.end(), uint8_t{0});  // BMP padding is zero
     if (bits == 4) {
         for (std::size_t x = 0; x < width; ++x)
-            row[x >> 1] |= uint8_t((pixel_at(background, columns[x]) & 0x0F) << ((x & 1) ? 0 : 4));
+            row[x >> 1] |= uint8_t((pixel_at(background_row, columns[x]) & 0x0F) << ((x & 1) ? 0 : 4));
     } else if (bits == 8) {
-        for (std::size_t x = 0; x < width; ++x) row[x] = uint8_t(pixel_at(background, columns[x]));
+        for (std::size_t x = 0; x < width; ++x) row[x] = uint8_t(pixel_at(background_row, columns[x]));
     } else {  // 24-bit Targa: blue, green, red
         for (std::size_t x = 0; x < width; ++x) {
-            const uint32_t rgb = pixel_at(background, columns[x]);
+            const uint32_t rgb = pixel_at(background_row, columns[x]);
             row[3 * x] = uint8_t(rgb);
             row[3 * x + 1] = uint8_t(rgb >> 8);
             row[3 * x + 2] = uint8_t(rgb >> 16);
         }
     }
-    return write_row(host, file, row);
 }
 
 }  // namespace engine

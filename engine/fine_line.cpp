@@ -181,6 +181,7 @@ bool prepare_fine_workspace(FineWorkspace& workspace, const FineLine& fine) {
     workspace.same.assign(fine.hidden_surfaces ? positions : 0, 0);
     workspace.indices.assign(fine.subpixels > 1 && !fine.dual ? positions : 0, 0);
     workspace.columns.assign(fine.dual ? positions : 0, 0);
+    workspace.dots.assign(fine.dual && fine.hidden_surfaces ? positions : 0, 0);
     if (fine.dual) {
         workspace.queue.reset(new (std::nothrow) WideDotQueue());
         if (!workspace.queue) return false;
@@ -220,18 +221,19 @@ std::span<const int16_t> link_fine_dual_line(const FineLine& fine, std::span<int
     }
     // A position that no link ties to one on its left shows its own column.
     const std::vector<int32_t>& same = workspace.same;
-    link_symmetric(separations, line_index, workspace.same, workspace.coloring.dot_of_pixel);
+    link_symmetric(separations, line_index, workspace.same, workspace.dots);
     for (std::size_t x = 0; x < columns.size(); ++x)
         columns[x] = same[x] == int32_t(x) ? int16_t(int(x) % fine.pattern) : columns[std::size_t(same[x])];
     return columns;
 }
 
 void average_dual_row(const FineLine& fine, const BackgroundImage& background,
-                      std::span<const int16_t> columns, std::span<uint8_t> row) {
+                      std::span<const uint32_t> background_row, std::span<const int16_t> columns,
+                      std::span<uint8_t> row) {
     const int n = fine.subpixels;
     const auto color_of = [&](int16_t column) {
         const int pixel = column >= 0 && column < fine.pattern ? column / n : 0;
-        return background_color(background, background.row[std::size_t(pixel)]);
+        return background_color(background, background_row[std::size_t(pixel)]);
     };
     average_row(fine, columns.data(), color_of, row.data());
 }

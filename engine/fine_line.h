@@ -57,6 +57,7 @@ struct FineWorkspace {
     std::unique_ptr<FreshDotRuns<kFineRunCapacity>> fresh;
     std::unique_ptr<WideDotQueue> queue;  // the Dual-Image ring
     std::vector<int16_t> columns;         // Dual-Image: background column per position
+    std::vector<int32_t> dots;            // Dual-Image with hidden surfaces: dot per position
     LineWorkspace coloring;
     std::vector<int16_t> indices;     // palette index per sub-pixel
     std::vector<uint16_t> precise;    // the source's pixels at full precision, when it gives them
@@ -94,9 +95,11 @@ std::span<const int16_t> link_fine_dual_line(const FineLine& fine, std::span<int
                                              std::span<const uint16_t> precise = {});
 
 // Dual-Image Stereogram, oversampled: the file row, each pixel the mean colour of the
-// background pixels of its sub-pixels, from `background.row`.
+// background pixels of its sub-pixels, from `background_row` (the line's background row as
+// read_background_row gives it).
 void average_dual_row(const FineLine& fine, const BackgroundImage& background,
-                      std::span<const int16_t> columns, std::span<uint8_t> row);
+                      std::span<const uint32_t> background_row, std::span<const int16_t> columns,
+                      std::span<uint8_t> row);
 
 // Colours an oversampled line from the dots of its sub-pixels, draws the guide marks on lines
 // below `guide_lines`, and writes the file row: each pixel the mean of its sub-pixels.

@@ -33,17 +33,16 @@ struct Job {
     AtomicDestination destination;  // replaces the destination only when the job succeeds
     bool destination_given = false;  // the caller's file, not one the job makes
     FileHandle background_file;                 // Dual-Image Stereogram only
-    std::unique_ptr<BackgroundImage> background;  // its header and the row of the current line
+    std::unique_ptr<BackgroundImage> background;  // its header
+    std::unique_ptr<uint32_t[]> background_rows;  // the background row of every line in flight
     std::unique_ptr<uint8_t[]> image_line;  // raw bytes of one file line
     std::unique_ptr<int16_t[]> line_array;  // the output line
     std::unique_ptr<int16_t[]> overlay;     // the depth line
     SourceImage source;
     ShiftTable shifts{};
-    LineWorkspace workspace;  // Dual-Image Stereogram
-    LineBatches batches;      // the other styles
-    PngDestination png;       // a PNG destination's encoder
-    FineLine fine;            // oversampled or symmetric lines
-    FineWorkspace fine_workspace;  // Dual-Image Stereogram
+    LineBatches batches;
+    PngDestination png;  // a PNG destination's encoder
+    FineLine fine;       // oversampled or symmetric lines
 
     std::span<uint8_t> image_line_span() { return {image_line.get(), kImageLineBytes}; }
     std::span<int16_t> line_span() { return {line_array.get(), kLineArrayEntries}; }
@@ -84,7 +83,7 @@ unsigned job_threads(unsigned requested, const SourceImage& source) {
     return worker_thread_count(requested);
 }
 
-LineSizes line_sizes(const Settings& settings, const SourceImage& source) {
+LineSizes line_sizes(const Settings& settings, const SourceImage& source, const BackgroundImage* background) {
     LineSizes sizes;
     sizes.width = source.width;
     sizes.height = source.height;
@@ -94,7 +93,7 @@ LineSizes line_sizes(const Settings& settings, const SourceImage& source) {
     sizes.depth_entries = std::max(depth_line_entries(source, settings),
                                    std::size_t(source.width) + std::size_t(settings.pattern_width));
     sizes.source_row_bytes = std::size_t(source.file_row_bytes);
-    sizes.destination_row_bytes = destination_row_bytes(settings, source);
+    sizes.destination_row_bytes = destination_row_bytes(settings, source, background);
     return sizes;
 }
 
@@ -112,6 +111,13 @@ bool prepare_background(Host& host, Settings& settings, const JobPaths& paths, J
     }
     settings.pattern_width = static_cast<int16_t>(job.background->width);
     return true;
+}
+
+// The Dual-Image Stereogram's background rows of the lines in flight.
+bool allocate_background_rows(Job& job) {
+    if (!job.background) return true;
+    job.background_rows = allocate_zeroed<uint32_t>(std::size_t(job.batches.window) * std::size_t(job.background->width));
+    return job.background_rows != nullptr;
 }
 
 bool fine_lines(const Settings& settings) { return settings.oversample > 1 || settings.hidden_surfaces; }
@@ -133,12 +139,9 @@ bool prepare_fine_lines(Host& host, const Settings& settings, const EngineState&
     job.fine = make_fine_line(settings, job.shifts, palette, job.source.width, job.source.height,
                               job.source.width + settings.pattern_width, filter,
                               true_color_rows_are_grey(settings, job.background.get()));
-    bool prepared = settings.output_style == kDualImage
-                        ? prepare_fine_workspace(job.fine_workspace, job.fine)
-                        : prepare_fine_workspaces(job.batches, job.fine);
+    const bool prepared = prepare_fine_workspaces(job.batches, job.fine);
     // An oversampled line takes the source's pixels at full precision (16-bit PNG samples).
     if (prepared && settings.oversample > 1) {
-        job.fine_workspace.precise.assign(precise_depth_entries(job.source), 0);
         for (FineWorkspace& workspace : job.batches.fine_workspaces)
             workspace.precise.assign(precise_depth_entries(job.source), 0);
     }
@@ -162,9 +165,9 @@ bool prepare_job(Host& host, Settings& settings, EngineState& engine, const JobP
     if (settings.output_style == kDualImage && !prepare_background(host, settings, paths, job))
         return false;
     // The line batches need the picture's size; they are had before any file is written.
-    if (settings.output_style != kDualImage &&
-        !prepare_line_batches(job.batches, line_sizes(settings, job.source),
-                              job_threads(engine.worker_threads, job.source))) {
+    if (!prepare_line_batches(job.batches, line_sizes(settings, job.source, job.background.get()),
+                              job_threads(engine.worker_threads, job.source)) ||
+        !allocate_background_rows(job)) {
         show_job_error(host, "Error trying to allocate memory for Line array");
         return false;
     }
@@ -211,7 +214,6 @@ bool prepare_job(Host& host, Settings& settings, EngineState& engine, const JobP
         return false;
     }
     job.shifts = build_shift_table(settings);
-    prepare_line_workspace(job.workspace, job.source.width, settings.pattern_width);
     if (settings.destination_is_png) {  // PNG rows are red, green, blue, upright
         job.fine.red_first = true;
         job.fine.mirror = job.png.mirror;
@@ -219,29 +221,45 @@ bool prepare_job(Host& host, Settings& settings, EngineState& engine, const JobP
     return true;
 }
 
-bool read_depth_line(Host& host, const Settings& settings, Job& job, std::span<int16_t> depth) {
-    return read_source_line(host, job.source_file, job.source, settings, job.image_line_span(), depth);
+// The background row of line y, among those of the lines in flight.
+std::span<uint32_t> background_row(const Job& job, int y) {
+    const std::size_t width = std::size_t(job.background->width);
+    return {job.background_rows.get() + std::size_t(y % job.batches.window) * width, width};
 }
 
-bool write_png_dual_line(Host& host, Job& job, std::span<const int16_t> columns) {
-    const std::span<uint8_t> row = job.image_line_span().first(png_destination_row_bytes(job.png));
-    pack_png_dual_row(job.png, *job.background, columns, row);
-    if (add_png_destination_rows(job.png, row) == row.size()) return true;
-    show_destination_line_error(host);
-    return false;
+// Reads the source rows of lines first.. and, for the Dual-Image Stereogram, their background
+// rows; returns the lines read whole. A line's source row is read before its background row, so
+// the messages are those of the first read that failed.
+int read_lines(Host& host, const Settings& settings, Job& job, int first, int count, std::span<uint8_t> rows) {
+    if (settings.output_style != kDualImage)
+        return read_source_rows(host, job.source_file, job.source, count, rows);
+    HeldMessages source_messages;
+    const int got = read_source_rows(source_messages, job.source_file, job.source, count, rows);
+    for (int i = 0; i < got; ++i) {
+        if (!read_background_row(host, job.background_file, first + i, job.image_line_span(), *job.background,
+                                 background_row(job, first + i))) {
+            show_job_error(host, "Error trying to read Background File");
+            return i;
+        }
+    }
+    source_messages.pass_on(host);
+    return got;
 }
 
-bool write_line(Host& host, const Settings& settings, Job& job, std::span<const int16_t> line) {
-    if (settings.destination_is_png ? write_png_dual_line(host, job, line)
-                                    : write_destination_line(host, job.destination.file(), settings, job.source, job.background.get(),
-                               line, job.image_line_span()))
-        return true;
-    show_job_error(host, "Error in writing Destination Line");
-    return false;
+// The file row of a Dual-Image line from its background columns.
+void pack_dual_line(const Settings& settings, const Job& job, int y, std::span<const int16_t> columns,
+                    std::span<uint8_t> row) {
+    const std::span<const uint32_t> pixels = background_row(job, y);
+    if (settings.oversample > 1)
+        average_dual_row(job.fine, *job.background, pixels, columns, row);
+    else if (settings.destination_is_png)
+        pack_png_dual_row(job.png, pixels, columns, row);
+    else
+        pack_dual_row(settings.destination_is_targa, *job.background, pixels, columns, row);
 }
 
-// Step 11 for the random-dot styles: the lines go through the batches.
-bool run_random_dot_lines(Host& host, const Settings& settings, EngineState& engine, Job& job) {
+// The lines: read, linked, coloured (random-dot styles), made into rows and written.
+bool run_lines(Host& host, const Settings& settings, EngineState& engine, Job& job) {
     const LineParams params = make_line_params(settings, job.shifts, job.source.width, job.source.height);
     LineLoop loop;
     loop.settings = &settings;
@@ -249,8 +267,11 @@ bool run_random_dot_lines(Host& host, const Settings& settings, EngineState& eng
     loop.guide_lines = guide_dot_count(job.source.height);
     loop.filter = is_targa_like(job.source.format) && settings.filter;
     if (fine_lines(settings)) loop.fine = &job.fine;
+    int next_line = 0;  // read in order, by one thread at a time
     loop.read_rows = [&](Host& reader_host, int count, std::span<uint8_t> rows) {
-        return read_source_rows(reader_host, job.source_file, job.source, count, rows);
+        const int got = read_lines(reader_host, settings, job, next_line, count, rows);
+        next_line += got;
+        return got;
     };
     loop.decode_row = [&](std::span<const uint8_t> row, std::span<int16_t> depth) {
         decode_source_row(job.source, settings, row, depth);
@@ -260,74 +281,28 @@ bool run_random_dot_lines(Host& host, const Settings& settings, EngineState& eng
             decode_source_row_precise(job.source, settings, row, depth);
         };
     }
-    if (settings.destination_is_png) {
+    if (settings.output_style == kDualImage) {
+        loop.pack_dual_row = [&](int y, std::span<const int16_t> columns, std::span<uint8_t> row) {
+            pack_dual_line(settings, job, y, columns, row);
+        };
+    } else if (settings.destination_is_png) {
         loop.pack_row = [&](std::span<const int16_t> line, std::span<uint8_t> row) {
             pack_png_destination_row(job.png, line, row);
         };
-        loop.write_rows = [&](std::span<const uint8_t> rows) { return add_png_destination_rows(job.png, rows); };
     } else {
         loop.pack_row = [&](std::span<const int16_t> line, std::span<uint8_t> row) {
             pack_destination_row(settings, job.source, line, row);
         };
-        loop.write_rows = [&](std::span<const uint8_t> rows) { return job.destination.file().write_up_to(rows); };
     }
+    if (settings.destination_is_png)
+        loop.write_rows = [&](std::span<const uint8_t> rows) { return add_png_destination_rows(job.png, rows); };
+    else
+        loop.write_rows = [&](std::span<const uint8_t> rows) { return job.destination.file().write_up_to(rows); };
     loop.show_write_failure = [](Host& writer_host) {
         show_destination_line_error(writer_host);
         show_job_error(writer_host, "Error in writing Destination Line");
     };
     return run_line_batches(host, loop, engine.random, job.batches);
-}
-
-// An oversampled or symmetric Dual-Image line from the depth line read.
-bool make_fine_dual_line(Host& host, const Settings& settings, int y, Job& job) {
-    std::span<const uint16_t> precise;
-    if (job.fine.subpixels > 1) {  // the row just read is still in the image line
-        precise = job.fine_workspace.precise;
-        decode_source_row_precise(job.source, settings, job.image_line_span(), job.fine_workspace.precise);
-    }
-    const std::span<const int16_t> columns =
-        link_fine_dual_line(job.fine, job.overlay_span(), y, job.fine_workspace, precise);
-    if (!read_background_row(host, job.background_file, y, job.image_line_span(), *job.background)) {
-        show_job_error(host, "Error trying to read Background File");
-        return false;
-    }
-    if (job.fine.subpixels == 1) return write_line(host, settings, job, columns);
-    const std::span<uint8_t> row =
-        job.image_line_span().first(std::size_t(job.source.width) * (job.fine.grey ? 1 : 3));
-    average_dual_row(job.fine, *job.background, columns, row);
-    const bool written = settings.destination_is_png ? add_png_destination_rows(job.png, row) == row.size()
-                                                     : job.destination.file().write_all(row);
-    if (written) return true;
-    show_destination_line_error(host);
-    show_job_error(host, "Error in writing Destination Line");
-    return false;
-}
-
-// Step 11 for the Dual-Image Stereogram, one line after the other; false ends the loop (the
-// messages have been shown).
-bool make_dual_line(Host& host, const Settings& settings, int y, Job& job) {
-    if (!read_depth_line(host, settings, job, job.overlay_span())) return false;
-    if (fine_lines(settings)) return make_fine_dual_line(host, settings, y, job);
-    const int depth_count = job.source.width + settings.pattern_width;
-    if (is_targa_like(job.source.format) && settings.filter)
-        filter_depth_line(job.overlay_span(), depth_count);
-    if (settings.converging) invert_depth_line(job.overlay_span(), depth_count);
-    // The line holds background columns; the writer takes their pixels from row y.
-    if (!read_background_row(host, job.background_file, y, job.image_line_span(), *job.background)) {
-        show_job_error(host, "Error trying to read Background File");
-        return false;
-    }
-    generate_dual_line(job.shifts, settings.pattern_width, job.overlay_span(), job.source.width,
-                       job.workspace.queue, job.line_span());
-    return write_line(host, settings, job, job.line_span());
-}
-
-bool run_dual_lines(Host& host, const Settings& settings, Job& job) {
-    for (int y = 0; y < job.source.height; ++y) {
-        if (!make_dual_line(host, settings, y, job)) return false;
-        host.show_progress(y, job.source.height);
-    }
-    return true;
 }
 
 // The system's reasons behind the messages shown, for the files that have one.
@@ -346,14 +321,10 @@ void tell_file_failures(Host& host, const JobPaths& paths, const Job& job) {
 
 }  // namespace
 
-bool job_supports_style(int16_t output_style) {
-    return output_style == kBlackWhite || output_style == kRandomColor ||
-           output_style == kCustomColor || output_style == kDualImage;
-}
-
 int16_t run_job(Host& host, const Settings& requested, EngineState& engine, const JobPaths& paths,
                 const FileHandle* destination) {
-    if (!job_supports_style(requested.output_style)) {
+    if (requested.output_style != kBlackWhite && requested.output_style != kRandomColor &&
+        requested.output_style != kCustomColor && requested.output_style != kDualImage) {
         show_job_error(host, "This output style is not available");
         return 0;
     }
@@ -370,9 +341,7 @@ int16_t run_job(Host& host, const Settings& requested, EngineState& engine, cons
     }
 
     host.clear_status_area();
-    const bool all_lines = settings.output_style == kDualImage
-                               ? run_dual_lines(host, settings, job)
-                               : run_random_dot_lines(host, settings, engine, job);
+    const bool all_lines = run_lines(host, settings, engine, job);
     // A PNG destination's last rows and end chunk are written now.
     const bool finished = !all_lines || !settings.destination_is_png || finish_png_destination(job.png);
     host.clear_status_area();

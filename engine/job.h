@@ -35,10 +35,6 @@ struct JobPaths {
     std::string color_file;  // Custom Color RDS only
 };
 
-// Whether this build can make the output style (the Dual-Image Stereogram needs its background
-// reader and generator).
-bool job_supports_style(int16_t output_style);
-
 // Runs the whole job. Returns 1 when every line was written and the destination closed without
 // error, else 0 (after the message boxes that say why; a partly written destination stays).
 // With `destination`, a file the caller has opened (an in-memory file for the frames of an

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "engine/depth_line.h"
+#include "engine/dual_line_generator.h"
 #include "engine/working_blocks.h"
 
 namespace engine {
@@ -162,6 +163,41 @@ void chain_states(Run& run) {
     }
 }
 
+// The depth line as the settings ask: smoothed, then inverted for cross-eyed viewing.
+void prepare_depth_line(const LineLoop& loop, const LineSizes& sizes, std::span<int16_t> depth) {
+    const int depth_count = sizes.width + sizes.pattern_width;
+    if (loop.filter) filter_depth_line(depth, depth_count);
+    if (loop.settings->converging) invert_depth_line(depth, depth_count);
+}
+
+std::span<uint8_t> destination_row(Run& run, int y) {
+    const LineBatches& batches = run.batches;
+    const std::size_t row_bytes = batches.sizes.destination_row_bytes;
+    return {batches.destination_rows.get() + std::size_t(y % batches.window) * row_bytes, row_bytes};
+}
+
+// A Dual-Image line: its background columns, then at once its file row.
+void make_dual_line(Run& run, int y, unsigned thread, std::span<int16_t> depth,
+                    std::span<const uint16_t> precise) {
+    const LineLoop& loop = run.loop;
+    LineBatches& batches = run.batches;
+    const LineSizes& sizes = batches.sizes;
+    Slot& slot = run.slot(y);
+    std::span<const int16_t> columns;
+    if (loop.fine) {
+        columns = link_fine_dual_line(*loop.fine, depth, y, batches.fine_workspaces[thread], precise);
+    } else {
+        prepare_depth_line(loop, sizes, depth);
+        const std::span<int16_t> line(slot.line.get(), std::size_t(sizes.width));
+        generate_dual_line(*loop.params->shifts, sizes.pattern_width, depth, sizes.width,
+                           batches.workspaces[thread].queue, line);
+        columns = line;
+    }
+    loop.pack_dual_row(y, columns, destination_row(run, y));
+    slot.made.store(y);
+    announce(run);
+}
+
 bool try_link(Run& run, unsigned thread) {
     const int y = claim_line(run.next_link, run.read_end);
     if (y < 0) return false;
@@ -173,19 +209,21 @@ bool try_link(Run& run, unsigned thread) {
     const std::span<const uint8_t> row(
         batches.source_rows.get() + std::size_t(y % batches.window) * sizes.source_row_bytes, sizes.source_row_bytes);
     loop.decode_row(row, depth);
-    if (loop.fine) {
+    std::span<const uint16_t> precise;
+    if (loop.fine && loop.decode_precise) {
         FineWorkspace& workspace = batches.fine_workspaces[thread];
-        std::span<const uint16_t> precise;
-        if (loop.decode_precise) {
-            loop.decode_precise(row, workspace.precise);
-            precise = workspace.precise;
-        }
-        slot.dot_count = link_fine_line(*loop.fine, depth, y, workspace,
+        loop.decode_precise(row, workspace.precise);
+        precise = workspace.precise;
+    }
+    if (loop.pack_dual_row) {
+        make_dual_line(run, y, thread, depth, precise);
+        return true;
+    }
+    if (loop.fine) {
+        slot.dot_count = link_fine_line(*loop.fine, depth, y, batches.fine_workspaces[thread],
                                         {slot.dots.get(), std::size_t(loop.fine->positions)}, precise);
     } else {
-        const int depth_count = sizes.width + sizes.pattern_width;
-        if (loop.filter) filter_depth_line(depth, depth_count);
-        if (loop.settings->converging) invert_depth_line(depth, depth_count);
+        prepare_depth_line(loop, sizes, depth);
         slot.dot_count = link_line(*loop.params, depth, batches.workspaces[thread].fresh,
                                    {slot.dots.get(), std::size_t(sizes.width)});
     }
@@ -203,9 +241,7 @@ bool try_color(Run& run, unsigned thread) {
     Slot& slot = run.slot(y);
     const std::span<int16_t> line(slot.line.get(), std::size_t(width));
     RandomGenerator random{slot.start_state};
-    const std::size_t row_bytes = batches.sizes.destination_row_bytes;
-    const std::span<uint8_t> row(batches.destination_rows.get() + std::size_t(y % batches.window) * row_bytes,
-                                 row_bytes);
+    const std::span<uint8_t> row = destination_row(run, y);
     const int guide_lines = loop.settings->guide_dots ? loop.guide_lines : 0;
     if (loop.fine && loop.fine->subpixels > 1) {
         color_fine_line(*loop.fine, slot.dot_count, y, guide_lines, random,
@@ -253,10 +289,12 @@ bool try_task(Run& run, unsigned thread) {
     return try_write(run) || try_read(run) || try_color(run, thread) || try_link(run, thread);
 }
 
-// Every line that will be read has been claimed for colouring.
+// Every line that will be read has been claimed for its last stage: colouring, or for a
+// Dual-Image line linking.
 bool all_claimed(Run& run) {
     const bool failed = run.read_failed.load();
-    return run.next_color.load() >= (failed ? run.read_end.load() : run.height);
+    const std::atomic<int>& last_stage = run.loop.pack_dual_row ? run.next_link : run.next_color;
+    return last_stage.load() >= (failed ? run.read_end.load() : run.height);
 }
 
 void work(Run& run, unsigned thread) {
@@ -375,10 +413,10 @@ bool run_line_batches(Host& host, const LineLoop& loop, RandomGenerator& random,
     run.stopping.store(true);
     announce(run);
     for (unsigned i = 0; i < started; ++i) pthread_join(workers[i], nullptr);
-    // The random sequence moves on by the draws of the lines made. The place of the last one
-    // still holds its state: the line one window later is never read, being past the end, past
-    // a failed read, or behind a line whose write failed.
-    if (made > 0) random.state = run.slot(made - 1).end_state;
+    // The random sequence moves on by the draws of the lines made (Dual-Image lines draw none).
+    // The place of the last one still holds its state: the line one window later is never read,
+    // being past the end, past a failed read, or behind a line whose write failed.
+    if (made > 0 && !loop.pack_dual_row) random.state = run.slot(made - 1).end_state;
     return run.written.load() == run.height;
 }
 

@@ -1,6 +1,7 @@
-// The job's line loop for the random-dot styles. Each line is read, turned into its depth line,
-// linked (which needs only the depth line), coloured (from the random state that the dot counts
-// of the lines before it give), made into its file row and written. A window of lines is in
+// The job's line loop. Each line is read, turned into its depth line, linked (which needs only the
+// depth line), coloured (from the random state that the dot counts of the lines before it give),
+// made into its file row and written. A Dual-Image line has no colour stage: it is linked to
+// background columns and made into its row at once, and draws no random numbers. A window of lines is in
 // flight at once: rows are read and written many at a time and in file order, and the lines
 // between are linked and coloured by whichever thread is free, the calling thread among them.
 // However many threads there are, the file, the random sequence and every call to the host are
@@ -56,6 +57,9 @@ struct LineLoop {
     std::function<void(std::span<const uint8_t> row, std::span<uint16_t> depth)> decode_precise;
     // The file row of a finished line; on any thread.
     std::function<void(std::span<const int16_t> line, std::span<uint8_t> row)> pack_row;
+    // Dual-Image Stereogram (set in place of pack_row): the file row of line y from its
+    // background columns (one per position of a fine line, else per pixel); on any thread.
+    std::function<void(int y, std::span<const int16_t> columns, std::span<uint8_t> row)> pack_dual_row;
     // Writes whole rows, the next in the file, and returns the bytes written: fewer when the
     // write failed, and then show_write_failure gives the messages on the calling thread. Called
     // on any thread, by one thread at a time.

@@ -88,7 +88,6 @@ void prepare_line_workspace(LineWorkspace& workspace, int width, int pattern_wid
                             std::size_t dot_table_size) {
     if (dot_table_size == 0)
         dot_table_size = 2 * static_cast<std::size_t>(width) + static_cast<std::size_t>(pattern_width);
-    workspace.dot_of_pixel.assign(static_cast<std::size_t>(std::max(width, 1)), 0);
     workspace.dot_table.assign(dot_table_size, 0);
     // A line issues at most the pattern width plus half a pattern width per pixel.
     const std::size_t most_dots = static_cast<std::size_t>(pattern_width) *
@@ -118,9 +117,10 @@ void color_line(const LineParams& params, int32_t dot_count, int line_index,
 }
 
 int64_t generate_line(const LineParams& params, std::span<const int16_t> depth, int line_index,
-                      RandomGenerator& random, LineWorkspace& workspace, std::span<int16_t> line) {
-    const int32_t dot_count = link_line(params, depth, workspace.fresh, workspace.dot_of_pixel);
-    color_line(params, dot_count, line_index, random, workspace, workspace.dot_of_pixel, line);
+                      RandomGenerator& random, LineWorkspace& workspace,
+                      std::span<int32_t> dot_of_pixel, std::span<int16_t> line) {
+    const int32_t dot_count = link_line(params, depth, workspace.fresh, dot_of_pixel);
+    color_line(params, dot_count, line_index, random, workspace, dot_of_pixel, line);
     return dot_count;
 }
 

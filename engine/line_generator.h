@@ -36,7 +36,6 @@ LineParams make_line_params(const Settings& settings, const ShiftTable& shifts, 
 struct LineWorkspace {
     FreshDots fresh;                      // the ring of the random-dot styles
     DotQueue queue;                       // the ring of the Dual-Image Stereogram
-    std::vector<int32_t> dot_of_pixel;    // the dot index of every pixel of the line
     std::vector<uint8_t> dot_table;       // palette index per dot, drawn in order, for few dots
     std::vector<uint32_t> block_states;   // random state before every 4096th dot, when it has many
 };
@@ -57,11 +56,13 @@ void color_line(const LineParams& params, int32_t dot_count, int line_index,
                 RandomGenerator& random, LineWorkspace& workspace,
                 std::span<const int32_t> dot_of_pixel, std::span<int16_t> line);
 
-// Both halves: fills line[0..width-1] with the palette indices of line `line_index` (0-based,
-// file order) from depth[0..width-1], and moves the random generator on by the line's dot
-// count. Returns the dot count.
+// Both halves, one after the other (for tools that make one line at a time): fills
+// line[0..width-1] with the palette indices of line `line_index` (0-based, file order) from
+// depth[0..width-1], and moves the random generator on by the line's dot count. Returns the dot
+// count.
 int64_t generate_line(const LineParams& params, std::span<const int16_t> depth, int line_index,
-                      RandomGenerator& random, LineWorkspace& workspace, std::span<int16_t> line);
+                      RandomGenerator& random, LineWorkspace& workspace,
+                      std::span<int32_t> dot_of_pixel, std::span<int16_t> line);
 
 // Number of lines that carry guide marks (and their size in pixels): height / 32, at least 10.
 int guide_dot_count(int height);

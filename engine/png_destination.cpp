@@ -126,13 +126,14 @@ void pack_png_destination_row(const PngDestination& destination, std::span<const
     for (std::size_t x = 0; x < width; ++x) row[x] = uint8_t(at(x));
 }
 
-void pack_png_dual_row(const PngDestination& destination, const BackgroundImage& background,
+void pack_png_dual_row(const PngDestination& destination, std::span<const uint32_t> background_row,
                        std::span<const int16_t> columns, std::span<uint8_t> row) {
     const std::size_t width = destination.format.width;
     const bool mirror = destination.mirror;
     for (std::size_t x = 0; x < width; ++x) {
         const int16_t column = columns[mirror ? width - 1 - x : x];
-        const uint32_t pixel = background.row[column >= 0 && column < background.width ? std::size_t(column) : 0];
+        const uint32_t pixel =
+            background_row[column >= 0 && std::size_t(column) < background_row.size() ? std::size_t(column) : 0];
         if (destination.format.color == PngColor::Rgb) {
             row[3 * x] = uint8_t(pixel >> 16);
             row[3 * x + 1] = uint8_t(pixel >> 8);

@@ -49,10 +49,11 @@ bool write_png_destination_header(Host& host, FileHandle& file, const Settings& 
 std::size_t png_destination_row_bytes(const PngDestination& destination);
 
 // The row of a random-dot line (palette indices, `width` entries), or of a Dual-Image line
-// (background columns; the pixels come from `background.row`).
+// (background columns; the pixels come from `background_row`, the line's background row as
+// read_background_row gives it).
 void pack_png_destination_row(const PngDestination& destination, std::span<const int16_t> line,
                               std::span<uint8_t> row);
-void pack_png_dual_row(const PngDestination& destination, const BackgroundImage& background,
+void pack_png_dual_row(const PngDestination& destination, std::span<const uint32_t> background_row,
                        std::span<const int16_t> columns, std::span<uint8_t> row);
 
 // Takes whole rows in file order; returns the bytes taken (all, or none after a failure).

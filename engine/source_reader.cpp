@@ -91,7 +91,6 @@ bool read_source_header(Host& host, FileHandle& file, std::span<uint8_t> image_l
         source.format = SourceFormat::Targa;
         ok = read_targa_source_header(host, file, image_line, source);
     }
-    source.half_width = source.width / 2;
     return ok;
 }
 

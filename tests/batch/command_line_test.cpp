@@ -98,10 +98,6 @@ TEST(CommandLine, DualStyleNeedsItsBackgroundAndDecidesThePattern) {
     std::string error;
     const ParseOutcome outcome = parse({"--style", "dual", "a.bmp", "b.bmp"}, options, error);
     EXPECT_EQ(outcome, ParseOutcome::Error);
-    if (!engine::job_supports_style(engine::kDualImage)) {
-        EXPECT_NE(error.find("not available"), std::string::npos);
-        return;
-    }
     EXPECT_EQ(error, "--style dual needs --background PATH");
     BatchOptions with_width;
     EXPECT_EQ(parse({"--style", "dual", "--background", "c.bmp", "--pattern-width", "90", "a.bmp", "b.bmp"},

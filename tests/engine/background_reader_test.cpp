@@ -135,9 +135,10 @@ TEST(BackgroundReader, EveryKindGivesItsRowsInFileOrderRepeatingByHeight) {
         }
         // Lines out of order too: each read takes its row by offset.
         for (const int line : {0, 1, 2, 3, 7, 5, 4}) {
-            ASSERT_TRUE(read_background_row(b.host, b.file, line, b.image_line, b.background)) << kind.name;
+            std::vector<uint32_t> row(kWidth);
+            ASSERT_TRUE(read_background_row(b.host, b.file, line, b.image_line, b.background, row)) << kind.name;
             for (int x = 0; x < kWidth; ++x)
-                ASSERT_EQ(b.background.row[std::size_t(x)], kind.expected(x, line % kHeight))
+                ASSERT_EQ(row[std::size_t(x)], kind.expected(x, line % kHeight))
                     << kind.name << " line " << line << " x " << x;
         }
     }

@@ -35,7 +35,6 @@ TEST(BmpSourceReader, StandardColoursGiveTheirDepthsWhateverThePaletteOrder) {
     ASSERT_TRUE(s.header(write_file("s.bmp", make_bmp(f)))) << s.host.only_message();
     EXPECT_EQ(s.source.format, SourceFormat::Bmp);
     EXPECT_EQ(s.source.width, 16);
-    EXPECT_EQ(s.source.half_width, 8);
     EXPECT_EQ(s.source.palette_depth[15], 0);    // black
     EXPECT_EQ(s.source.palette_depth[8], 112);   // dark grey
     EXPECT_EQ(s.source.palette_depth[7], 128);   // light grey

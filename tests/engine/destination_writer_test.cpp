@@ -12,7 +12,6 @@ SourceImage source_of(int width, int height) {
     SourceImage source;
     source.width = width;
     source.height = height;
-    source.half_width = width / 2;
     return source;
 }
 
@@ -32,9 +31,10 @@ Bytes write_picture(const Settings& settings, const SourceImage& source, const C
     EXPECT_TRUE(create_destination(host, destination, path));
     FileHandle& file = destination.file();
     EXPECT_TRUE(write_destination_header(host, file, settings, source, colors, nullptr, image_line));
-    for (std::vector<int16_t> line : lines) {
-        line.resize(kLineArrayEntries, 0);
-        EXPECT_TRUE(write_destination_line(host, file, settings, source, nullptr, line, image_line));
+    for (const std::vector<int16_t>& line : lines) {
+        std::vector<uint8_t> row(destination_row_bytes(settings, source), 0xEE);
+        pack_destination_row(settings, source, line, row);
+        EXPECT_TRUE(file.write_all(row));
     }
     EXPECT_TRUE(destination.commit());
     return read_file(path);
@@ -177,9 +177,8 @@ TEST(DestinationWriter, FailuresAreReportedNeverTakenAsSuccess) {
     EXPECT_EQ(host.only_message(), "Unable to open destination file");
     EXPECT_EQ(host.messages[0].caption, "Destination File Error");
 
-    // A full disk: every write fails.
+    // A full disk: the header's write fails (the lines' messages are the job's).
     std::vector<uint8_t> image_line(kImageLineBytes);
-    const std::vector<int16_t> line(kLineArrayEntries, 0);
     struct Case {
         Settings settings;
         const char* header_message;
@@ -189,13 +188,8 @@ TEST(DestinationWriter, FailuresAreReportedNeverTakenAsSuccess) {
         RecordingHost full;
         AtomicDestination destination;
         ASSERT_TRUE(create_destination(full, destination, "/dev/full"));
-        FileHandle& device = destination.file();
-        EXPECT_FALSE(write_destination_header(full, device, c.settings, source_of(8, 1), ColorArrays{},
+        EXPECT_FALSE(write_destination_header(full, destination.file(), c.settings, source_of(8, 1), ColorArrays{},
                                               nullptr, image_line));
-        EXPECT_FALSE(write_destination_line(full, device, c.settings, source_of(8, 1), nullptr, line,
-                                            image_line));
-        ASSERT_EQ(full.messages.size(), 2u);
-        EXPECT_EQ(full.messages[0].text, c.header_message);
-        EXPECT_EQ(full.messages[1].text, "Unable to write destination image line");
+        EXPECT_EQ(full.only_message(), c.header_message);
     }
 }

@@ -10,8 +10,14 @@ namespace {
 
 constexpr int kBackgroundWidth = 10;
 
-// A background whose current row holds value 10 + column (or colour 0x010203 × (column + 1)).
-BackgroundImage bmp_background(int bits, int entries) {
+// A background and the row of the line: palette index column % entries, value 10 + column, or
+// colour 0x010203 × (column + 1).
+struct Background {
+    BackgroundImage image;
+    std::vector<uint32_t> row;
+};
+
+Background bmp_background(int bits, int entries) {
     BackgroundImage b;
     b.format = BackgroundFormat::Bmp;
     b.width = kBackgroundWidth;
@@ -19,11 +25,12 @@ BackgroundImage bmp_background(int bits, int entries) {
     b.bits_per_pixel = bits;
     b.palette_entries = entries;
     for (int i = 0; i < entries; ++i) b.palette[std::size_t(i)] = {uint8_t(i), uint8_t(i + 1), uint8_t(i + 2), 0};
-    for (int x = 0; x < kBackgroundWidth; ++x) b.row[std::size_t(x)] = uint32_t(x % entries);
-    return b;
+    std::vector<uint32_t> row;
+    for (int x = 0; x < kBackgroundWidth; ++x) row.push_back(uint32_t(x % entries));
+    return {b, row};
 }
 
-BackgroundImage targa_background(uint8_t type, int bits) {
+Background targa_background(uint8_t type, int bits) {
     BackgroundImage b;
     b.format = BackgroundFormat::Targa;
     b.width = kBackgroundWidth;
@@ -35,9 +42,10 @@ BackgroundImage targa_background(uint8_t type, int bits) {
         b.palette_entries = 3;
         b.palette[2] = {30, 20, 10, 0};
     }
+    std::vector<uint32_t> row;
     for (int x = 0; x < kBackgroundWidth; ++x)
-        b.row[std::size_t(x)] = type == kTargaTrueColor ? 0x010203u * uint32_t(x + 1) : uint32_t(10 + x);
-    return b;
+        row.push_back(type == kTargaTrueColor ? 0x010203u * uint32_t(x + 1) : uint32_t(10 + x));
+    return {b, row};
 }
 
 SourceImage source_of(int width, SourceFormat format, uint8_t descriptor = 0) {
@@ -45,26 +53,27 @@ SourceImage source_of(int width, SourceFormat format, uint8_t descriptor = 0) {
     source.format = format;
     source.width = width;
     source.height = 1;
-    source.half_width = width / 2;
     source.targa_header = targa_header(3, uint16_t(width), 1, 8);
     source.targa_header.x_origin = 5;
     source.targa_header.image_descriptor = descriptor;
     return source;
 }
 
-Bytes write_dual(const SourceImage& source, const BackgroundImage& background, bool targa,
-                 std::vector<int16_t> columns, RecordingHost& host) {
+// The header and one row, as the job writes them.
+Bytes write_dual(const SourceImage& source, const Background& background, bool targa,
+                 const std::vector<int16_t>& columns, RecordingHost& host) {
     Settings settings;
     settings.output_style = kDualImage;
     settings.destination_is_targa = targa;
     std::vector<uint8_t> image_line(kImageLineBytes);
-    columns.resize(kLineArrayEntries, 0);
     const std::string path = scratch_path(targa ? "d.tga" : "d.bmp");
     AtomicDestination destination;
     EXPECT_TRUE(create_destination(host, destination, path));
     FileHandle& file = destination.file();
-    if (write_destination_header(host, file, settings, source, ColorArrays{}, &background, image_line)) {
-        EXPECT_TRUE(write_destination_line(host, file, settings, source, &background, columns, image_line));
+    if (write_destination_header(host, file, settings, source, ColorArrays{}, &background.image, image_line)) {
+        std::vector<uint8_t> row(destination_row_bytes(settings, source, &background.image), 0xEE);
+        pack_dual_row(targa, background.image, background.row, columns, row);
+        EXPECT_TRUE(file.write_all(row));
     }
     destination.commit();
     return read_file(path);
@@ -106,8 +115,8 @@ TEST(DualDestinationWriter, TargaFollowsTheBackgroundsTypeAndTheSourcesGeometry)
                           Case{2, 16, 24, 0, {}, {9, 6, 3, 3, 2, 1, 30, 20, 10}},
                           Case{2, 32, 24, 0, {}, {9, 6, 3, 3, 2, 1, 30, 20, 10}},
                           Case{3, 8, 8, 0, {}, {12, 10, 19}}}) {
-        BackgroundImage background = targa_background(c.type, c.bits);
-        background.palette[0] = {0, 1, 2, 0};
+        Background background = targa_background(c.type, c.bits);
+        background.image.palette[0] = {0, 1, 2, 0};
         RecordingHost host;
         const Bytes bytes = write_dual(source_of(3, SourceFormat::Targa, 0x28), background, true, columns, host);
         EXPECT_TRUE(host.messages.empty()) << host.only_message();

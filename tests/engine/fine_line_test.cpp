@@ -75,8 +75,9 @@ struct PlateauPicture {
             LineWorkspace workspace;
             prepare_line_workspace(workspace, kWidth, s.pattern_width);
             std::vector<int16_t> line(kWidth);
+            std::vector<int32_t> dots(kWidth);
             for (int y = 0; y < kRows; ++y) {
-                generate_line(params, levels, y, random, workspace, line);
+                generate_line(params, levels, y, random, workspace, dots, line);
                 out.emplace_back(line.begin(), line.end());
             }
             return out;

@@ -259,6 +259,9 @@ ThreadedJob run_with_threads(unsigned threads, const Settings& settings, const s
     const int descriptor = ::open(destination.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     paths.destination = "/proc/self/fd/" + std::to_string(descriptor);
     paths.color_file = engine_test::write_file("threads.klr", Bytes{'R', 'E', 'D', ' ', '0', ' ', '1', '0', '0', ' ', '0', ' ', '1', '0', '0'});
+    engine_test::TargaFixture background{engine_test::targa_header(kTargaGreyscale, 23, 5, 8), {}, {}, {}};
+    for (int i = 0; i < 23 * 5; ++i) background.pixels.push_back(static_cast<uint8_t>(i * 11));
+    paths.background = engine_test::write_file("threads_background.tga", engine_test::make_targa(background));
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
     auto* old_handler = signal(SIGXFSZ, SIG_IGN);
@@ -291,13 +294,14 @@ ReferenceLines reference_lines(const Settings& settings, const std::vector<Bytes
     ReferenceLines out;
     const int P = settings.pattern_width;
     std::vector<int16_t> depth(width + P), line(width);
+    std::vector<int32_t> dots(width);
     for (int y = 0; y < height; ++y) {
         std::fill(depth.begin(), depth.begin() + P / 2, depth_rows[y][0]);
         for (int x = 0; x < width; ++x) depth[P / 2 + x] = depth_rows[y][x];
         for (int x = P / 2 + width; x < width + P; ++x) depth[x] = depth[P / 2 + width - 1];
         if (settings.filter) filter_depth_line(depth, width + P);
         if (settings.converging) invert_depth_line(depth, width + P);
-        generate_line(params, depth, y, random, workspace, line);
+        generate_line(params, depth, y, random, workspace, dots, line);
         if (settings.guide_dots && y < guide_dot_count(height)) draw_guide_dots(line, width, P, guide_dot_count(height));
         out.rows.emplace_back(line.begin(), line.end());
         out.state_after.push_back(random.state);
@@ -329,6 +333,9 @@ TEST(ThreadedJob, SameOutputWhateverTheNumberOfThreads) {
         {kBlackWhite, true, true, RLIM_INFINITY},            // the source ends inside a chunk read
         {kRandomColor, false, false, 18 + 17 + 48 + 100 * 270},  // the disk fills after line 269
         {kRandomColor, false, false, 18 + 17 + 48 + 100 * 270 + 50},  // and inside line 270
+        {kDualImage, true, false, RLIM_INFINITY},
+        {kDualImage, false, true, RLIM_INFINITY},
+        {kDualImage, false, false, 18 + 17 + 100 * 270 + 50},
     };
     for (const Case& c : cases) {
         Settings settings;
@@ -343,16 +350,21 @@ TEST(ThreadedJob, SameOutputWhateverTheNumberOfThreads) {
         EXPECT_EQ(four.random_state, one.random_state) << c.style;
         EXPECT_TRUE(four.file == one.file) << c.style;
 
-        // Both are what a line-by-line loop gives, up to where the job stopped.
-        const ReferenceLines reference = reference_lines(settings, rows, 100);
+        // Both are what a line-by-line loop gives, up to where the job stopped (Dual-Image lines
+        // draw no random numbers).
         const std::size_t pixels_at = 18 + 17 + 3 * std::size_t(engine_test::u16_at(one.file, 5));
         const std::size_t lines_written = (one.file.size() - pixels_at) / 100;
         ASSERT_GT(lines_written, 250u) << c.style;
-        for (std::size_t y = 0; y < lines_written; ++y)
-            ASSERT_TRUE(std::equal(reference.rows[y].begin(), reference.rows[y].end(),
-                                   one.file.begin() + pixels_at + 100 * y)) << c.style << " line " << y;
-        const std::size_t lines_made = c.limit == RLIM_INFINITY ? lines_written : lines_written + 1;
-        EXPECT_EQ(one.random_state, reference.state_after[lines_made - 1]) << c.style;
+        if (c.style == kDualImage) {
+            EXPECT_EQ(one.random_state, uint32_t{kStartSeed});
+        } else {
+            const ReferenceLines reference = reference_lines(settings, rows, 100);
+            for (std::size_t y = 0; y < lines_written; ++y)
+                ASSERT_TRUE(std::equal(reference.rows[y].begin(), reference.rows[y].end(),
+                                       one.file.begin() + pixels_at + 100 * y)) << c.style << " line " << y;
+            const std::size_t lines_made = c.limit == RLIM_INFINITY ? lines_written : lines_written + 1;
+            EXPECT_EQ(one.random_state, reference.state_after[lines_made - 1]) << c.style;
+        }
         std::vector<std::string> calls{"clear"};
         for (std::size_t y = 0; y < lines_written; ++y) calls.push_back("progress " + std::to_string(y) + "/1100");
         if (c.short_source) calls.push_back("message Unable to read source image line");

@@ -112,9 +112,10 @@ TEST(LineGenerator, FirstBlackAndWhiteLineAfterTheStartSeed) {
     LineWorkspace workspace;
     prepare_line_workspace(workspace, 200, 60);
     std::vector<int16_t> depth(260, 0), line(200, -1);
+    std::vector<int32_t> dots(200);
     RandomGenerator random;
     seed_random(random, kStartSeed);
-    EXPECT_EQ(generate_line(params, depth, 0, random, workspace, line), 59);
+    EXPECT_EQ(generate_line(params, depth, 0, random, workspace, dots, line), 59);
     const std::vector<int16_t> first(line.begin(), line.begin() + 8);
     EXPECT_EQ(first, (std::vector<int16_t>{1, 0, 0, 1, 1, 1, 1, 0}));
     for (int x = 59; x < 200; ++x) ASSERT_EQ(line[x], line[x - 59]);
@@ -168,13 +169,12 @@ TEST(LineGenerator, EqualsTheCopyBasedRingOnRandomLines) {
                 LineWorkspace workspace;
                 prepare_line_workspace(workspace, width, P, table_size);
                 std::vector<int16_t> line(width);
+                std::vector<int32_t> dots(width);
                 const int y = static_cast<int>(rng() % 37);
-                const int64_t count = generate_line(params, depth, y, ours, workspace, line);
+                const int64_t count = generate_line(params, depth, y, ours, workspace, dots, line);
                 const ReferenceLine expected = reference_line(params, depth, y, reference);
                 ASSERT_EQ(count, expected.dot_count) << P << ' ' << trial;
-                ASSERT_EQ(std::vector<int32_t>(workspace.dot_of_pixel.begin(),
-                                               workspace.dot_of_pixel.begin() + width),
-                          expected.dots) << P << ' ' << trial;
+                ASSERT_EQ(dots, expected.dots) << P << ' ' << trial;
                 ASSERT_EQ(line, expected.line) << P << ' ' << trial << ' ' << table_size;
                 ASSERT_EQ(ours.state, reference.state) << P << ' ' << trial;
             }
@@ -194,7 +194,8 @@ TEST(LineGenerator, WorstCaseLineAlternatingEveryPixel) {
         LineWorkspace workspace;
         prepare_line_workspace(workspace, width, P);
         std::vector<int16_t> line(width);
-        generate_line(params, depth, 0, ours, workspace, line);
+        std::vector<int32_t> dots(width);
+        generate_line(params, depth, 0, ours, workspace, dots, line);
         EXPECT_EQ(line, reference_line(params, depth, 0, reference).line);
         EXPECT_EQ(ours.state, reference.state);
     }
@@ -208,9 +209,10 @@ TEST(LineGenerator, CustomColorIndexRunsDownThePicture) {
     LineWorkspace workspace;
     prepare_line_workspace(workspace, 40, 10);
     std::vector<int16_t> depth(50, 0), line(40);
+    std::vector<int32_t> dots(40);
     RandomGenerator random{875};
     for (auto [y, index] : {std::pair{0, 1}, std::pair{240, 129}, std::pair{479, 255}}) {
-        generate_line(params, depth, y, random, workspace, line);
+        generate_line(params, depth, y, random, workspace, dots, line);
         for (int16_t v : line) ASSERT_TRUE(v == 0 || v == index) << y << ' ' << v;
         EXPECT_NE(std::count(line.begin(), line.end(), index), 0) << y;
     }

@@ -248,5 +248,58 @@ TEST(PngJob, DualImagePngShowsTheDestinationOfTheBackgroundsKind) {
     }
 }
 
+// Dual-Image from every source kind: a PNG source gives the picture of its top-to-bottom Targa,
+// a BMP source that of the bottom-to-top Targa of its depths, oversampled and with hidden
+// surfaces too (an 8-bit PNG, whose full precision is the Targa's).
+TEST(PngJob, DualImageFromEverySourceKindGivesThePictureOfItsEquivalentTarga) {
+    TargaFixture background{targa_header(kTargaTrueColor, 17, 4, 24), {}, {}, {}};
+    for (int i = 0; i < 17 * 4 * 3; ++i) background.pixels.push_back(uint8_t(i * 37 % 251));
+    const std::string background_path = write_file("bg.tga", make_targa(background));
+    BmpFixture bmp;
+    bmp.width = kWidth;
+    bmp.height = kHeight;
+    bmp.palette = standard_16_palette();
+    TargaFixture bmp_depths{targa_header(kTargaGreyscale, uint16_t(kWidth), uint16_t(kHeight), 8), {}, {}, {}};
+    for (uint32_t y = 0; y < kHeight; ++y) {
+        std::vector<uint8_t> row;
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            row.push_back(uint8_t(pattern(x, y, 0, 15)));
+            const RGBQUAD& colour = bmp.palette[row.back()];
+            bmp_depths.pixels.push_back(uint8_t(accepted_color_depth(colour.rgbRed, colour.rgbGreen, colour.rgbBlue)));
+        }
+        bmp.rows.push_back(row);
+    }
+    const struct {
+        const char* name;
+        Bytes source, equivalent;
+        bool precise;  // holds no more than the Targa's 8 bits
+    } sources[] = {
+        {"PNG grey 8", make_png(png_of(0, 8)), equivalent_targa(png_of(0, 8)), true},
+        {"PNG RGBA 16", make_png(png_of(6, 16)), equivalent_targa(png_of(6, 16)), false},
+        {"BMP", make_bmp(bmp), make_targa(bmp_depths), true},
+    };
+    for (const auto& source : sources) {
+        for (const auto& [oversample, hidden_surfaces] : {std::pair{1, 0}, {3, 0}, {1, 1}, {2, 1}}) {
+            if (oversample > 1 && !source.precise) continue;
+            SCOPED_TRACE(std::string(source.name) + " oversample " + std::to_string(oversample) + " hidden " +
+                         std::to_string(hidden_surfaces));
+            Settings settings;
+            settings.output_style = kDualImage;
+            settings.oversample = int16_t(oversample);
+            settings.hidden_surfaces = int16_t(hidden_surfaces);
+            settings.converging = 1;
+            const std::string from_source = scratch_path("from_source.tga");
+            const std::string from_targa = scratch_path("from_targa.tga");
+            const JobRun source_run =
+                run_job_to(settings, write_file("source.img", source.source), from_source, background_path);
+            const JobRun targa_run =
+                run_job_to(settings, write_file("equivalent.tga", source.equivalent), from_targa, background_path);
+            ASSERT_EQ(source_run.result, 1) << source_run.host.only_message();
+            ASSERT_EQ(targa_run.result, 1) << targa_run.host.only_message();
+            EXPECT_EQ(read_file(from_source), read_file(from_targa));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace engine

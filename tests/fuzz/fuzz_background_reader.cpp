@@ -1,5 +1,6 @@
 // The Dual-Image Stereogram's background reader: the header, palette or colour map, and rows
 // read as the job reads them (row y of the output takes row y mod height).
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -24,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<uint8_t> scratch(image_line.get(), engine::kImageLineBytes);
     if (!engine::open_background(host, file, path)) __builtin_trap();
     if (!engine::read_background_header(host, file, scratch, *background)) return 0;
+    std::array<uint32_t, engine::kMaxBackgroundWidth> row{};
     for (int y = 0; y < kRowsRead; ++y)
-        if (!engine::read_background_row(host, file, y, scratch, *background)) break;
+        if (!engine::read_background_row(host, file, y, scratch, *background, row)) break;
     return 0;
 }

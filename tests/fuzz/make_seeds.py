@@ -63,8 +63,11 @@ def seeds():
         "crlf.ini": b"[FILES]\r\n Viewer = /usr/bin/x\r\n[tervix]\r\nstyle=2\r\n",
     }
     return {
-        "source_job": {f"{s:02x}_{k}": bytes([s]) + v for k, v in images.items()
-                       for s in (0x00, 0x45, 0x8A, 0x13)},
+        # Two bytes of settings: style, destination and options; then oversampling, symmetric
+        # lines, PNG destination, --invert and the Dual-Image background.
+        "source_job": {f"{s:02x}{t:02x}_{k}": bytes([s, t]) + v for k, v in images.items()
+                       for s, t in ((0x00, 0x00), (0x45, 0x08), (0x8A, 0x13), (0x13, 0x00), (0x07, 0x27),
+                                    (0x8F, 0x4E), (0x0B, 0x30))},
         "background_reader": background,
         "color_file": colors,
         "profile_file": profiles,

@@ -44,6 +44,7 @@ GreyPicture make_stereogram(const DepthLevels& depth, int16_t style = engine::kB
     engine::RandomGenerator random;
     engine::seed_random(random, engine::kStartSeed);
     std::vector<int16_t> overlay(std::size_t(depth.width + settings.pattern_width)), line(std::size_t(depth.width));
+    std::vector<int32_t> dots(std::size_t(depth.width));
     GreyPicture picture;
     picture.reset(depth.width, depth.height);
     for (int y = 0; y < depth.height; ++y) {
@@ -52,7 +53,7 @@ GreyPicture make_stereogram(const DepthLevels& depth, int16_t style = engine::kB
         const int lead_in = settings.pattern_width / 2;
         for (int i = 0; i < lead_in; ++i) overlay[std::size_t(i)] = levels[0];
         for (int x = 0; x < depth.width; ++x) overlay[std::size_t(lead_in + x)] = levels[x];
-        engine::generate_line(params, overlay, y, random, workspace, line);
+        engine::generate_line(params, overlay, y, random, workspace, dots, line);
         // Palette indices as grey: the Random Color palette's indices make distinct greys too.
         for (int x = 0; x < depth.width; ++x) picture.row(y)[x] = uint8_t(line[std::size_t(x)] * 255 / 15);
     }
