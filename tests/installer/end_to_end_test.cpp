@@ -90,14 +90,14 @@ TEST_F(InstallEndToEnd, InstallsHeadlessWithAScriptedUser) {
     const fs::path target = parent / "tervix";
     fs::create_directories(parent);
     win::testing::StartHeadless();
-    RegisterInstallerResources();
+    register_installer_resources();
     setenv("XDG_DATA_HOME", (work / "data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
     const fs::path before = fs::current_path();
     fs::current_path(Dist() / "disk1");
-    State() = InstallerState{};
-    Directories() = InstallDirectories{};
-    SetDefaultScript(nullptr);
+    installer_state() = InstallerState{};
+    install_directories() = InstallDirectories{};
+    set_default_script(nullptr);
     std::vector<std::string> steps;
     win::testing::SetIdleHook([&] {
         HWND w = GetActiveWindow();
@@ -113,16 +113,16 @@ TEST_F(InstallEndToEnd, InstallsHeadlessWithAScriptedUser) {
         }
         win::testing::KeyPress(VK_RETURN);
     });
-    ASSERT_TRUE(StartInstaller());
-    RunDialogSequence();
+    ASSERT_TRUE(start_installer());
+    run_dialog_sequence();
     win::testing::SetIdleHook(nullptr);
-    EndInstaller();
+    end_installer();
     StopProgramManagerService();
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
     fs::current_path(before);
-    SetDefaultScript(nullptr);
+    set_default_script(nullptr);
     EXPECT_EQ(steps, (std::vector<std::string>{"destination", "continue", "continue", "other"}));
     CheckInstalled(target, work / "data", work / "config");
 
