@@ -150,7 +150,7 @@ Attempt copy_matches(const std::string& source, const std::string& target_dir, c
     return {};
 }
 
-Attempt TryCopy(const std::string& source, const std::string& target_dir) {
+Attempt try_copy(const std::string& source, const std::string& target_dir) {
     const CopyBuffer buffer = take_copy_buffer();
     if (buffer.bytes == nullptr) return Attempt{kCopyNoBuffer, {}};
     const Attempt result = copy_matches(source, target_dir, buffer);
@@ -165,7 +165,7 @@ uint16_t copy_item(const char* line, int index, const std::string& job_dir,
     const std::string item = nth_field(line, 1);
     std::string source = expand_path(item);
     for (;;) {
-        const Attempt attempt = TryCopy(source, job_dir);
+        const Attempt attempt = try_copy(source, job_dir);
         const uint16_t code = attempt.code;
         if (code == kCopyDone) break;
         const std::string name = final_component(source);
@@ -239,7 +239,7 @@ void let_go_copy_buffer() {
     g_buffer = SharedBuffer{};
 }
 
-uint16_t copy_attempt(const char* source, const char* target_dir) { return TryCopy(source, target_dir).code; }
+uint16_t copy_attempt(const char* source, const char* target_dir) { return try_copy(source, target_dir).code; }
 
 uint16_t run_copy_engine(const char* what, const char* destination, const CopyEvents& events) {
     if (what == nullptr || destination == nullptr || what[0] == '\0' || destination[0] == '\0')
