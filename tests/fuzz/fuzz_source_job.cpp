@@ -99,8 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     static const std::array<std::string, 3> backgrounds = {
         fuzz::write_scratch_file("grey_background.tga", std::span(kGreyBackground)),
-        fuzz::write_scratch_file("true_color_background.tga", std::span(true_color_background())),
-        fuzz::write_scratch_file("background.bmp", std::span(sixteen_color_background())),
+        fuzz::write_scratch_file("true_color_background.tga", std::span<const uint8_t>(true_color_background())),
+        fuzz::write_scratch_file("background.bmp", std::span<const uint8_t>(sixteen_color_background())),
     };
     static const std::string color_file = fuzz::write_scratch_file(
         "colors.klr",
