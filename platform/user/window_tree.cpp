@@ -82,7 +82,7 @@ void update_native_icon(HWND top) {
 }
 
 static HWND new_handle() {
-    return reinterpret_cast<HWND>(state().next_handle++);
+    return reinterpret_cast<HWND>(state().serials.window++);
 }
 
 static void destroy_records(HWND hwnd) {
