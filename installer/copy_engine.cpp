@@ -87,17 +87,30 @@ void KeepPermissions(const std::string& input_path, const std::string& output_pa
     if (::stat(input_path.c_str(), &input) == 0) ::chmod(output_path.c_str(), input.st_mode & 0777);
 }
 
-uint16_t CopyFile(const std::string& input_path, const std::string& output_path, int input,
-                  const CopyBuffer& buffer) {
+// What a copy attempt ended with, and the file it could not copy: empty when no file matched
+// (or none failed), so that only a missing file brings up the insert-disk prompt.
+struct Attempt {
+    uint16_t code = kCopyDone;
+    std::string failed_file;
+};
+
+Attempt Failed(int code, const std::string& path) { return Attempt{uint16_t(code), path}; }
+
+// Copies one opened input into `output_path`. Every file that was not copied whole is a failure
+// with the file to name: the output that could not be made or written in full, or the input
+// that could not be read.
+Attempt CopyFile(const std::string& input_path, const std::string& output_path, int input,
+                 const CopyBuffer& buffer) {
     // Creating the output would empty the input: a file copied onto itself stays as it is.
-    if (SameFile(input_path, output_path)) return kCopyDone;
-    const int output = win::_lcreat(output_path.c_str(), 0);
-    if (output == win::HFILE_ERROR) return kCopyDone;  // passed over, as the original did
-    uint16_t result = kCopyDone;
+    if (SameFile(input_path, output_path)) return {};
+    win::OFSTRUCT created;
+    const int output = win::OpenFile(output_path.c_str(), &created, win::OF_CREATE | win::OF_WRITE);
+    if (output == win::HFILE_ERROR) return Failed(created.nErrCode, output_path);
+    Attempt result;
     for (;;) {
         const win::UINT got = win::_lread(input, buffer.bytes, win::UINT(buffer.size));
         if (got == win::UINT(-1)) {
-            result = kCopyReadFault;
+            result = Failed(kCopyReadFault, input_path);
             break;
         }
         if (got == 0) {
@@ -106,34 +119,42 @@ uint16_t CopyFile(const std::string& input_path, const std::string& output_path,
             break;
         }
         if (win::_lwrite(output, buffer.bytes, got) != got) {
-            result = kCopyWriteFault;
+            result = Failed(kCopyWriteFault, output_path);
             break;
         }
     }
-    win::_lclose(output);
+    // What the system could not write may show only when the file is closed.
+    if (win::_lclose(output) != 0 && result.code == kCopyDone) result = Failed(kCopyWriteFault, output_path);
     return result;
 }
 
-uint16_t CopyMatches(const std::string& source, const std::string& target_dir,
-                     const CopyBuffer& buffer) {
+Attempt CopyMatches(const std::string& source, const std::string& target_dir, const CopyBuffer& buffer) {
     const std::string alternate = AlternateName(source);
     std::vector<std::string> matches;
     if (!alternate.empty()) matches = MatchingFiles(alternate);
     const bool use_alternate = !matches.empty();
     if (!use_alternate) matches = MatchingFiles(source);
-    if (matches.empty()) return win::DOS_FILE_NOT_FOUND;
+    if (matches.empty()) return Attempt{win::DOS_FILE_NOT_FOUND, {}};
 
     const std::string dir = DirectoryPart(source);
-    uint16_t result = kCopyDone;
-    for (size_t i = 0; i < matches.size() && result == kCopyDone; ++i) {
-        const std::string input_path = JoinPath(dir, matches[i]);
-        const int input = win::_lopen(input_path.c_str(), win::OF_READ);
-        if (input == win::HFILE_ERROR) break;  // this and the later matches stay uncopied
-        const std::string output_path =
-            JoinPath(target_dir, use_alternate ? FinalComponent(source) : matches[i]);
-        result = CopyFile(input_path, output_path, input, buffer);
+    for (const std::string& match : matches) {
+        const std::string input_path = JoinPath(dir, match);
+        win::OFSTRUCT opened;
+        const int input = win::OpenFile(input_path.c_str(), &opened, win::OF_READ);
+        if (input == win::HFILE_ERROR) return Failed(opened.nErrCode, input_path);
+        const std::string output_path = JoinPath(target_dir, use_alternate ? FinalComponent(source) : match);
+        const Attempt result = CopyFile(input_path, output_path, input, buffer);
         win::_lclose(input);
+        if (result.code != kCopyDone) return result;
     }
+    return {};
+}
+
+Attempt TryCopy(const std::string& source, const std::string& target_dir) {
+    const CopyBuffer buffer = TakeCopyBuffer();
+    if (buffer.bytes == nullptr) return Attempt{kCopyNoBuffer, {}};
+    const Attempt result = CopyMatches(source, target_dir, buffer);
+    LetGoCopyBuffer();
     return result;
 }
 
@@ -144,10 +165,12 @@ uint16_t CopyItem(const char* line, int index, const std::string& job_dir,
     const std::string item = Field(line, 1);
     std::string source = ExpandPath(item);
     for (;;) {
-        const uint16_t code = CopyAttempt(source.c_str(), job_dir.c_str());
+        const Attempt attempt = TryCopy(source, job_dir);
+        const uint16_t code = attempt.code;
         if (code == kCopyDone) break;
         const std::string name = FinalComponent(source);
-        if (code == win::DOS_FILE_NOT_FOUND || code == win::DOS_PATH_NOT_FOUND) {
+        const bool missing = code == win::DOS_FILE_NOT_FOUND || code == win::DOS_PATH_NOT_FOUND;
+        if (missing && attempt.failed_file.empty()) {
             std::array<char, kPathBufferSize> dir{};
             DirectoryPart(source).copy(dir.data(), dir.size() - 1);
             const int answer = Report(events, kEventMissingFile, item.empty() ? 0 : item[0], dir.data());
@@ -158,7 +181,7 @@ uint16_t CopyItem(const char* line, int index, const std::string& job_dir,
             }
         }
         source = ExpandPath(item);
-        const std::string error_path = code == kCopyWriteFault ? JoinPath(job_dir, name) : source;
+        const std::string& error_path = attempt.failed_file.empty() ? source : attempt.failed_file;
         const int answer = Report(events, kEventError, code, error_path);
         if (answer == kAnswerStop) return code;
         if (answer != kAnswerRetry) break;
@@ -216,13 +239,7 @@ void LetGoCopyBuffer() {
     g_buffer = SharedBuffer{};
 }
 
-uint16_t CopyAttempt(const char* source, const char* target_dir) {
-    const CopyBuffer buffer = TakeCopyBuffer();
-    if (buffer.bytes == nullptr) return kCopyNoBuffer;
-    const uint16_t result = CopyMatches(source, target_dir, buffer);
-    LetGoCopyBuffer();
-    return result;
-}
+uint16_t CopyAttempt(const char* source, const char* target_dir) { return TryCopy(source, target_dir).code; }
 
 uint16_t RunCopyEngine(const char* what, const char* destination, const CopyEvents& events) {
     if (what == nullptr || destination == nullptr || what[0] == '\0' || destination[0] == '\0')

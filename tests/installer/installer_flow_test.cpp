@@ -185,6 +185,37 @@ TEST_F(InstallerFlowTest, MissingDiskPromptsAndExitDuringCopyStopsEverything) {
     EXPECT_EQ(Profile("directories", "destination"), target.string());
 }
 
+// A file that could not be copied is never taken as done: the error dialog names it, Retry
+// copies it once the cause is gone, Ignore passes it over.
+TEST_F(InstallerFlowTest, FilesThatCannotBeCopiedBringUpTheErrorDialog) {
+    fs::create_directories(target / "tervix");  // the output cannot be created
+    const bool checks_permissions = ::geteuid() != 0;  // root reads any file
+    if (checks_permissions) fs::permissions(disk1 / "tervix.png", fs::perms::none);
+    std::vector<std::string> messages;
+    script["destination"] = [&](HWND w, int) { Type(w, 200, target.string()); };
+    script["progress"] = [](HWND, int) { KeyPress(VK_RETURN); };
+    script["completion"] = [](HWND, int) { KeyPress(VK_RETURN); };
+    script["error"] = [&](HWND w, int n) {
+        messages.push_back(Text(w, 4001));
+        if (n == 0) {
+            fs::remove(target / "tervix");
+            KeyPress('R');
+        } else {
+            KeyPress('I');
+        }
+    };
+    ASSERT_TRUE(StartInstaller());
+    RunDialogSequence();
+    std::vector<std::string> expected = {"Access denied. Unable to copy file.\n" + (target / "tervix").string()};
+    if (checks_permissions)
+        expected.push_back("Access denied. Unable to copy file.\n" + (disk1 / "tervix.png").string());
+    EXPECT_EQ(messages, expected);
+    EXPECT_EQ(ReadFile(target / "tervix"), "program");
+    EXPECT_EQ(fs::exists(target / "tervix.png"), !checks_permissions);
+    EXPECT_EQ(ReadFile(target / "zdepth"), "converter");  // the later items are copied
+    EXPECT_EQ(counts["completion"], 1);
+}
+
 TEST_F(InstallerFlowTest, ExitAnsweredNoKeepsTheDialogYesEnds) {
     script["destination"] = [&](HWND w, int n) {
         if (n == 0) SetDlgItemText(w, 200, "/typed/Path");
