@@ -136,6 +136,7 @@ struct Caret {
 struct State {
     backend::Backend* backend = nullptr;
     bool headless = false;
+    int scale = 1;  // device pixels per program pixel on the display (the backend scales)
     bool started = false;
     std::unordered_map<std::string, std::unique_ptr<ClassRecord>> classes;  // lower-case keys
     std::unordered_map<uintptr_t, std::unique_ptr<HWND__>> windows;

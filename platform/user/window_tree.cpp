@@ -147,7 +147,7 @@ HWND CreateWindow(const char* class_name, const char* window_name, DWORD style, 
             w->menu = LoadMenu(instance, cls->menu_name.c_str());
         w->surface = std::make_shared<gdi::Surface>();
         w->surface->resize(std::max(width, 1), std::max(height, 1),
-                           gdi::to_pixel(GetSysColor(COLOR_WINDOW)));
+                           gdi::to_pixel(GetSysColor(COLOR_WINDOW)), s.scale);
         const bool borderless = is_borderless_popup(style, w->owner, cls);
         const HWND__* owner = find(w->owner);
         w->native = s.backend->create_window(w->text, x, y, std::max(width, 1),
