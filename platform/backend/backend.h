@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "gdi/surface.h"
@@ -99,11 +100,11 @@ struct Backend {
 // The backend named "sdl" or "headless"; nullptr for an unknown name.
 Backend* create_backend(const std::string& name);
 
-// `inner` (owned from now on) seen through a display scale: the program's windows, positions
+// `inner` seen through a display scale: the program's windows, positions
 // and the screen are `scale` times smaller than on the display, mouse positions are divided
 // by it, and the surfaces presented carry `scale` device pixels per program pixel (their
 // areas are given in program pixels).
-Backend* create_scaled_backend(Backend* inner, int scale);
+std::unique_ptr<Backend> create_scaled_backend(std::unique_ptr<Backend> inner, int scale);
 
 // Headless-only helpers for tests (no-ops or false on the SDL backend).
 namespace headless {

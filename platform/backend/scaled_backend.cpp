@@ -12,7 +12,7 @@ struct ScaledBackend final : Backend {
     std::unique_ptr<Backend> inner;
     int scale;
 
-    ScaledBackend(Backend* backend, int s) : inner(backend), scale(s) {}
+    ScaledBackend(std::unique_ptr<Backend> backend, int s) : inner(std::move(backend)), scale(s) {}
 
     int up(int v) const { return v == CW_USEDEFAULT ? v : v * scale; }
     // Rounds towards minus infinity, so that a pointer left of or above a window stays outside.
@@ -78,8 +78,9 @@ struct ScaledBackend final : Backend {
 
 }  // namespace
 
-Backend* create_scaled_backend(Backend* inner, int scale) {
-    return scale > 1 ? new ScaledBackend(inner, scale) : inner;
+std::unique_ptr<Backend> create_scaled_backend(std::unique_ptr<Backend> inner, int scale) {
+    if (scale <= 1) return inner;
+    return std::make_unique<ScaledBackend>(std::move(inner), scale);
 }
 
 }  // namespace win::backend
