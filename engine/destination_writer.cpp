@@ -134,7 +134,7 @@ bool write_targa_header(Host& host, FileHandle& file, const Settings& settings,
     const std::span<uint8_t> map = image_line.first(std::size_t(entries) * 3);
     for (int i = 0; i < entries; ++i) {
         const uint32_t rgb = targa_palette_color(settings, colors, i);
-        uint8_t* entry = map.data() + i * 3;  // blue, green, red
+        uint8_t* entry = map.data() + std::ptrdiff_t(i) * 3;  // blue, green, red
         entry[0] = uint8_t(rgb);
         entry[1] = uint8_t(rgb >> 8);
         entry[2] = uint8_t(rgb >> 16);
