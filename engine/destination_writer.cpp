@@ -15,6 +15,11 @@ int targa_map_entries(int16_t style) {
     return style == kRandomColor ? 16 : kPaletteSize;  // the fixed map of Random Color
 }
 
+int png_palette_bits(int16_t style) {
+    if (style == kBlackWhite) return 1;
+    return style == kRandomColor ? 4 : 8;
+}
+
 void show_destination_error(Host& host, std::string_view text) {
     host.message_box(text, kDestinationErrorCaption, MessageIcon::Stop);
 }
