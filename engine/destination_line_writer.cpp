@@ -61,9 +61,8 @@ std::size_t destination_row_bytes(const Settings& settings, const SourceImage& s
     if (settings.oversample > 1) return std::size_t(width) * (true_color_rows_are_grey(settings, background) ? 1 : 3);
     if (settings.output_style == kDualImage && background)
         return dual_row_bytes(settings, *background, width);
-    // A PNG destination's palette rows: Black & White at 1 bit per pixel, else 8.
     if (settings.destination_is_png)
-        return settings.output_style == kBlackWhite ? (std::size_t(width) + 7) / 8 : width;
+        return (std::size_t(width) * std::size_t(png_palette_bits(settings.output_style)) + 7) / 8;
     if (settings.destination_is_targa) return width;
     return std::size_t(bmp_row_bytes(width, one_bit_rows(settings) ? 1 : 8));
 }
