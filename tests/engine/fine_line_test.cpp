@@ -305,13 +305,13 @@ TEST_F(OversampledJob, PicturesStayByteForByte) {
     const Case cases[] = {
         {kBlackWhite, 2, 0, 0, 0, "pinned.tga", 0xfbf4d08f569565ebull},
         {kBlackWhite, 3, 0, 1, 0, "pinned.tga", 0xf736b000189021c3ull},
-        {kBlackWhite, 8, 0, 0, 1, "pinned.png", 0x5bcf3eaf903fff85ull},
+        {kBlackWhite, 8, 0, 0, 1, "pinned.png", 0xce40a884c0dbdee4ull},
         {kRandomColor, 4, 0, 0, 0, "pinned.tga", 0x2da908674c5e7f0eull},
-        {kRandomColor, 7, 0, 1, 0, "pinned.png", 0x4956718434cb4cb1ull},
+        {kRandomColor, 7, 0, 1, 0, "pinned.png", 0xad91f319158716d9ull},
         {kCustomColor, 5, 0, 0, 0, "pinned.tga", 0x7e9b53ec0c2a7773ull},
         {kBlackWhite, 4, 1, 0, 0, "pinned.tga", 0xd05b9d064f20c22bull},
         {kDualImage, 3, 0, 0, 0, "pinned.tga", 0x9df51daab6ddb098ull},
-        {kDualImage, 6, 1, 0, 0, "pinned.png", 0xe504721fea635696ull},
+        {kDualImage, 6, 1, 0, 0, "pinned.png", 0xbef8a7501021d6aeull},
     };
     for (const Case& c : cases) {
         settings = Settings{};
@@ -322,8 +322,14 @@ TEST_F(OversampledJob, PicturesStayByteForByte) {
         settings.guide_dots = c.guide_dots;
         settings.converging = c.converging;
         settings.destination_is_png = std::string_view(c.destination).ends_with(".png");
-        const Bytes picture = run(c.destination);
-        ASSERT_FALSE(picture.empty()) << host.only_message();
+        const Bytes file = run(c.destination);
+        ASSERT_FALSE(file.empty()) << host.only_message();
+        // A PNG's pixels, so that a change in how rows are compressed does not count.
+        Bytes picture = file;
+        if (settings.destination_is_png) {
+            const Picture png = engine_test::picture_of(paths.destination);
+            picture.assign(png.samples.begin(), png.samples.end());
+        }
         uint64_t hash = 0xcbf29ce484222325ull;  // FNV-1a
         for (const uint8_t byte : picture) hash = (hash ^ byte) * 0x100000001b3ull;
         EXPECT_EQ(hash, c.hash) << "style " << c.style << ", " << c.oversample << " sub-pixels, " << c.destination;
