@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <utility>
 
 namespace engine {
@@ -22,7 +23,7 @@ bool names_a_system_file(std::string_view path) {
 }
 
 uint64_t random_bits() {
-    static uint64_t counter = 0;
+    static std::atomic<uint64_t> counter{0};  // the frames of an animation open theirs at once
     uint64_t bits = 0;
     if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != ssize_t(sizeof bits)) bits = 0;
     return bits ^ (uint64_t(::getpid()) << 32) ^ ++counter;

@@ -42,6 +42,10 @@ public:
     // writes to a duplicate of its descriptor (dup) and closes that before commit().
     FileHandle& file() { return file_; }
     bool is_direct() const { return direct_; }
+    // The name the result is written under until commit(): the temporary file, or the
+    // destination itself when it is written directly; for another program that writes the file
+    // by its name.
+    const std::string& written_name() const { return temporary_.empty() ? target_ : temporary_; }
 
     // Makes the written result the destination: closes it (which reports what the system could
     // not write) and renames it over the destination. There is no fsync: the rename that
