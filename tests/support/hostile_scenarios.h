@@ -36,7 +36,7 @@ struct Scenario {
     std::string printed;  // found in what the run printed (standard output and error)
     std::vector<std::string> made = {};     // names that the run adds to the folder
     std::vector<std::string> changed = {};  // entries that the run may replace
-    uint64_t file_size_limit = 0;           // bytes; 0 for none
+    uint64_t file_size_limit = 0;           // bytes, for what is printed too; 0 for none
     bool read_only_folder = false;          // left out when running as root
 };
 
