@@ -4,9 +4,10 @@
 
 #include "engine/atomic_destination.h"
 #include "engine/named_colors.h"
-#include "frontend/front_state.h"
 
 namespace coloreditor {
+
+using namespace win;
 
 namespace {
 
@@ -69,16 +70,15 @@ bool write_and_commit(engine::AtomicDestination& file, const std::string& text) 
     return file.file().write_all({bytes, text.size()}) && file.commit();
 }
 
-// The Background combo box's colour, which becomes the random background colour when it names
-// one; false after the message when it names none.
-bool take_background(HWND dialog, int* background) {
+// The Background combo box's colour into `*background`, and into `*background_color` when it
+// names one; false after the message when it names none.
+bool take_background(HWND dialog, int16_t* background_color, int* background) {
     *background = selected_background(dialog);
     if (*background == kUnknownColor) {
         show_error(dialog, kBadBackgroundMessage);
         return false;
     }
-    if (*background != kNoBackground)
-        frontend::front().settings.random_background_color = int16_t(*background);
+    if (*background != kNoBackground) *background_color = int16_t(*background);
     return true;
 }
 
@@ -116,7 +116,7 @@ std::string background_line(int color) {
     return line;
 }
 
-int write_color_file(HWND dialog, const char* path) {
+int write_color_file(HWND dialog, const char* path, int16_t* background_color) {
     int count = 0;
     if (!read_foreground(dialog, &count)) {
         show_error(dialog, kBadEntryMessage);
@@ -130,7 +130,7 @@ int write_color_file(HWND dialog, const char* path) {
     }
     std::string text = band_lines(chosen_colors(), count);
     int background = kNoBackground;
-    if (!take_background(dialog, &background)) return 0;
+    if (!take_background(dialog, background_color, &background)) return 0;
     text += background_line(background);
     if (!write_and_commit(file, text)) {
         show_error(dialog, kWriteFailedMessage);
@@ -139,9 +139,9 @@ int write_color_file(HWND dialog, const char* path) {
     return 1;
 }
 
-int read_background(HWND dialog) {
+int read_background(HWND dialog, int16_t* background_color) {
     int background = kNoBackground;
-    return take_background(dialog, &background) ? 1 : 0;
+    return take_background(dialog, background_color, &background) ? 1 : 0;
 }
 
 }  // namespace coloreditor

@@ -102,14 +102,14 @@ std::vector<std::string> InstallHeadless(const fs::path& dist, const fs::path& w
                                          const fs::path& target,
                                          const std::function<fs::path(int)>& disk_folder) {
     win::testing::StartHeadless();
-    RegisterInstallerResources();
+    register_installer_resources();
     setenv("XDG_DATA_HOME", (work / "data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
     const fs::path before = fs::current_path();
     fs::current_path(dist);
-    State() = InstallerState{};
-    Directories() = InstallDirectories{};
-    SetDefaultScript(nullptr);
+    installer_state() = InstallerState{};
+    install_directories() = InstallDirectories{};
+    set_default_script(nullptr);
     std::vector<std::string> steps;
     win::testing::SetIdleHook([&] {
         HWND w = GetActiveWindow();
@@ -129,16 +129,16 @@ std::vector<std::string> InstallHeadless(const fs::path& dist, const fs::path& w
         steps.push_back(kind);
         win::testing::KeyPress(VK_RETURN);
     });
-    EXPECT_TRUE(StartInstaller());
-    RunDialogSequence();
+    EXPECT_TRUE(start_installer());
+    run_dialog_sequence();
     win::testing::SetIdleHook(nullptr);
-    EndInstaller();
+    end_installer();
     StopProgramManagerService();
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
     fs::current_path(before);
-    SetDefaultScript(nullptr);
+    set_default_script(nullptr);
     return steps;
 }
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <vector>
 
 #include "backend/backend.h"
@@ -69,15 +68,14 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         wt::StartHeadless();
-        static bool registered = false;
-        if (!registered) {
+        // Registered again after a test has restarted the layer.
+        if (WNDCLASS known; !GetClassInfo(nullptr, "RecordingWindow", &known)) {
             WNDCLASS wc;
             wc.style = CS_DBLCLKS;
             wc.lpfnWndProc = RecordingProc;
             wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_BTNFACE + 1));
             wc.lpszClassName = "RecordingWindow";
             ASSERT_NE(RegisterClass(&wc), 0);
-            registered = true;
         }
         PumpPendingMessages();
         log().clear();
@@ -442,6 +440,32 @@ TEST_F(WindowTest, ATerminateRequestClosesEveryUnownedWindowAndEndsTheLoop) {
     EXPECT_TRUE(TakeQuit(&code));
 }
 
+// A program that ends and starts again in the same process (as the tests do) finds the layer as
+// the first start left it: no windows, classes or input state of the earlier run, no input
+// queued for it, and no handle of it given out again.
+TEST_F(WindowTest, ShutdownLeavesNothingOfTheRunToTheNextStart) {
+    HWND top = Top();
+    wt::MouseDown(top, 5, 5);  // the button is still down when the program ends
+    wt::TypeAhead([] { wt::KeyPress('A'); });
+    ShutdownPlatform();
+    made_.clear();
+    EXPECT_EQ(wt::LiveWindowCount(), 0u);
+
+    wt::StartHeadless();
+    WNDCLASS wc;
+    EXPECT_FALSE(GetClassInfo(nullptr, "RecordingWindow", &wc));
+    SetUp();
+    HWND again = Top();
+    EXPECT_NE(again, top);
+    EXPECT_EQ(wt::LiveWindowCount(), 2u) << "the desktop and the new window";
+    wt::KeyPress('B');
+    std::vector<WPARAM> keys;
+    for (const Record& r : log())
+        if (r.msg == WM_KEYDOWN) keys.push_back(r.wParam);
+    EXPECT_EQ(keys, std::vector<WPARAM>{'B'}) << "the key typed ahead went with the first run";
+    EXPECT_EQ(GetKeyState(VK_LBUTTON), 0) << "the button held in the first run is not held now";
+}
+
 TEST_F(WindowTest, PaintingErasesWithTheClassBrushAndClipsChildren) {
     HWND top = Top();
     HWND child = Child(top, 1, 50, 50, 30, 30);
@@ -477,18 +501,29 @@ TEST_F(WindowTest, PaintingErasesWithTheClassBrushAndClipsChildren) {
     EXPECT_TRUE(log().empty());
 }
 
+// The next message, as soon as there is one (a timer's when it falls due); false only when
+// nothing came for far longer than any timer of these tests runs.
+bool NextMessage(MSG* msg) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!PeekMessage(msg, nullptr, 0, 0, PM_REMOVE))
+        if (std::chrono::steady_clock::now() > give_up) return false;
+    return true;
+}
+
 TEST_F(WindowTest, TimersComeFromTheQueueWhenDue) {
     HWND top = Top();
     PumpPendingMessages();
     EXPECT_EQ(SetTimer(top, 5, 1, nullptr), 5u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
     MSG msg;
-    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    ASSERT_TRUE(NextMessage(&msg));
     EXPECT_EQ(msg.message, UINT(WM_TIMER));
     EXPECT_EQ(msg.wParam, 5u);
     EXPECT_TRUE(KillTimer(top, 5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    // A later timer comes first: the killed one never fires again.
+    EXPECT_EQ(SetTimer(top, 6, 3, nullptr), 6u);
+    ASSERT_TRUE(NextMessage(&msg));
+    EXPECT_EQ(msg.wParam, 6u);
+    EXPECT_TRUE(KillTimer(top, 6));
     EXPECT_FALSE(KillTimer(top, 5));
 }
 
