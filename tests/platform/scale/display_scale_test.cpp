@@ -108,6 +108,8 @@ protected:
         clicks.clear();
     }
     void TearDown() override { DestroyWindow(top); }
+    // The layer's shared brushes go with it, so the leak check sees nothing left behind.
+    static void TearDownTestSuite() { ShutdownPlatform(); }
 };
 
 // The program sees its own sizes; the screen gets twice as many pixels each way, shapes cover
