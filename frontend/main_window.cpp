@@ -114,10 +114,10 @@ bool prepare_main_window(HINSTANCE instance) {
     s = fresh;
 
     WNDCLASS wc;
-    if (GetClassInfo(instance, kProgramName, &wc)) return wc.lpfnWndProc == WNDPROC;
+    if (GetClassInfo(instance, kProgramName, &wc)) return wc.lpfnWndProc == main_window_proc;
     wc = WNDCLASS{};
     wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = WNDPROC;
+    wc.lpfnWndProc = main_window_proc;
     wc.hInstance = instance;
     wc.hIcon = s.current_icon;
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
@@ -169,7 +169,7 @@ HWND create_main_window(int show_command) {
 }
 
 // [SECTION] The window procedure
-LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT main_window_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE: return on_create(hwnd);
         case WM_DESTROY: on_destroy(); return 0;

@@ -20,6 +20,7 @@ HWND create_main_window(int show_command);
 RECT main_window_rect(int screen_width, int screen_height, int border_width, int border_height,
                       int caption_height);
 
-LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// The main window's window procedure.
+LRESULT main_window_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace frontend
