@@ -10,7 +10,7 @@ namespace frontend {
 
 // Handles command `id` with notification `code`. Returns false for an ID that is not ours (the
 // caller then does default processing); otherwise `*result` is the window procedure's result.
-bool dispatch_command(int id, int code, LRESULT* result);
+bool dispatch_command(int id, int code, win::LRESULT* result);
 
 // The message that stops Generate, or an empty text when the job may run.
 std::string_view generate_check(const FrontState& state);

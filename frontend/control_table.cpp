@@ -6,6 +6,8 @@
 
 namespace frontend {
 
+using namespace win;
+
 namespace {
 constexpr DWORD kButton = BS_PUSHBUTTON;
 constexpr DWORD kRadio = BS_RADIOBUTTON;  // the program sets the check marks itself

@@ -10,6 +10,8 @@
 
 namespace frontend {
 
+using namespace win;
+
 namespace {
 
 constexpr std::array<const char*, kStyleCount> kStyleIconNames{

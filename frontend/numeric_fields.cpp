@@ -6,6 +6,8 @@
 
 namespace frontend {
 
+using namespace win;
+
 namespace {
 
 struct FieldRange {
