@@ -18,6 +18,8 @@ void generate();
 
 // A numeric field got (EN_SETFOCUS) or lost (EN_KILLFOCUS) the focus.
 void numeric_field_notification(int field, int code);
+// Writes each numeric field's setting into it (at start: the fields are created empty).
+void show_field_values();
 void choose_output_style(int style_button);
 void choose_option(int id);
 
