@@ -1,5 +1,6 @@
 // Starting and ending the layer on a backend.
 #include "controls/controls.h"
+#include "gdi/gdi.h"
 #include "user/user.h"
 #include "user/window_store.h"
 
@@ -11,11 +12,10 @@ BOOL InitPlatform(const char* backend_name) {
     State& s = state();
     if (s.started) return TRUE;
     std::string name = backend_name ? backend_name : "";
-    s.backend = backend::create_backend(name);
+    s.backend.reset(backend::create_backend(name));
     if (!s.backend) return FALSE;
     if (!s.backend->start()) {
-        delete s.backend;
-        s.backend = nullptr;
+        s.backend.reset();
         return FALSE;
     }
     s.headless = name == "headless";
@@ -23,7 +23,7 @@ BOOL InitPlatform(const char* backend_name) {
 
     // The desktop: the screen as a window, parent of nothing, for mapping and GetDC.
     auto desktop = std::make_unique<HWND__>();
-    desktop->handle = reinterpret_cast<HWND>(s.next_handle++);
+    desktop->handle = reinterpret_cast<HWND>(s.serials.window++);
     desktop->proc = DefWindowProc;
     desktop->style = WS_VISIBLE;
     int width = 0, height = 0;
@@ -38,16 +38,27 @@ BOOL InitPlatform(const char* backend_name) {
     return TRUE;
 }
 
+// The drawing objects the layer made for this run go with it: DCs left open, the system colour
+// brushes.
+static void release_layer_objects() {
+    State& s = state();
+    while (!s.open_dcs.empty()) close_surface_dc(s.open_dcs.begin()->first);
+    for (const auto& [index, brush] : s.sys_color_brushes) DeleteObject(brush);
+    s.sys_color_brushes.clear();
+}
+
 void ShutdownPlatform() {
     State& s = state();
     if (!s.started) return;
     menu_cancel();
     std::vector<HWND> tops = s.top_levels;
     for (HWND top : tops) DestroyWindow(top);
+    release_layer_objects();
     s.backend->stop();
-    s.queue.clear();
-    s.timers.clear();
-    s.started = false;
+    // The next run starts from a fresh record; the old one's backend is freed with it.
+    HandleSerials serials = s.serials;
+    s = State{};
+    s.serials = serials;
 }
 
 HINSTANCE GetProgramInstance() { return reinterpret_cast<HINSTANCE>(uintptr_t(1)); }

@@ -46,14 +46,12 @@ static void push_mouse(HWND hwnd, int x, int y, EventKind kind, int clicks, int 
     backend::headless::push_event(e);
 }
 
-// Off while TypeAhead runs its input.
-static bool pumping = true;
-
 static void pump() {
-    if (pumping) PumpPendingMessages();
+    if (state().pump_test_input) PumpPendingMessages();
 }
 
 void TypeAhead(const std::function<void()>& input) {
+    bool& pumping = state().pump_test_input;
     const bool was = pumping;
     pumping = false;
     input();

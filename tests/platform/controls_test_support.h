@@ -79,14 +79,13 @@ class ControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         wt::StartHeadless();
-        static bool registered = false;
-        if (!registered) {
+        // Registered again after a test has restarted the layer.
+        if (win::WNDCLASS known; !win::GetClassInfo(nullptr, "ControlsTestParent", &known)) {
             win::WNDCLASS wc;
             wc.lpfnWndProc = RecordingProc;
             wc.hbrBackground = win::GetSysColorBrush(win::COLOR_BTNFACE);
             wc.lpszClassName = "ControlsTestParent";
             win::RegisterClass(&wc);
-            registered = true;
         }
         parent = win::CreateWindow("ControlsTestParent", "Controls", win::WS_OVERLAPPED | win::WS_VISIBLE, 10,
                               10, 400, 300, nullptr, nullptr, win::GetProgramInstance(), nullptr);
