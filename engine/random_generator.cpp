@@ -10,7 +10,7 @@ namespace {
 inline constexpr int kJumpLevels = 6;  // 6 digits of 12 bits cover every 64-bit count
 
 // Applies `second` after `first`.
-RandomJump compose(const RandomJump& first, const RandomJump& second) {
+constexpr RandomJump compose(const RandomJump& first, const RandomJump& second) {
     return {second.multiplier * first.multiplier,
             second.multiplier * first.increment + second.increment};
 }
@@ -21,7 +21,7 @@ struct JumpTables {
     std::array<JumpTable, kJumpLevels> level;  // level[i][j] = map of j * 4096^i draws
 };
 
-JumpTables make_jump_tables() {
+constexpr JumpTables make_jump_tables() {
     JumpTables tables{};
     RandomJump unit{kRandomMultiplier, kRandomIncrement};  // 4096^i draws
     for (auto& table : tables.level) {
@@ -32,10 +32,10 @@ JumpTables make_jump_tables() {
     return tables;
 }
 
-const JumpTables& jump_tables() {
-    static const JumpTables tables = make_jump_tables();
-    return tables;
-}
+// Made by the compiler: a table built at start-up would cost every process its pages and time.
+constexpr JumpTables kJumpTables = make_jump_tables();
+
+const JumpTables& jump_tables() { return kJumpTables; }
 
 }  // namespace
 
