@@ -6,6 +6,8 @@
 
 namespace coloreditor {
 
+using namespace win;
+
 namespace {
 
 struct Segment {

@@ -19,10 +19,10 @@ inline constexpr std::array<std::string_view, kColorButtonCount> kButtonNames{
     "LtRed", "LtGreen", "LtBlue", "LtYellow", "LtCyan", "LtMagenta", "LtGrey", "White"};
 
 // The swatch colour of button `id`.
-COLORREF swatch_color(int id);
+win::COLORREF swatch_color(int id);
 
 // Draws a colour button from the owner-draw request: `face` fills the button, `swatch` its
 // middle. Every pen is made and deleted here; the context gets its brush and pen back.
-void draw_color_button(const DRAWITEMSTRUCT& item, HBRUSH face, HBRUSH swatch);
+void draw_color_button(const win::DRAWITEMSTRUCT& item, win::HBRUSH face, win::HBRUSH swatch);
 
 }  // namespace coloreditor

@@ -4,9 +4,10 @@
 
 #include "engine/atomic_destination.h"
 #include "engine/named_colors.h"
-#include "frontend/front_state.h"
 
 namespace coloreditor {
+
+using namespace win;
 
 namespace {
 
@@ -103,7 +104,7 @@ std::string background_line(int color) {
     return line;
 }
 
-int write_color_file(HWND dialog, const char* path) {
+int write_color_file(HWND dialog, const char* path, int16_t* background_color) {
     int count = 0;
     if (!read_foreground(dialog, &count)) {
         show_error(dialog, kBadEntryMessage);
@@ -121,8 +122,7 @@ int write_color_file(HWND dialog, const char* path) {
         show_error(dialog, kBadBackgroundMessage);
         return 0;
     }
-    if (background != kNoBackground)
-        frontend::front().settings.random_background_color = int16_t(background);
+    if (background != kNoBackground) *background_color = int16_t(background);
     text += background_line(background);
     if (!write_and_commit(file, text)) {
         show_error(dialog, kWriteFailedMessage);
@@ -131,14 +131,13 @@ int write_color_file(HWND dialog, const char* path) {
     return 1;
 }
 
-int read_background(HWND dialog) {
+int read_background(HWND dialog, int16_t* background_color) {
     const int background = selected_background(dialog);
     if (background == kUnknownColor) {
         show_error(dialog, kBadBackgroundMessage);
         return 0;
     }
-    if (background != kNoBackground)
-        frontend::front().settings.random_background_color = int16_t(background);
+    if (background != kNoBackground) *background_color = int16_t(background);
     return 1;
 }
 

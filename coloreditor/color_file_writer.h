@@ -35,11 +35,11 @@ std::string background_line(int color);
 // [SECTION] Operations on the open dialog
 // Writes the file at `path` from the dialog's lists. Returns 1, or 0 after its own message box
 // owned by the dialog; a failed write (a background that names no colour included) leaves the
-// file at `path` as it was, or none. Sets the random background colour when the background
-// names one.
-int write_color_file(HWND dialog, const char* path);
-// Takes the selected background as the random background colour. Returns 1 (also with nothing
-// selected, the colour then unchanged), or 0 after a message when the text names no colour.
-int read_background(HWND dialog);
+// file at `path` as it was, or none. Sets `*background_color` when the background names a
+// colour, before the file is written.
+int write_color_file(win::HWND dialog, const char* path, int16_t* background_color);
+// Takes the selected background into `*background_color`. Returns 1 (also with nothing selected,
+// the colour then unchanged), or 0 after a message when the text names no colour.
+int read_background(win::HWND dialog, int16_t* background_color);
 
 }  // namespace coloreditor

@@ -9,26 +9,28 @@
 
 #include "coloreditor/color_buttons.h"
 #include "coloreditor/color_file_writer.h"
+#include "dialogs/dialog_frames.h"
+#include "dialogs/file_choosers.h"
 #include "engine/named_colors.h"
-#include "frontend/dialog_frames.h"
-#include "frontend/file_choosers.h"
-#include "frontend/style_update.h"
 
 namespace coloreditor {
 
+using namespace win;
+
 namespace {
 
-using frontend::front;
-
 // [SECTION] Drawing objects of the open dialog
-// Each dialog has its own, owned by the call that runs it and reached through the dialog's
-// window data: a dialog opened while another one runs cannot take the first one's brushes.
+// Each dialog has its own, with its request and result, owned by the call that runs it and
+// reached through the dialog's window data: a dialog opened while another one runs cannot take
+// the first one's brushes or answer in its place.
 struct DialogObjects {
+    const CreateColorRequest& request;
+    CreateColorResult& result;
     std::array<HBRUSH, kColorButtonCount> swatches{};  // by button ID - 256
     HBRUSH face = nullptr;
     WNDPROC previous_combo_proc = nullptr;
 
-    DialogObjects() = default;
+    DialogObjects(const CreateColorRequest& r, CreateColorResult& out) : request(r), result(out) {}
     DialogObjects(const DialogObjects&) = delete;
     DialogObjects& operator=(const DialogObjects&) = delete;
     ~DialogObjects() { delete_brushes(); }
@@ -108,31 +110,22 @@ void clear(HWND dialog) {
     else SendMessage(list, LB_RESETCONTENT, 0, 0);
 }
 
-// The main window after a save: Custom Color RDS with the new file, the chooser's folder as
-// the colour directory.
-void use_saved_file(const std::string& path, const std::string& title) {
-    frontend::FrontState& s = front();
-    s.settings.output_style = engine::kCustomColor;
-    s.current_icon = frontend::style_icon_of(engine::kCustomColor);
-    s.preferences.directories[frontend::kColorFile] = CurrentDirectory();
-    s.files[frontend::kColorFile].path = path;
-    s.files[frontend::kColorFile].title = title;
-    frontend::apply_style_update(engine::kCustomColor, s.current_icon);
-}
-
 // Returns true when the file was written and the dialog ends.
 bool save_and_use(HWND dialog) {
+    DialogObjects* o = objects_of(dialog);
+    if (!o) return false;
     if (SendDlgItemMessage(dialog, kForegroundList, LB_GETCOUNT, 0, 0) <= 0) {
         MessageBox(dialog, kEmptyListMessage, nullptr, MB_ICONSTOP);
         return false;
     }
-    const frontend::ChooserRequest request{
-        "Save Color File", frontend::kColorFilters, 1, "KLR",
-        front().preferences.directories[frontend::kColorFile]};
-    std::string path, title;
-    if (!frontend::save_chooser(dialog, request, &path, &title)) return false;
-    if (!write_color_file(dialog, path.c_str())) return false;
-    use_saved_file(path, title);
+    const dialogs::ChooserRequest request{"Save Color File", dialogs::kColorFilters, 1, "KLR",
+                                          o->request.color_directory};
+    CreateColorResult& result = o->result;
+    if (!dialogs::save_chooser(dialog, request, &result.path, &result.title)) return false;
+    if (!write_color_file(dialog, result.path.c_str(), &result.random_background_color))
+        return false;
+    result.saved = true;
+    result.directory = CurrentDirectory();  // the chooser leaves it at the file's folder
     end_dialog(dialog, IDOK);
     return true;
 }
@@ -145,7 +138,11 @@ void save(HWND dialog) {
 }
 
 void cancel(HWND dialog) {
-    front().settings.random_background_flag = int16_t(read_background(dialog));
+    if (DialogObjects* o = objects_of(dialog)) {
+        o->result.cancelled = true;
+        o->result.random_background_flag =
+            int16_t(read_background(dialog, &o->result.random_background_color));
+    }
     end_dialog(dialog, IDCANCEL);
 }
 
@@ -168,14 +165,17 @@ void draw_frame_on(HWND dialog, HDC hdc, int id, std::string_view caption) {
     HWND frame = GetDlgItem(dialog, id);
     ValidateRect(frame, nullptr);
     UpdateWindow(frame);
-    if (hdc) frontend::draw_caption_frame(hdc, frontend::item_rect_in_client(dialog, id), caption);
+    const DialogObjects* o = objects_of(dialog);
+    if (hdc && o)
+        dialogs::draw_caption_frame(hdc, dialogs::item_rect_in_client(dialog, id), caption,
+                                    o->request.label_font);
 }
 
 void paint(HWND dialog) {
     PAINTSTRUCT ps;
     HDC hdc = BeginPaint(dialog, &ps);
     draw_frame_on(dialog, hdc, kForegroundFrame, kForegroundCaption);
-    frontend::draw_sunken_border_around(dialog, kForegroundList);
+    dialogs::draw_sunken_border_around(dialog, kForegroundList);
     draw_frame_on(dialog, hdc, kBackgroundFrame, kBackgroundCaption);
     EndPaint(dialog, &ps);
 }
@@ -208,9 +208,11 @@ BOOL CREATECOLORDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
             return TRUE;
         }
         case WM_PAINT: paint(dialog); return FALSE;
-        case WM_CTLCOLOR:
-            if (colour_type(lParam) == CTLCOLOR_MSGBOX) return FALSE;
-            return frontend::face_colours(reinterpret_cast<HDC>(wParam));
+        case WM_CTLCOLOR: {
+            const DialogObjects* o = objects_of(dialog);
+            if (!o || colour_type(lParam) == CTLCOLOR_MSGBOX) return FALSE;
+            return dialogs::face_colours(reinterpret_cast<HDC>(wParam), o->request.face_brush);
+        }
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) != SC_CLOSE) return FALSE;
             end_dialog(dialog, IDCANCEL);  // the background is not read
@@ -220,23 +222,26 @@ BOOL CREATECOLORDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 LRESULT SUBCLASSCB(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
+    const DialogObjects* objects = objects_of(GetParent(combo));
     if (message == WM_CTLCOLOR) {
         const UINT type = colour_type(lParam);
-        if (type != CTLCOLOR_EDIT && type != CTLCOLOR_LISTBOX) return 0;
-        frontend::face_colours(reinterpret_cast<HDC>(wParam));
-        return reinterpret_cast<LRESULT>(front().face_brush);
+        if (!objects || (type != CTLCOLOR_EDIT && type != CTLCOLOR_LISTBOX)) return 0;
+        dialogs::face_colours(reinterpret_cast<HDC>(wParam), objects->request.face_brush);
+        return reinterpret_cast<LRESULT>(objects->request.face_brush);
     }
-    const DialogObjects* objects = objects_of(GetParent(combo));
     const WNDPROC previous = objects ? objects->previous_combo_proc : nullptr;
     if (!previous) return DefWindowProc(combo, message, wParam, lParam);
     return CallWindowProc(previous, combo, message, wParam, lParam);
 }
 
-void run_create_color_dialog() {
+CreateColorResult run_create_color_dialog(const CreateColorRequest& request) {
     register_create_color_template();
-    DialogObjects objects;
-    DialogBoxParam(front().instance, kCreateColorTemplate, front().main_window, CREATECOLORDLGPROC,
+    CreateColorResult result;
+    result.random_background_color = request.random_background_color;
+    DialogObjects objects(request, result);
+    DialogBoxParam(request.instance, kCreateColorTemplate, request.owner, CREATECOLORDLGPROC,
                    reinterpret_cast<LPARAM>(&objects));
+    return result;
 }
 
 }  // namespace coloreditor

@@ -1,17 +1,18 @@
 // The Create Color File dialog "CreateColorDlgBox": colour buttons add named colours to an
 // ordered Foreground list, the Background combo box picks one colour, and Save writes a colour
-// file whose gradient runs through the list from the top of the picture to the bottom. A save
-// switches the main window to Custom Color RDS with the new file; Cancel keeps the background
-// as the colour that Random Color RDS favours.
+// file whose gradient runs through the list from the top of the picture to the bottom. The
+// dialog changes nothing outside itself: its caller gets what happened in the result and takes
+// it over (a save switches the main window to Custom Color RDS with the new file; Cancel keeps
+// the background as the colour that Random Color RDS favours).
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
-#include "frontend/front_state.h"
+#include "platform/windows.h"
 
 namespace coloreditor {
-
-using namespace win;
 
 // [SECTION] Limits
 inline constexpr int kMaxForegroundColors = 50;  // entries of the Foreground list
@@ -36,15 +37,41 @@ inline constexpr const char* kEmptyListMessage =
 
 constexpr bool is_color_button(int id) { return id >= kFirstColorButton && id <= kLastColorButton; }
 
+// [SECTION] Running the dialog
+struct CreateColorRequest {
+    win::HINSTANCE instance = nullptr;
+    win::HWND owner = nullptr;            // the dialog is centred over it
+    win::HBRUSH face_brush = nullptr;     // the button-face brush of the owner's dialogs
+    win::HFONT label_font = nullptr;      // the caption frames' font
+    std::string color_directory;          // where the save chooser starts
+    int16_t random_background_color = 0;  // the colour Random Color RDS favours now
+};
+
+struct CreateColorResult {
+    // Save wrote a colour file: its full path, its name with extension, and the chooser's folder.
+    bool saved = false;
+    std::string path, title, directory;
+    // The colour Random Color RDS favours after the dialog: a save or Cancel takes the colour
+    // the Background box names, even when the save then fails.
+    int16_t random_background_color = 0;
+    // Cancel also sets the flag that Random Color RDS uses the colour: 1 when the background
+    // could be read, else 0. The system Close command leaves it as it was.
+    bool cancelled = false;
+    int16_t random_background_flag = 0;
+};
+
+// Runs the dialog modally over `request.owner`.
+CreateColorResult run_create_color_dialog(const CreateColorRequest& request);
+
 // [SECTION] Procedures
-BOOL CREATECOLORDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+win::BOOL CREATECOLORDLGPROC(win::HWND dialog, win::UINT message, win::WPARAM wParam,
+                             win::LPARAM lParam);
 // The Background combo box's procedure: button-face colours for its edit field and list,
 // everything else to the combo box's own procedure.
-LRESULT SUBCLASSCB(HWND combo, UINT message, WPARAM wParam, LPARAM lParam);
+win::LRESULT SUBCLASSCB(win::HWND combo, win::UINT message, win::WPARAM wParam,
+                        win::LPARAM lParam);
 
 // Registers "CreateColorDlgBox" (safe to call more than once).
 void register_create_color_template();
-// Runs the dialog modally over the main window.
-void run_create_color_dialog();
 
 }  // namespace coloreditor

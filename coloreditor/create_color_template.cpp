@@ -5,6 +5,8 @@
 
 namespace coloreditor {
 
+using namespace win;
+
 namespace {
 
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "frontend/dialog_frames.h"
-#include "frontend/pending_commands.h"
+#include "dialogs/dialog_frames.h"
+#include "frontend/external_commands.h"
 
 namespace frontend {
 
@@ -42,7 +42,7 @@ void write_wrapped(HDC hdc, std::string_view paragraph, const RECT& area, int li
 }
 
 void write_about_text(HWND dialog, HDC hdc) {
-    RECT area = item_rect_in_client(dialog, kAboutText);
+    RECT area = dialogs::item_rect_in_client(dialog, kAboutText);
     area = {area.left + kAboutTextMargin, area.top + kAboutTextMargin,
             area.right - kAboutTextMargin, area.bottom - kAboutTextMargin};
     auto font = reinterpret_cast<HFONT>(SendMessage(dialog, WM_GETFONT, 0, 0));
@@ -63,11 +63,11 @@ void paint(HWND dialog) {
     PAINTSTRUCT ps;
     HDC hdc = BeginPaint(dialog, &ps);
     ValidateRect(GetDlgItem(dialog, kAboutIcon), nullptr);
-    const RECT icon = item_rect_in_client(dialog, kAboutIcon);
+    const RECT icon = dialogs::item_rect_in_client(dialog, kAboutIcon);
     if (hdc) DrawIcon(hdc, icon.left, icon.top, front().current_icon);
     ValidateRect(GetDlgItem(dialog, kAboutText), nullptr);
     if (hdc) write_about_text(dialog, hdc);
-    draw_sunken_border_around(dialog, kAboutText);
+    dialogs::draw_sunken_border_around(dialog, kAboutText);
     EndPaint(dialog, &ps);
 }
 
@@ -75,13 +75,13 @@ void paint(HWND dialog) {
 
 BOOL ABOUTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_INITDIALOG: centre_dialog(dialog); return TRUE;
+        case WM_INITDIALOG: dialogs::centre_dialog(dialog); return TRUE;
         case WM_PAINT: paint(dialog); return FALSE;
         case WM_CTLCOLOR: {
             const auto* info = reinterpret_cast<const CTLCOLOR*>(lParam);
             const UINT type = info ? info->type : CTLCOLOR_MSGBOX;
             if (type != CTLCOLOR_DLG && type != CTLCOLOR_STATIC) return FALSE;
-            return face_colours(reinterpret_cast<HDC>(wParam));
+            return dialogs::face_colours(reinterpret_cast<HDC>(wParam), front().face_brush);
         }
         case WM_COMMAND:
             // OK and Enter close the dialog; Escape (command 2) does not.

@@ -1,8 +1,8 @@
 #include "frontend/commands.h"
 
-#include "frontend/file_choosers.h"
+#include "frontend/file_commands.h"
 #include "frontend/focus.h"
-#include "frontend/pending_commands.h"
+#include "frontend/external_commands.h"
 #include "frontend/style_update.h"
 #include "frontend/window_drawing.h"
 

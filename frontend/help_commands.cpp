@@ -4,7 +4,7 @@
 #include <string>
 
 #include "frontend/front_state.h"
-#include "frontend/pending_commands.h"
+#include "frontend/external_commands.h"
 
 namespace frontend {
 

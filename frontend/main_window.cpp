@@ -2,7 +2,7 @@
 
 #include "frontend/commands.h"
 #include "frontend/control_table.h"
-#include "frontend/file_choosers.h"
+#include "frontend/file_commands.h"
 #include "frontend/focus.h"
 #include "frontend/settings_file.h"
 #include "frontend/style_update.h"

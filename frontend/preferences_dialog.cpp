@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "frontend/dialog_frames.h"
-#include "frontend/file_choosers.h"
-#include "frontend/pending_commands.h"
+#include "dialogs/dialog_frames.h"
+#include "dialogs/file_choosers.h"
+#include "frontend/external_commands.h"
 #include "frontend/settings_file.h"
 
 namespace frontend {
@@ -36,9 +36,10 @@ void paint(HWND dialog) {
     ValidateRect(frame, nullptr);
     UpdateWindow(frame);
     if (hdc)
-        draw_caption_frame(hdc, item_rect_in_client(dialog, kPrefDirectoriesFrame),
-                           kDirectoriesCaption);
-    for (int id : kSunkenItems) draw_sunken_border_around(dialog, id);
+        dialogs::draw_caption_frame(hdc,
+                                    dialogs::item_rect_in_client(dialog, kPrefDirectoriesFrame),
+                                    kDirectoriesCaption, front().label_font);
+    for (int id : kSunkenItems) dialogs::draw_sunken_border_around(dialog, id);
     EndPaint(dialog, &ps);
 }
 
@@ -51,9 +52,9 @@ void keep_field_text(HWND dialog, int id) {
 }
 
 void choose_viewer(HWND dialog) {
-    const ChooserRequest request{"Select Viewer", kViewerFilters, 1, "EXE", CurrentDirectory()};
+    const dialogs::ChooserRequest request{"Select Viewer", dialogs::kViewerFilters, 1, "EXE", CurrentDirectory()};
     std::string path, title;
-    if (!open_chooser(dialog, request, &path, &title)) return;
+    if (!dialogs::open_chooser(dialog, request, &path, &title)) return;
     front().preferences.viewer = path;
     SetDlgItemText(dialog, kPrefViewer, path.c_str());
 }
@@ -110,7 +111,7 @@ int validate_and_save(HWND dialog) {
 BOOL CONFIGUREDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG:
-            centre_dialog(dialog);
+            dialogs::centre_dialog(dialog);
             read_preferences();  // drops what the file choosers changed since the last read
             show_preferences(dialog);
             return TRUE;  // the first tab stop, Cancel, gets the focus
@@ -120,7 +121,7 @@ BOOL CONFIGUREDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
             const UINT type = info ? info->type : CTLCOLOR_MSGBOX;
             if (type != CTLCOLOR_EDIT && type != CTLCOLOR_DLG && type != CTLCOLOR_STATIC)
                 return FALSE;
-            return face_colours(reinterpret_cast<HDC>(wParam));
+            return dialogs::face_colours(reinterpret_cast<HDC>(wParam), front().face_brush);
         }
         case WM_COMMAND: return on_command(dialog, LOWORD(wParam), HIWORD(wParam));
         case WM_SYSCOMMAND:

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/file_choosers.h"
+#include "frontend/file_commands.h"
 #include "frontend/main_window.h"
 #include "platform/user/testing.h"
 #include "resources/resources.h"

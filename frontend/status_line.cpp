@@ -2,7 +2,7 @@
 // bar that the engine's job draws into the same area while it writes a stereogram.
 #include <cstdint>
 
-#include "frontend/window_dc.h"
+#include "dialogs/drawing.h"
 #include "frontend/window_drawing.h"
 
 namespace frontend {
@@ -36,13 +36,13 @@ RECT client_rect() {
 
 void fill_status_area(HDC hdc, const RECT& c) {
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    outlined_rectangle(hdc, face, face, {c.left + 6, c.bottom - 21, c.right - 6, c.bottom - 3});
+    dialogs::outlined_rectangle(hdc, face, face, {c.left + 6, c.bottom - 21, c.right - 6, c.bottom - 3});
 }
 
 }  // namespace
 
 void clear_status_area() {
-    WindowDC dc(front().main_window);
+    dialogs::WindowDC dc(front().main_window);
     if (dc.hdc) fill_status_area(dc.hdc, client_rect());
 }
 
@@ -51,12 +51,12 @@ void draw_status_line_on(HDC hdc, int index) {
     const RECT c = client_rect();
     fill_status_area(hdc, c);
     if (index <= 0 || index >= kStatusTextCount) return;
-    draw_text_on_face(hdc, s.status_font, c.left + 10, c.bottom - 20, kStatusTexts[size_t(index)]);
+    dialogs::draw_text_on_face(hdc, s.status_font, c.left + 10, c.bottom - 20, kStatusTexts[size_t(index)]);
     s.status_index = index;
 }
 
 void draw_status_line(int index) {
-    WindowDC dc(front().main_window);
+    dialogs::WindowDC dc(front().main_window);
     if (dc.hdc) draw_status_line_on(dc.hdc, index);
 }
 
@@ -65,10 +65,10 @@ void show_progress(int line, int lines) {
     // 32-bit arithmetic: 8191 lines x 452 fits easily.
     const int32_t w = (int32_t(line) + 1) * kProgressWidth / int32_t(lines);
     if (w == 0) return;
-    WindowDC dc(front().main_window);
+    dialogs::WindowDC dc(front().main_window);
     if (!dc.hdc) return;
     const RECT c = client_rect();
-    outlined_rectangle(dc.hdc, GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_BTNSHADOW),
+    dialogs::outlined_rectangle(dc.hdc, GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_BTNSHADOW),
                        {c.left + 6, c.bottom - 21, w + 7, c.bottom - 3});
 }
 

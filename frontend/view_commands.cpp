@@ -1,9 +1,9 @@
 // Viewing an image with the viewer program of the settings file: the three View items and Browse.
 #include <string>
 
-#include "frontend/file_choosers.h"
+#include "dialogs/file_choosers.h"
 #include "frontend/front_state.h"
-#include "frontend/pending_commands.h"
+#include "frontend/external_commands.h"
 #include "frontend/settings_file.h"
 
 namespace frontend {
@@ -30,10 +30,10 @@ void view_image(const std::string& path) {
 }
 
 void browse_images() {
-    const ChooserRequest request{"View Image", kImageFilters, 1, "BMP",
+    const dialogs::ChooserRequest request{"View Image", dialogs::kImageFilters, 1, "BMP",
                                  front().preferences.program_directory};
     std::string path, title;
-    if (open_chooser(front().main_window, request, &path, &title)) view_image(path);
+    if (dialogs::open_chooser(front().main_window, request, &path, &title)) view_image(path);
 }
 
 }  // namespace frontend

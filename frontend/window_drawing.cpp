@@ -2,45 +2,17 @@
 // group, the status frame, the framed style icon and the labels, all in the system's 3-D colours.
 #include "frontend/window_drawing.h"
 
-#include "frontend/dialog_frames.h"
-#include "frontend/window_dc.h"
+#include "dialogs/dialog_frames.h"
+#include "dialogs/drawing.h"
 
 namespace frontend {
 
 // [SECTION] Helpers
-void outlined_rectangle(HDC hdc, COLORREF outline, COLORREF fill, const RECT& r) {
-    HPEN pen = CreatePen(PS_SOLID, 1, outline);
-    HBRUSH brush = CreateSolidBrush(fill);
-    HGDIOBJ old_pen = SelectObject(hdc, pen);
-    HGDIOBJ old_brush = SelectObject(hdc, brush);
-    Rectangle(hdc, r.left, r.top, r.right, r.bottom);
-    SelectObject(hdc, old_brush);
-    SelectObject(hdc, old_pen);
-    DeleteObject(brush);
-    DeleteObject(pen);
-}
-
-void draw_polyline(HDC hdc, COLORREF color, const POINT* points, int count) {
-    HPEN pen = CreatePen(PS_SOLID, 1, color);
-    HGDIOBJ old_pen = SelectObject(hdc, pen);
-    MoveTo(hdc, points[0].x, points[0].y);
-    for (int i = 1; i < count; ++i) LineTo(hdc, points[i].x, points[i].y);
-    SelectObject(hdc, old_pen);
-    DeleteObject(pen);
-}
-
-void draw_text_on_face(HDC hdc, HFONT font, int x, int y, std::string_view text) {
-    HGDIOBJ old_font = font ? SelectObject(hdc, font) : nullptr;
-    SetBkColor(hdc, GetSysColor(COLOR_BTNFACE));
-    TextOut(hdc, x, y, text.data(), int(text.size()));
-    if (old_font) SelectObject(hdc, old_font);
-}
-
 void draw_sunken_frame(HDC hdc, const RECT& r) {
     const POINT shadow[] = {{r.left, r.bottom}, {r.left, r.top}, {r.right, r.top}};
     const POINT light[] = {{r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
-    draw_polyline(hdc, GetSysColor(COLOR_BTNSHADOW), shadow, 3);
-    draw_polyline(hdc, GetSysColor(COLOR_BTNHIGHLIGHT), light, 3);
+    dialogs::draw_polyline(hdc, GetSysColor(COLOR_BTNSHADOW), shadow, 3);
+    dialogs::draw_polyline(hdc, GetSysColor(COLOR_BTNHIGHLIGHT), light, 3);
 }
 
 namespace {
@@ -50,8 +22,8 @@ void draw_raised_panel(HDC hdc) {
     const RECT& p = kRaisedPanel;
     const POINT light[] = {{p.left, p.bottom}, {p.left, p.top}, {p.right, p.top}};
     const POINT shadow[] = {{p.right, p.top}, {p.right, p.bottom}, {p.left, p.bottom}};
-    draw_polyline(hdc, GetSysColor(COLOR_BTNHIGHLIGHT), light, 3);
-    draw_polyline(hdc, GetSysColor(COLOR_BTNSHADOW), shadow, 3);
+    dialogs::draw_polyline(hdc, GetSysColor(COLOR_BTNHIGHLIGHT), light, 3);
+    dialogs::draw_polyline(hdc, GetSysColor(COLOR_BTNSHADOW), shadow, 3);
 }
 
 // The title is clipped to the box: file names here can be far longer than the box is wide, and
@@ -59,7 +31,7 @@ void draw_raised_panel(HDC hdc) {
 void fill_file_box(HDC hdc, const RECT& box, std::string_view text) {
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
     const RECT inside{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1};
-    outlined_rectangle(hdc, face, face, inside);
+    dialogs::outlined_rectangle(hdc, face, face, inside);
     if (text.empty()) return;
     HGDIOBJ old_font = front().label_font ? SelectObject(hdc, front().label_font) : nullptr;
     SetBkColor(hdc, face);
@@ -69,7 +41,9 @@ void fill_file_box(HDC hdc, const RECT& box, std::string_view text) {
 }
 
 // The etched frame of the dialogs, with its caption at kStyleGroupCaption.
-void draw_style_group(HDC hdc) { draw_caption_frame(hdc, kStyleGroupOuter, "Output Style"); }
+void draw_style_group(HDC hdc) {
+    dialogs::draw_caption_frame(hdc, kStyleGroupOuter, "Output Style", front().label_font);
+}
 
 void draw_status_frame(HDC hdc, const RECT& c) {
     const int l = c.left, r = c.right, b = c.bottom;
@@ -79,12 +53,12 @@ void draw_status_frame(HDC hdc, const RECT& c) {
     const POINT shadow_left[] = {{l + 5, b - 21}, {l + 5, b - 2}};
     const POINT light_right[] = {{r - 6, b - 22}, {r - 6, b - 3}};
     const POINT light_bottom[] = {{l + 6, b - 3}, {r - 5, b - 3}};
-    draw_polyline(hdc, GetSysColor(COLOR_WINDOWFRAME), frame_line, 2);
-    draw_polyline(hdc, GetSysColor(COLOR_BTNHIGHLIGHT), light_line, 2);
-    draw_polyline(hdc, GetSysColor(COLOR_BTNSHADOW), shadow_top, 2);
-    draw_polyline(hdc, GetSysColor(COLOR_BTNSHADOW), shadow_left, 2);
-    draw_polyline(hdc, GetSysColor(COLOR_BTNHIGHLIGHT), light_right, 2);
-    draw_polyline(hdc, GetSysColor(COLOR_BTNHIGHLIGHT), light_bottom, 2);
+    dialogs::draw_polyline(hdc, GetSysColor(COLOR_WINDOWFRAME), frame_line, 2);
+    dialogs::draw_polyline(hdc, GetSysColor(COLOR_BTNHIGHLIGHT), light_line, 2);
+    dialogs::draw_polyline(hdc, GetSysColor(COLOR_BTNSHADOW), shadow_top, 2);
+    dialogs::draw_polyline(hdc, GetSysColor(COLOR_BTNSHADOW), shadow_left, 2);
+    dialogs::draw_polyline(hdc, GetSysColor(COLOR_BTNHIGHLIGHT), light_right, 2);
+    dialogs::draw_polyline(hdc, GetSysColor(COLOR_BTNHIGHLIGHT), light_bottom, 2);
 }
 
 void draw_framed_style_icon(HDC hdc) {
@@ -101,7 +75,7 @@ void draw_labels_on(HDC hdc) {
     const FrontState& s = front();
     for (size_t i = 0; i < kFieldCount; ++i) {
         SetTextColor(hdc, GetSysColor(s.field_active[i] ? COLOR_WINDOWTEXT : COLOR_BTNSHADOW));
-        draw_text_on_face(hdc, s.label_font, kLabelPositions[i].x, kLabelPositions[i].y,
+        dialogs::draw_text_on_face(hdc, s.label_font, kLabelPositions[i].x, kLabelPositions[i].y,
                           kLabels[i]);
     }
 }
@@ -130,17 +104,17 @@ void paint_main_window(HWND hwnd) {
 }
 
 void redraw_file_box(FileKind box, std::string_view text) {
-    WindowDC dc(front().main_window);
+    dialogs::WindowDC dc(front().main_window);
     if (dc.hdc) fill_file_box(dc.hdc, kFileBoxes[size_t(box)], text);
 }
 
 void draw_labels() {
-    WindowDC dc(front().main_window);
+    dialogs::WindowDC dc(front().main_window);
     if (dc.hdc) draw_labels_on(dc.hdc);
 }
 
 void draw_style_icon() {
-    WindowDC dc(front().main_window);
+    dialogs::WindowDC dc(front().main_window);
     if (dc.hdc) draw_framed_style_icon(dc.hdc);
 }
 

@@ -44,6 +44,9 @@ void redraw_file_box(FileKind box, std::string_view text);
 void draw_labels();
 void draw_style_icon();
 
+// The status line drawn into a context the caller holds (painting).
+void draw_status_line_on(HDC hdc, int index);
+
 // Shadow on the left and top, highlight on the right and bottom of (left, top) - (right, bottom).
 void draw_sunken_frame(HDC hdc, const RECT& r);
 

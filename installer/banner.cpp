@@ -51,7 +51,7 @@ struct Canvas {
     }
 };
 
-void DrawText(Canvas* canvas, int x, int y, std::string_view text, int scale, uint32_t color) {
+void draw_banner_text(Canvas* canvas, int x, int y, std::string_view text, int scale, uint32_t color) {
     for (char letter : text) {
         for (const Glyph& glyph : kGlyphs) {
             if (glyph.letter != letter) continue;
@@ -65,14 +65,14 @@ void DrawText(Canvas* canvas, int x, int y, std::string_view text, int scale, ui
     }
 }
 
-void DrawShadowedText(Canvas* canvas, int x, int y, std::string_view text, int scale) {
-    DrawText(canvas, x + scale / 2 + 1, y + scale / 2 + 1, text, scale, kBlack);
-    DrawText(canvas, x, y, text, scale, kWhite);
+void draw_shadowed_text(Canvas* canvas, int x, int y, std::string_view text, int scale) {
+    draw_banner_text(canvas, x + scale / 2 + 1, y + scale / 2 + 1, text, scale, kBlack);
+    draw_banner_text(canvas, x, y, text, scale, kWhite);
 }
 
 // Each row repeats a random pattern every kPattern pixels, a little closer inside the square:
 // the square stands out when the eyes look through the picture.
-void DrawStereogramStrip(Canvas* canvas, int left, int right) {
+void draw_stereogram_strip(Canvas* canvas, int left, int right) {
     constexpr int kPattern = 40, kRaise = 4;
     const int square_left = left + (right - left) / 2 - 40, square_right = square_left + 80;
     uint32_t seed = 875;
@@ -92,19 +92,19 @@ void DrawStereogramStrip(Canvas* canvas, int left, int right) {
     }
 }
 
-Canvas DrawBanner() {
+Canvas draw_banner() {
     Canvas canvas{kBannerWidth, kBannerHeight,
                   std::vector<uint32_t>(size_t(kBannerWidth) * kBannerHeight, kNavy)};
     canvas.fill(0, 0, kBannerWidth, 2, kBlue);
     canvas.fill(0, kBannerHeight - 2, kBannerWidth, kBannerHeight, kBlue);
-    DrawShadowedText(&canvas, 20, 10, "TERVIX", 6);
-    DrawText(&canvas, 22, 62, "INSTALLATION", 2, kYellow);
-    DrawStereogramStrip(&canvas, 300, kBannerWidth - 8);
+    draw_shadowed_text(&canvas, 20, 10, "TERVIX", 6);
+    draw_banner_text(&canvas, 22, 62, "INSTALLATION", 2, kYellow);
+    draw_stereogram_strip(&canvas, 300, kBannerWidth - 8);
     return canvas;
 }
 
 // A distribution disk: a dark case, a metal shutter at the top and a white label.
-Canvas DrawIcon() {
+Canvas draw_installer_icon() {
     Canvas canvas{32, 32, std::vector<uint32_t>(32 * 32, 0x00000000)};
     canvas.fill(3, 2, 29, 30, kNavy);
     canvas.fill(9, 2, 23, 12, kSilver);
@@ -120,14 +120,14 @@ Canvas DrawIcon() {
 
 }  // namespace
 
-const win::ImageResource& BannerImage() {
-    static const Canvas canvas = DrawBanner();
+const win::ImageResource& banner_image() {
+    static const Canvas canvas = draw_banner();
     static const win::ImageResource image{canvas.width, canvas.height, canvas.pixels};
     return image;
 }
 
-const win::ImageResource& InstallerIcon() {
-    static const Canvas canvas = DrawIcon();
+const win::ImageResource& installer_icon() {
+    static const Canvas canvas = draw_installer_icon();
     static const win::ImageResource image{canvas.width, canvas.height, canvas.pixels};
     return image;
 }

@@ -8,7 +8,7 @@ namespace installer {
 
 inline constexpr int kBannerWidth = 636, kBannerHeight = 84;
 
-const win::ImageResource& BannerImage();
-const win::ImageResource& InstallerIcon();
+const win::ImageResource& banner_image();
+const win::ImageResource& installer_icon();
 
 }  // namespace installer

@@ -10,7 +10,7 @@ using namespace win;
 
 namespace {
 
-RECT ItemRectInClient(HWND dialog, int id) {
+RECT item_rect_in_client(HWND dialog, int id) {
     RECT r{};
     if (HWND item = GetDlgItem(dialog, id); item != nullptr && GetWindowRect(item, &r))
         MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
@@ -18,7 +18,7 @@ RECT ItemRectInClient(HWND dialog, int id) {
 }
 
 // Two polylines in one pen each: the top-left half, then the bottom-right half.
-void DrawFrame(HDC dc, const RECT& r, int inset, COLORREF top_left, COLORREF bottom_right) {
+void draw_frame(HDC dc, const RECT& r, int inset, COLORREF top_left, COLORREF bottom_right) {
     const std::array<POINT, 3> first = {{{r.left - inset, r.bottom},
                                          {r.left - inset, r.top - inset},
                                          {r.right, r.top - inset}}};
@@ -37,7 +37,7 @@ void DrawFrame(HDC dc, const RECT& r, int inset, COLORREF top_left, COLORREF bot
 
 }  // namespace
 
-void CenterDialog(HWND dialog) {
+void center_dialog(HWND dialog) {
     RECT r;
     GetWindowRect(dialog, &r);
     const int width = r.right - r.left, height = r.bottom - r.top;
@@ -47,23 +47,23 @@ void CenterDialog(HWND dialog) {
     // would otherwise come up over the dialog when clicked.
 }
 
-HBRUSH FaceColors(WPARAM wParam, LPARAM lParam) {
+HBRUSH face_colors(WPARAM wParam, LPARAM lParam) {
     const UINT type = reinterpret_cast<const CTLCOLOR*>(lParam)->type;
     if (type != CTLCOLOR_EDIT && type != CTLCOLOR_BTN && type != CTLCOLOR_DLG &&
         type != CTLCOLOR_STATIC)
         return nullptr;
-    HBRUSH brush = State().face_brush != nullptr ? State().face_brush
+    HBRUSH brush = installer_state().face_brush != nullptr ? installer_state().face_brush
                                                  : GetSysColorBrush(COLOR_BTNFACE);
     UnrealizeObject(brush);
     SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
     return brush;
 }
 
-BOOL CommonColors(WPARAM wParam, LPARAM lParam) {
-    return DialogBrushResult(FaceColors(wParam, lParam));
+BOOL common_colors(WPARAM wParam, LPARAM lParam) {
+    return DialogBrushResult(face_colors(wParam, lParam));
 }
 
-void PaintFrames(HWND dialog, int panel_id, int inset_id, int inset) {
+void paint_frames(HWND dialog, int panel_id, int inset_id, int inset) {
     PAINTSTRUCT ps;
     BeginPaint(dialog, &ps);
     EndPaint(dialog, &ps);
@@ -71,20 +71,20 @@ void PaintFrames(HWND dialog, int panel_id, int inset_id, int inset) {
     if (HWND panel = GetDlgItem(dialog, panel_id)) UpdateWindow(panel);
     HDC dc = GetDC(dialog);
     if (dc == nullptr) return;
-    DrawFrame(dc, ItemRectInClient(dialog, panel_id), 1, GetSysColor(COLOR_BTNHIGHLIGHT),
+    draw_frame(dc, item_rect_in_client(dialog, panel_id), 1, GetSysColor(COLOR_BTNHIGHLIGHT),
               GetSysColor(COLOR_BTNSHADOW));
     if (inset_id != 0)
-        DrawFrame(dc, ItemRectInClient(dialog, inset_id), inset, GetSysColor(COLOR_BTNSHADOW),
+        draw_frame(dc, item_rect_in_client(dialog, inset_id), inset, GetSysColor(COLOR_BTNSHADOW),
                   GetSysColor(COLOR_BTNHIGHLIGHT));
     ReleaseDC(dialog, dc);
 }
 
-bool HandleCommonLook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int panel_id,
+bool handle_common_look(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int panel_id,
                       int inset_id, int inset, BOOL* result) {
     switch (message) {
-        case WM_CTLCOLOR: *result = CommonColors(wParam, lParam); return true;
+        case WM_CTLCOLOR: *result = common_colors(wParam, lParam); return true;
         case WM_PAINT:
-            PaintFrames(dialog, panel_id, inset_id, inset);
+            paint_frames(dialog, panel_id, inset_id, inset);
             *result = FALSE;
             return true;
         default: return false;

@@ -32,13 +32,13 @@ struct ErrorArgs {
     std::string message;
 };
 
-void FillDiskPrompt(HWND dialog, const DiskPromptArgs& args) {
+void fill_disk_prompt(HWND dialog, const DiskPromptArgs& args) {
     const char key[2] = {args.disk, '\0'};
     std::array<char, kDiskValueSize> value;
     std::array<char, kSharedTextSize> label;
     char section[kSharedTextSize];
-    FindSectionKey(nullptr, LoadText(kTextDisksSection, section), key, value);
-    if (!ExtractField(value.data(), 2, label)) label[0] = '\0';
+    find_section_key(nullptr, load_text(kTextDisksSection, section), key, value);
+    if (!extract_field(value.data(), 2, label)) label[0] = '\0';
     SetDlgItemText(dialog, kDiskLabel, label.data());
     SetDlgItemText(dialog, kDiskDirectory, args.directory);
 }
@@ -49,19 +49,19 @@ void FillDiskPrompt(HWND dialog, const DiskPromptArgs& args) {
 BOOL WSDISKDLG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* args = reinterpret_cast<DiskPromptArgs*>(GetWindowUserData(dialog));
     BOOL result = FALSE;
-    if (HandleCommonLook(dialog, message, wParam, lParam, kDiskPanel, kDiskDirectory, 4, &result))
+    if (handle_common_look(dialog, message, wParam, lParam, kDiskPanel, kDiskDirectory, 4, &result))
         return result;
     switch (message) {
         case WM_INITDIALOG:
             SetWindowUserData(dialog, lParam);
-            FillDiskPrompt(dialog, *reinterpret_cast<DiskPromptArgs*>(lParam));
-            CenterDialog(dialog);
+            fill_disk_prompt(dialog, *reinterpret_cast<DiskPromptArgs*>(lParam));
+            center_dialog(dialog);
             MessageBeep(0);
             return TRUE;
         case WM_COMMAND:
             if (LOWORD(wParam) == IDOK && args) {
                 GetDlgItemText(dialog, kDiskDirectory, args->directory, int(kPathBufferSize));
-                Directories().source = args->directory;
+                install_directories().source = args->directory;
                 EndDialog(dialog, kAnswerRetry);
                 return TRUE;
             }
@@ -74,56 +74,56 @@ BOOL WSDISKDLG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-int RunDiskPrompt(char disk, char* directory) {
+int run_disk_prompt(char disk, char* directory) {
     DiskPromptArgs args{disk, directory};
-    const int result = DialogBoxParam(State().instance, "#16", GetActiveWindow(), WSDISKDLG,
+    const int result = DialogBoxParam(installer_state().instance, "#16", GetActiveWindow(), WSDISKDLG,
                                       reinterpret_cast<LPARAM>(&args));
     return result < 0 ? kAnswerStop : result;
 }
 
-std::string CopyErrorMessage(int code, const char* path) {
+std::string copy_error_message(int code, const char* path) {
     char text[kSharedTextSize];
     std::string message;
-    if (LoadString(State().instance, UINT(kTextDosError + code), text, sizeof text) > 0) {
+    if (LoadString(installer_state().instance, UINT(kTextDosError + code), text, sizeof text) > 0) {
         message = text;
     } else if (code <= 32) {
         char format[kSharedTextSize];
-        std::snprintf(text, sizeof text, LoadText(kTextDosError, format), code);
+        std::snprintf(text, sizeof text, load_text(kTextDosError, format), code);
         message = text;
     } else {
-        message = LoadText(kTextNetworkError, text);
+        message = load_text(kTextNetworkError, text);
     }
     message += "\n";
     // The free space that counts is where the failed write went.
     if (code == kCopyWriteFault && FreeSpace(path) < kLowDiskSpaceBytes)
-        message += LoadText(kTextLowDiskSpace, text);
+        message += load_text(kTextLowDiskSpace, text);
     message += path;
     return message;
 }
 
 BOOL WSERRORDLG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     BOOL result = FALSE;
-    if (HandleCommonLook(dialog, message, wParam, lParam, kErrorPanel, 0, 0, &result))
+    if (handle_common_look(dialog, message, wParam, lParam, kErrorPanel, 0, 0, &result))
         return result;
     switch (message) {
         case WM_INITDIALOG:
             SetDlgItemText(dialog, kErrorMessage, reinterpret_cast<ErrorArgs*>(lParam)->message.c_str());
-            CenterDialog(dialog);
+            center_dialog(dialog);
             return TRUE;
         case WM_COMMAND:
             switch (LOWORD(wParam)) {
                 case kRetryButton: EndDialog(dialog, kAnswerOffset + kAnswerRetry); return TRUE;
                 case kIgnoreButton: EndDialog(dialog, kAnswerOffset + kAnswerIgnore); return TRUE;
-                case kExitButton: PostExitRequest(); return TRUE;  // the dialog stays open
+                case kExitButton: post_exit_request(); return TRUE;  // the dialog stays open
                 default: return FALSE;
             }
         default: return FALSE;
     }
 }
 
-int RunCopyErrorDialog(int code, const char* path) {
-    ErrorArgs args{CopyErrorMessage(code, path)};
-    const int result = DialogBoxParam(State().instance, "#19", GetActiveWindow(), WSERRORDLG,
+int run_copy_error_dialog(int code, const char* path) {
+    ErrorArgs args{copy_error_message(code, path)};
+    const int result = DialogBoxParam(installer_state().instance, "#19", GetActiveWindow(), WSERRORDLG,
                                       reinterpret_cast<LPARAM>(&args));
     return result >= kAnswerOffset ? result - kAnswerOffset : kAnswerStop;
 }

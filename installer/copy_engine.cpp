@@ -27,32 +27,32 @@ SharedBuffer g_buffer;
 constexpr std::string_view kPassOrder = "123456789abcdefghijklmnopqrstuvwxyz0";
 constexpr char kOtherPass = '\0';
 
-char PassOf(const char* line) {
+char pass_of(const char* line) {
     if (line[0] == '\0') return kOtherPass;
     if (line[1] != ':') return '1';
     const char folded = char(line[0] | 0x20);
     return kPassOrder.find(folded) != std::string_view::npos ? folded : kOtherPass;
 }
 
-int Report(const CopyEvents& events, int event, int arg, char* text) {
+int report(const CopyEvents& events, int event, int arg, char* text) {
     return events.handler != nullptr ? events.handler(event, arg, text, events.context) : 1;
 }
 
-int Report(const CopyEvents& events, int event, int arg, const std::string& text) {
+int report(const CopyEvents& events, int event, int arg, const std::string& text) {
     std::string copy = text;
-    return Report(events, event, arg, copy.data());
+    return report(events, event, arg, copy.data());
 }
 
-std::string Field(const char* line, int number) {
+std::string nth_field(const char* line, int number) {
     std::array<char, kPathBufferSize> out;
-    ExtractField(line, number, out);
+    extract_field(line, number, out);
     return out.data();
 }
 
 // The visible files that match the final component of `path` in its directory, in search order.
-std::vector<std::string> MatchingFiles(const std::string& path) {
+std::vector<std::string> matching_files(const std::string& path) {
     std::vector<std::string> names;
-    const std::string dir = DirectoryPart(path), pattern = FinalComponent(path);
+    const std::string dir = directory_part(path), pattern = final_component(path);
     win::FindData found;
     win::FindHandle* search = win::FindFirstFile(dir.c_str(), pattern.c_str(), &found);
     for (bool more = search != nullptr; more; more = win::FindNextFile(search, &found))
@@ -62,8 +62,8 @@ std::vector<std::string> MatchingFiles(const std::string& path) {
 }
 
 // A final component whose extension is "sys" in any case has the alternate "...sy$".
-std::string AlternateName(const std::string& source) {
-    const std::string name = FinalComponent(source);
+std::string alternate_name(const std::string& source) {
+    const std::string name = final_component(source);
     const size_t dot = name.find('.');
     if (dot == std::string::npos) return {};
     const std::string extension = name.substr(dot + 1);
@@ -75,121 +75,144 @@ std::string AlternateName(const std::string& source) {
     return alternate;
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
+bool same_file(const std::string& a, const std::string& b) {
     struct stat first {}, second {};
     return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 // The distribution's programs stay programs: the permission bits go with the file.
-void KeepPermissions(const std::string& input_path, const std::string& output_path) {
+void keep_permissions(const std::string& input_path, const std::string& output_path) {
     struct stat input {};
     if (::stat(input_path.c_str(), &input) == 0) ::chmod(output_path.c_str(), input.st_mode & 0777);
 }
 
-uint16_t CopyFile(const std::string& input_path, const std::string& output_path, int input,
-                  const CopyBuffer& buffer) {
+// What a copy attempt ended with, and the file it could not copy: empty when no file matched
+// (or none failed), so that only a missing file brings up the insert-disk prompt.
+struct Attempt {
+    uint16_t code = kCopyDone;
+    std::string failed_file;
+};
+
+Attempt Failed(int code, const std::string& path) { return Attempt{uint16_t(code), path}; }
+
+// Copies one opened input into `output_path`. Every file that was not copied whole is a failure
+// with the file to name: the output that could not be made or written in full, or the input
+// that could not be read.
+Attempt copy_file(const std::string& input_path, const std::string& output_path, int input,
+                 const CopyBuffer& buffer) {
     // Creating the output would empty the input: a file copied onto itself stays as it is.
-    if (SameFile(input_path, output_path)) return kCopyDone;
-    const int output = win::_lcreat(output_path.c_str(), 0);
-    if (output == win::HFILE_ERROR) return kCopyDone;  // passed over, as the original did
-    uint16_t result = kCopyDone;
+    if (same_file(input_path, output_path)) return {};
+    win::OFSTRUCT created;
+    const int output = win::OpenFile(output_path.c_str(), &created, win::OF_CREATE | win::OF_WRITE);
+    if (output == win::HFILE_ERROR) return Failed(created.nErrCode, output_path);
+    Attempt result;
     for (;;) {
         const win::UINT got = win::_lread(input, buffer.bytes, win::UINT(buffer.size));
         if (got == win::UINT(-1)) {
-            result = kCopyReadFault;
+            result = Failed(kCopyReadFault, input_path);
             break;
         }
         if (got == 0) {
             win::CopyFileTime(input_path.c_str(), output_path.c_str());
-            KeepPermissions(input_path, output_path);
+            keep_permissions(input_path, output_path);
             break;
         }
         if (win::_lwrite(output, buffer.bytes, got) != got) {
-            result = kCopyWriteFault;
+            result = Failed(kCopyWriteFault, output_path);
             break;
         }
     }
-    win::_lclose(output);
+    // What the system could not write may show only when the file is closed.
+    if (win::_lclose(output) != 0 && result.code == kCopyDone) result = Failed(kCopyWriteFault, output_path);
     return result;
 }
 
-uint16_t CopyMatches(const std::string& source, const std::string& target_dir,
-                     const CopyBuffer& buffer) {
-    const std::string alternate = AlternateName(source);
+Attempt copy_matches(const std::string& source, const std::string& target_dir, const CopyBuffer& buffer) {
+    const std::string alternate = alternate_name(source);
     std::vector<std::string> matches;
-    if (!alternate.empty()) matches = MatchingFiles(alternate);
+    if (!alternate.empty()) matches = matching_files(alternate);
     const bool use_alternate = !matches.empty();
-    if (!use_alternate) matches = MatchingFiles(source);
-    if (matches.empty()) return win::DOS_FILE_NOT_FOUND;
+    if (!use_alternate) matches = matching_files(source);
+    if (matches.empty()) return Attempt{win::DOS_FILE_NOT_FOUND, {}};
 
-    const std::string dir = DirectoryPart(source);
-    uint16_t result = kCopyDone;
-    for (size_t i = 0; i < matches.size() && result == kCopyDone; ++i) {
-        const std::string input_path = JoinPath(dir, matches[i]);
-        const int input = win::_lopen(input_path.c_str(), win::OF_READ);
-        if (input == win::HFILE_ERROR) break;  // this and the later matches stay uncopied
-        const std::string output_path =
-            JoinPath(target_dir, use_alternate ? FinalComponent(source) : matches[i]);
-        result = CopyFile(input_path, output_path, input, buffer);
+    const std::string dir = directory_part(source);
+    for (const std::string& match : matches) {
+        const std::string input_path = join_path(dir, match);
+        win::OFSTRUCT opened;
+        const int input = win::OpenFile(input_path.c_str(), &opened, win::OF_READ);
+        if (input == win::HFILE_ERROR) return Failed(opened.nErrCode, input_path);
+        const std::string output_path = join_path(target_dir, use_alternate ? final_component(source) : match);
+        const Attempt result = copy_file(input_path, output_path, input, buffer);
         win::_lclose(input);
+        if (result.code != kCopyDone) return result;
     }
+    return {};
+}
+
+Attempt try_copy(const std::string& source, const std::string& target_dir) {
+    const CopyBuffer buffer = take_copy_buffer();
+    if (buffer.bytes == nullptr) return Attempt{kCopyNoBuffer, {}};
+    const Attempt result = copy_matches(source, target_dir, buffer);
+    let_go_copy_buffer();
     return result;
 }
 
-uint16_t CopyItem(const char* line, int index, const std::string& job_dir,
+uint16_t copy_item(const char* line, int index, const std::string& job_dir,
                   const CopyEvents& events) {
-    if (Report(events, kEventFilter, index, line) == 0) return kCopyDone;
-    if (Report(events, kEventProgress, 0, line) == 0) return kCopyStoppedBeforeItem;
-    const std::string item = Field(line, 1);
-    std::string source = ExpandPath(item);
+    if (report(events, kEventFilter, index, line) == 0) return kCopyDone;
+    if (report(events, kEventProgress, 0, line) == 0) return kCopyStoppedBeforeItem;
+    const std::string item = nth_field(line, 1);
+    std::string source = expand_path(item);
     for (;;) {
-        const uint16_t code = CopyAttempt(source.c_str(), job_dir.c_str());
+        const Attempt attempt = try_copy(source, job_dir);
+        const uint16_t code = attempt.code;
         if (code == kCopyDone) break;
-        const std::string name = FinalComponent(source);
-        if (code == win::DOS_FILE_NOT_FOUND || code == win::DOS_PATH_NOT_FOUND) {
+        const std::string name = final_component(source);
+        const bool missing = code == win::DOS_FILE_NOT_FOUND || code == win::DOS_PATH_NOT_FOUND;
+        if (missing && attempt.failed_file.empty()) {
             std::array<char, kPathBufferSize> dir{};
-            DirectoryPart(source).copy(dir.data(), dir.size() - 1);
-            const int answer = Report(events, kEventMissingFile, item.empty() ? 0 : item[0], dir.data());
+            directory_part(source).copy(dir.data(), dir.size() - 1);
+            const int answer = report(events, kEventMissingFile, item.empty() ? 0 : item[0], dir.data());
             if (answer == kAnswerStop) return code;
             if (answer == kAnswerRetry) {
-                source = JoinPath(dir.data(), name);
+                source = join_path(dir.data(), name);
                 continue;
             }
         }
-        source = ExpandPath(item);
-        const std::string error_path = code == kCopyWriteFault ? JoinPath(job_dir, name) : source;
-        const int answer = Report(events, kEventError, code, error_path);
+        source = expand_path(item);
+        const std::string& error_path = attempt.failed_file.empty() ? source : attempt.failed_file;
+        const int answer = report(events, kEventError, code, error_path);
         if (answer == kAnswerStop) return code;
         if (answer != kAnswerRetry) break;
     }
-    if (Report(events, kEventProgress, 100, line) == 0) return kCopyStoppedAfterItem;
+    if (report(events, kEventProgress, 100, line) == 0) return kCopyStoppedAfterItem;
     return kCopyDone;
 }
 
-uint16_t RunJob(const char* what, const std::string& job_dir, const CopyEvents& events) {
+uint16_t run_job(const char* what, const std::string& job_dir, const CopyEvents& events) {
     std::vector<std::string> items;
     if (what[0] == '#') {
-        LinePosition line = FindSection(nullptr, what + 1);
+        LinePosition line = find_section(nullptr, what + 1);
         if (line == nullptr) return kCopyDone;
-        for (; line != nullptr; line = NextLine(line)) items.emplace_back(line);
+        for (; line != nullptr; line = next_line(line)) items.emplace_back(line);
     } else {
         items.emplace_back(what);
     }
     if (!win::IsDirectory(job_dir.c_str())) {
         const int code = win::MakeDirectory(job_dir.c_str());
         if (code != 0) {
-            Report(events, kEventError, code, job_dir);
+            report(events, kEventError, code, job_dir);
             return uint16_t(code);
         }
     }
-    Report(events, kEventStart, 0, std::string());
+    report(events, kEventStart, 0, std::string());
     std::string passes(kPassOrder);
     passes += kOtherPass;
     for (char pass : passes) {
         for (size_t i = 0; i < items.size(); ++i) {
-            if (PassOf(items[i].c_str()) != pass) continue;
-            const uint16_t result = CopyItem(items[i].c_str(), int(i), job_dir, events);
+            if (pass_of(items[i].c_str()) != pass) continue;
+            const uint16_t result = copy_item(items[i].c_str(), int(i), job_dir, events);
             if (result != kCopyDone) return result;
         }
     }
@@ -198,7 +221,7 @@ uint16_t RunJob(const char* what, const std::string& job_dir, const CopyEvents& 
 
 }  // namespace
 
-CopyBuffer TakeCopyBuffer() {
+CopyBuffer take_copy_buffer() {
     if (g_buffer.users == 0) {
         for (size_t size = kCopyBufferBytes; size >= 1 && g_buffer.bytes == nullptr; size /= 2) {
             g_buffer.bytes = new (std::nothrow) char[size]();
@@ -210,43 +233,37 @@ CopyBuffer TakeCopyBuffer() {
     return CopyBuffer{g_buffer.bytes, g_buffer.size};
 }
 
-void LetGoCopyBuffer() {
+void let_go_copy_buffer() {
     if (g_buffer.users == 0 || --g_buffer.users > 0) return;
     delete[] g_buffer.bytes;
     g_buffer = SharedBuffer{};
 }
 
-uint16_t CopyAttempt(const char* source, const char* target_dir) {
-    const CopyBuffer buffer = TakeCopyBuffer();
-    if (buffer.bytes == nullptr) return kCopyNoBuffer;
-    const uint16_t result = CopyMatches(source, target_dir, buffer);
-    LetGoCopyBuffer();
-    return result;
-}
+uint16_t copy_attempt(const char* source, const char* target_dir) { return try_copy(source, target_dir).code; }
 
-uint16_t RunCopyEngine(const char* what, const char* destination, const CopyEvents& events) {
+uint16_t run_copy_engine(const char* what, const char* destination, const CopyEvents& events) {
     if (what == nullptr || destination == nullptr || what[0] == '\0' || destination[0] == '\0')
         return kCopyDone;
-    const bool have_buffer = TakeCopyBuffer().bytes != nullptr;
-    const uint16_t result = RunJob(what, ExpandPath(destination), events);
-    Report(events, kEventEnd, result, std::string());
-    if (have_buffer) LetGoCopyBuffer();
+    const bool have_buffer = take_copy_buffer().bytes != nullptr;
+    const uint16_t result = run_job(what, expand_path(destination), events);
+    report(events, kEventEnd, result, std::string());
+    if (have_buffer) let_go_copy_buffer();
     return result;
 }
 
-bool RunCopyJobs(const char* section, const CopyEvents& events,
+bool run_copy_jobs(const char* section, const CopyEvents& events,
                  void (*start)(int total, void* context)) {
-    const LinePosition jobs = FindSection(nullptr, section);
+    const LinePosition jobs = find_section(nullptr, section);
     if (jobs == nullptr) return false;
     int total = 0;
-    for (LinePosition job = jobs; job != nullptr; job = NextLine(job)) {
-        const std::string what = Field(job, 1);
-        total += what.starts_with('#') ? LineCount(FindSection(nullptr, what.c_str() + 1)) : 1;
+    for (LinePosition job = jobs; job != nullptr; job = next_line(job)) {
+        const std::string what = nth_field(job, 1);
+        total += what.starts_with('#') ? line_count(find_section(nullptr, what.c_str() + 1)) : 1;
     }
     if (start != nullptr) start(total, events.context);
-    for (LinePosition job = jobs; job != nullptr; job = NextLine(job)) {
-        const std::string what = Field(job, 1), destination = Field(job, 2);
-        if (RunCopyEngine(what.c_str(), destination.c_str(), events) != kCopyDone) break;
+    for (LinePosition job = jobs; job != nullptr; job = next_line(job)) {
+        const std::string what = nth_field(job, 1), destination = nth_field(job, 2);
+        if (run_copy_engine(what.c_str(), destination.c_str(), events) != kCopyDone) break;
     }
     return true;
 }

@@ -42,15 +42,18 @@ struct CopyEvents {
 
 // Copies what `what` names ("#section" or one file name or pattern) into the expansion of
 // `destination`.
-uint16_t RunCopyEngine(const char* what, const char* destination, const CopyEvents& events);
+uint16_t run_copy_engine(const char* what, const char* destination, const CopyEvents& events);
 // Copies the matches of `source` (wildcards in its final component; a name ending in "sys" is
-// taken from the one ending in "sy$" when that exists) into `target_dir`: 0, 2, 8, 29 or 30.
-uint16_t CopyAttempt(const char* source, const char* target_dir);
+// taken from the one ending in "sy$" when that exists) into `target_dir`: 0, 2 when nothing
+// matches, 8, or the DOS code of the first file that could not be copied whole (an input that
+// cannot be opened, an output that cannot be created, 29 a short write, 30 a failed read). The
+// error event names that file: the output for a failed creation or write, else the input.
+uint16_t copy_attempt(const char* source, const char* target_dir);
 
 // Runs every job of `section` until one ends with a nonzero result. `start` gets the progress
 // total (one per job, or the line count of the list it names) before the first job. False when
 // the section is missing (nothing runs).
-bool RunCopyJobs(const char* section, const CopyEvents& events,
+bool run_copy_jobs(const char* section, const CopyEvents& events,
                  void (*start)(int total, void* context));
 
 // [SECTION] The shared copy buffer, used-counted; nullptr when none could be had.
@@ -58,7 +61,7 @@ struct CopyBuffer {
     char* bytes;
     size_t size;
 };
-CopyBuffer TakeCopyBuffer();
-void LetGoCopyBuffer();
+CopyBuffer take_copy_buffer();
+void let_go_copy_buffer();
 
 }  // namespace installer

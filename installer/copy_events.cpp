@@ -13,20 +13,20 @@ namespace installer {
 
 using namespace win;
 
-bool IsLeftOut(const char* line) {
+bool is_left_out(const char* line) {
     std::array<char, kPathBufferSize> item;
-    ExtractField(line, 1, item);
-    return FinalComponent(item.data()).starts_with('*');
+    extract_field(line, 1, item);
+    return final_component(item.data()).starts_with('*');
 }
 
-bool CheckMessages() {
+bool check_messages() {
     bool quit = false;
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             quit = true;
         } else if (msg.message == WM_KEYDOWN && msg.wParam == WPARAM(VK_F3)) {
-            PostExitRequest();
+            post_exit_request();
         } else {
             TranslateMessage(&msg);
             DispatchMessage(&msg);
@@ -37,26 +37,26 @@ bool CheckMessages() {
 
 namespace {
 
-int OnProgress(int arg, const char* line) {
+int on_progress(int arg, const char* line) {
     if (arg == 0) {
         std::array<char, kDescriptionBufferSize> description;
         char format[kSharedTextSize];
-        if (ExtractField(line, 2, description))
-            SetProgressLine(kProgressLine2, LoadText(kTextCopying, format), description.data());
+        if (extract_field(line, 2, description))
+            set_progress_line(kProgressLine2, load_text(kTextCopying, format), description.data());
     } else {
-        SendToProgressBar(kBarAdvance, 1);
+        send_to_progress_bar(kBarAdvance, 1);
     }
-    return CheckMessages() ? 1 : 0;
+    return check_messages() ? 1 : 0;
 }
 
 }  // namespace
 
-int InstallerCopyEvent(int event, int arg, char* text, void*) {
+int installer_copy_event(int event, int arg, char* text, void*) {
     switch (event) {
-        case kEventError: return RunCopyErrorDialog(arg, text);
-        case kEventProgress: return OnProgress(arg, text);
-        case kEventMissingFile: return RunDiskPrompt(char(arg), text);
-        case kEventFilter: return IsLeftOut(text) ? 0 : 1;
+        case kEventError: return run_copy_error_dialog(arg, text);
+        case kEventProgress: return on_progress(arg, text);
+        case kEventMissingFile: return run_disk_prompt(char(arg), text);
+        case kEventFilter: return is_left_out(text) ? 0 : 1;
         case kEventStart: SetErrorMode(1); return 1;
         case kEventEnd: SetErrorMode(0); return 0;
         default: return 1;

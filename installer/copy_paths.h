@@ -14,23 +14,23 @@ struct InstallDirectories {
     std::string installation;
     std::string source;
 };
-InstallDirectories& Directories();
+InstallDirectories& install_directories();
 
 // A drive or disk prefix ("1:") and leading "./" of the name are dropped; nothing or "." left
 // gives the directory itself; one "/" goes between the two. An empty directory gives the name.
-std::string JoinPath(std::string_view directory, std::string_view name);
+std::string join_path(std::string_view directory, std::string_view name);
 // The text behind the last "/" or ":", or the whole text.
-std::string FinalComponent(std::string_view path);
+std::string final_component(std::string_view path);
 // The path without its final component and the "/" in front of it (a root keeps its "/"); a
 // bare name gives "".
-std::string DirectoryPart(std::string_view path);
+std::string directory_part(std::string_view path);
 
 // "0" is the installation directory; others come from the section "disks": an absolute path of
 // their own, or "." / "./sub" / "../sub" relative to the source directory. False when the disk
 // has no entry.
-bool DiskDirectory(char disk, std::string* directory);
+bool disk_directory(char disk, std::string* directory);
 // A text whose second character is ":" and whose first names a disk with a directory becomes
 // that directory joined with the rest; any other text stays as it is.
-std::string ExpandPath(std::string_view text);
+std::string expand_path(std::string_view text);
 
 }  // namespace installer

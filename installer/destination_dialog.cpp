@@ -19,10 +19,10 @@ namespace {
 constexpr int kPanel = 201, kDirectoryField = 200;
 
 // A default of "~/..." is shown in the user's home directory.
-std::string DefaultDirectory() {
+std::string default_directory() {
     std::array<char, kPathBufferSize> directory;
     char key[kSharedTextSize];
-    FindDotted(LoadText(kTextDefaultDirKey, key), directory);
+    find_dotted(load_text(kTextDefaultDirKey, key), directory);
     const std::string text = directory.data();
     const char* home = std::getenv("HOME");
     if (home != nullptr && home[0] == '/' && (text == "~" || text.starts_with("~/")))
@@ -30,8 +30,8 @@ std::string DefaultDirectory() {
     return text;
 }
 
-void ShowDefaultDirectory(HWND dialog) {
-    SetDlgItemText(dialog, kDirectoryField, DefaultDirectory().c_str());
+void show_default_directory(HWND dialog) {
+    SetDlgItemText(dialog, kDirectoryField, default_directory().c_str());
     HWND field = GetDlgItem(dialog, kDirectoryField);
     SetFocus(field);
     const int length = GetWindowTextLength(field);
@@ -40,34 +40,34 @@ void ShowDefaultDirectory(HWND dialog) {
 
 }  // namespace
 
-bool SpaceCheckPasses(const char* installation_dir) {
+bool space_check_passes(const char* installation_dir) {
     std::array<char, kSharedTextSize> value;
     char key[kSharedTextSize];
-    FindDotted(LoadText(kTextSpaceKey, key), value);
-    const int64_t needed = DecimalValue(value.data());
+    find_dotted(load_text(kTextSpaceKey, key), value);
+    const int64_t needed = decimal_value(value.data());
     const int64_t free_bytes = FreeSpace(installation_dir);  // -1: not an absolute path
     return free_bytes >= 0 && needed <= free_bytes;
 }
 
 BOOL WSINSTALLDLG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     BOOL result = FALSE;
-    if (HandleCommonLook(dialog, message, wParam, lParam, kPanel, kDirectoryField, 4, &result))
+    if (handle_common_look(dialog, message, wParam, lParam, kPanel, kDirectoryField, 4, &result))
         return result;
     switch (message) {
         case WM_INITDIALOG:
-            CenterDialog(dialog);
-            ShowDefaultDirectory(dialog);
+            center_dialog(dialog);
+            show_default_directory(dialog);
             return FALSE;  // the focus is placed
         case WM_COMMAND:
             if (LOWORD(wParam) == IDOK) {
                 std::array<char, kPathBufferSize> directory;
                 GetDlgItemText(dialog, kDirectoryField, directory.data(), int(directory.size()));
-                Directories().installation = directory.data();
+                install_directories().installation = directory.data();
                 EndDialog(dialog, 1);
                 return TRUE;
             }
             if (LOWORD(wParam) == IDCANCEL) {
-                if (Confirm(kTextExitConfirm)) EndDialog(dialog, 0);
+                if (confirm(kTextExitConfirm)) EndDialog(dialog, 0);
                 return TRUE;
             }
             return FALSE;

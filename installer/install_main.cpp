@@ -1,3 +1,3 @@
 #include "installer/installer_flow.h"
 
-int main(int argc, char** argv) { return installer::InstallerMain(argc, argv); }
+int main(int argc, char** argv) { return installer::installer_main(argc, argv); }

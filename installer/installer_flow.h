@@ -8,15 +8,15 @@
 namespace installer {
 
 // Everything from finding the script to the end; returns the program's exit status.
-int InstallerMain(int argc, char** argv);
+int installer_main(int argc, char** argv);
 
 // Start-up after the platform runs: the script, brushes, classes, the main window, the
 // progress bar and the DDE window. False (after its message, if any) when the installer must end.
-bool StartInstaller();
+bool start_installer();
 // Destination dialog, space check, progress dialog, completion dialog.
-void RunDialogSequence();
+void run_dialog_sequence();
 // Releases what start-up made that the main window's end did not.
-void EndInstaller();
+void end_installer();
 
 win::LRESULT APPWNDPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 win::BOOL WSINSTALLDLG(win::HWND dialog, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
@@ -25,6 +25,6 @@ win::BOOL COMPLETIONDLGPROC(win::HWND dialog, win::UINT message, win::WPARAM wPa
 
 // The installation directory must be absolute, with at least "needed.space.minspace" bytes
 // free on the file system that will hold it.
-bool SpaceCheckPasses(const char* installation_dir);
+bool space_check_passes(const char* installation_dir);
 
 }  // namespace installer

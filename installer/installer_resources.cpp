@@ -118,15 +118,15 @@ constexpr DialogTemplate kErrorDialog{kDialog, 21, 36, 190, 106, "File Copy Erro
 
 }  // namespace
 
-void RegisterInstallerResources() {
+void register_installer_resources() {
     for (const TextEntry& entry : kTexts) RegisterStringResource(entry.id, entry.text);
     RegisterDialogResource("#11", &kDestinationDialog);
     RegisterDialogResource("#400", &kProgressDialog);
     RegisterDialogResource("#13", &kCompletionDialog);
     RegisterDialogResource("#16", &kDiskDialog);
     RegisterDialogResource("#19", &kErrorDialog);
-    RegisterIconResource("#1", &InstallerIcon());
-    RegisterBitmapResource("InstallBmp", &BannerImage());
+    RegisterIconResource("#1", &installer_icon());
+    RegisterBitmapResource("InstallBmp", &banner_image());
 }
 
 }  // namespace installer

@@ -6,42 +6,42 @@ namespace installer {
 
 using namespace win;
 
-InstallerState& State() {
+InstallerState& installer_state() {
     static InstallerState state;
     return state;
 }
 
-const char* LoadText(UINT id, std::span<char> buffer) {
-    if (buffer.empty()) buffer = State().text;
-    if (LoadString(State().instance, id, buffer.data(), int(buffer.size())) == 0) buffer[0] = '\0';
+const char* load_text(UINT id, std::span<char> buffer) {
+    if (buffer.empty()) buffer = installer_state().text;
+    if (LoadString(installer_state().instance, id, buffer.data(), int(buffer.size())) == 0) buffer[0] = '\0';
     return buffer.data();
 }
 
 namespace {
 
-int InstallerBox(UINT id, UINT buttons) {
+int installer_box(UINT id, UINT buttons) {
     char caption[kSharedTextSize], text[kSharedTextSize];
-    return MessageBox(nullptr, LoadText(id, text), LoadText(kTextErrorCaption, caption),
+    return MessageBox(nullptr, load_text(id, text), load_text(kTextErrorCaption, caption),
                       buttons | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
 }
 
 }  // namespace
 
-bool Confirm(UINT id) { return InstallerBox(id, MB_YESNO | MB_DEFBUTTON2) == IDYES; }
-void ShowError(UINT id) { InstallerBox(id, MB_OK); }
+bool confirm(UINT id) { return installer_box(id, MB_YESNO | MB_DEFBUTTON2) == IDYES; }
+void show_error(UINT id) { installer_box(id, MB_OK); }
 
-void PostExitRequest() {
-    PostMessage(State().main_window, WM_COMMAND, kExitRequest, 0);
+void post_exit_request() {
+    PostMessage(installer_state().main_window, WM_COMMAND, kExitRequest, 0);
 }
 
-void OnExitRequest() {
-    if (State().confirming_exit) return;
-    State().confirming_exit = true;
-    const bool yes = Confirm(kTextExitConfirm);
-    State().confirming_exit = false;
+void on_exit_request() {
+    if (installer_state().confirming_exit) return;
+    installer_state().confirming_exit = true;
+    const bool yes = confirm(kTextExitConfirm);
+    installer_state().confirming_exit = false;
     if (!yes) return;
-    CloseProgressDialog();
-    if (State().main_window != nullptr) DestroyWindow(State().main_window);
+    close_progress_dialog();
+    if (installer_state().main_window != nullptr) DestroyWindow(installer_state().main_window);
 }
 
 }  // namespace installer

@@ -55,19 +55,19 @@ struct InstallerState {
     bool confirming_exit = false;          // the exit question is open
     char text[kSharedTextSize] = {};
 };
-InstallerState& State();
+InstallerState& installer_state();
 
 // Registers the string table, the dialog templates, icon 1 and the banner "InstallBmp".
-void RegisterInstallerResources();
+void register_installer_resources();
 
 // The text numbered `id`, in `buffer` or (none given) in the shared text buffer.
-const char* LoadText(win::UINT id, std::span<char> buffer = {});
+const char* load_text(win::UINT id, std::span<char> buffer = {});
 // Yes/No box with the text `id` (No the default); true for Yes.
-bool Confirm(win::UINT id);
-void ShowError(win::UINT id);  // the same with an OK button
-void PostExitRequest();
+bool confirm(win::UINT id);
+void show_error(win::UINT id);  // the same with an OK button
+void post_exit_request();
 // Asks for confirmation; on Yes closes the progress dialog and the main window. Requests
 // that come while the question is open (F3 typed ahead) are answered by it.
-void OnExitRequest();
+void on_exit_request();
 
 }  // namespace installer

@@ -30,7 +30,7 @@ struct DdeState {
 DdeState g_dde;
 
 // WM_DDE_INITIATE goes to every top-level window, as a broadcast would take it.
-void BroadcastInitiate(ATOM application, ATOM topic) {
+void broadcast_initiate(ATOM application, ATOM topic) {
     std::vector<HWND> windows;
     for (HWND w = GetWindow(g_dde.window, GW_HWNDFIRST); w != nullptr; w = GetWindow(w, GW_HWNDNEXT))
         if (w != g_dde.window) windows.push_back(w);
@@ -41,52 +41,52 @@ void BroadcastInitiate(ATOM application, ATOM topic) {
     g_dde.initiating = false;
 }
 
-std::string Field(const char* line, int number, bool* present = nullptr) {
+std::string nth_field(const char* line, int number, bool* present = nullptr) {
     std::array<char, kSharedTextSize> out;
-    const bool found = ExtractField(line, number, out);
+    const bool found = extract_field(line, number, out);
     if (present != nullptr) *present = found;
     return found ? out.data() : "";
 }
 
-bool FileExists(const std::string& path) {
+bool file_exists(const std::string& path) {
     OFSTRUCT info;
     return OpenFile(path.c_str(), &info, OF_EXIST) != HFILE_ERROR;
 }
 
-void Execute(const std::string& command) {
-    if (g_dde.program_manager != nullptr) ExecuteDde(g_dde.program_manager, command);
+void execute(const std::string& command) {
+    if (g_dde.program_manager != nullptr) execute_dde(g_dde.program_manager, command);
 }
 
 // Connects on the first group, then deletes and creates the group anew.
-bool OpenGroup(const std::string& name) {
+bool open_group(const std::string& name) {
     if (g_dde.program_manager == nullptr) {
-        HWND server = ConnectDde(kProgramManager, kProgramManager);
+        HWND server = connect_dde(kProgramManager, kProgramManager);
         if (server == nullptr) return false;
         g_dde.program_manager = server;
         BringWindowToTop(server);
         ShowWindow(server, SW_RESTORE);
         EnableWindow(server, FALSE);
     }
-    Execute(DeleteGroupCommand(name));
-    Execute(CreateGroupCommand(name));
+    execute(delete_group_command(name));
+    execute(create_group_command(name));
     return true;
 }
 
-void AddGroupItems(const std::string& group) {
-    const std::string& dir = Directories().installation;
-    for (LinePosition item = FindSection(nullptr, group.c_str()); item != nullptr;
-         item = NextLine(item)) {
+void add_group_items(const std::string& group) {
+    const std::string& dir = install_directories().installation;
+    for (LinePosition item = find_section(nullptr, group.c_str()); item != nullptr;
+         item = next_line(item)) {
         bool has_index = false;
-        const std::string index_text = Field(item, 4, &has_index);
-        const int index = has_index ? DecimalValue(index_text.c_str()) : 0;
-        const std::string command_line = dir + "/" + Field(item, 2);
-        Execute(AddItemCommand(command_line, Field(item, 1), ItemIconPath(Field(item, 3)), index));
+        const std::string index_text = nth_field(item, 4, &has_index);
+        const int index = has_index ? decimal_value(index_text.c_str()) : 0;
+        const std::string command_line = dir + "/" + nth_field(item, 2);
+        execute(add_item_command(command_line, nth_field(item, 1), item_icon_path(nth_field(item, 3)), index));
     }
 }
 
 }  // namespace
 
-bool SetUpDdeWindow(HINSTANCE instance) {
+bool set_up_dde_window(HINSTANCE instance) {
     WNDCLASS wc;
     if (!GetClassInfo(instance, kDdeClass, &wc)) {
         wc = WNDCLASS{};
@@ -100,12 +100,12 @@ bool SetUpDdeWindow(HINSTANCE instance) {
     return g_dde.window != nullptr;
 }
 
-void TearDownDdeWindow() {
+void tear_down_dde_window() {
     if (g_dde.window != nullptr && IsWindow(g_dde.window)) DestroyWindow(g_dde.window);
     g_dde = DdeState{};
 }
 
-HWND DdeWindow() { return g_dde.window; }
+HWND dde_window() { return g_dde.window; }
 
 LRESULT DDEWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     const HWND sender = reinterpret_cast<HWND>(wParam);
@@ -128,19 +128,19 @@ LRESULT DDEWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-HWND ConnectDde(const char* application, const char* topic) {
+HWND connect_dde(const char* application, const char* topic) {
     const ATOM application_atom = GlobalAddAtom(application);
     const ATOM topic_atom = GlobalAddAtom(topic);
     g_dde.server = nullptr;
-    BroadcastInitiate(application_atom, topic_atom);
+    broadcast_initiate(application_atom, topic_atom);
     if (g_dde.server == nullptr && WinExec(kProgramManager, SW_SHOWNORMAL) >= kExecStarted)
-        BroadcastInitiate(application_atom, topic_atom);
+        broadcast_initiate(application_atom, topic_atom);
     GlobalDeleteAtom(application_atom);
     GlobalDeleteAtom(topic_atom);
     return g_dde.server;
 }
 
-WORD ExecuteDde(HWND server, const std::string& command) {
+WORD execute_dde(HWND server, const std::string& command) {
     // A command to no window, or too long to send whole, would never be answered.
     if (server == nullptr || !IsWindow(server) || command.size() >= kMaxCommandBytes) return 0;
     HGLOBAL block = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE, command.size() + 1);
@@ -173,60 +173,60 @@ WORD ExecuteDde(HWND server, const std::string& command) {
     return result;
 }
 
-void CreateProgramGroups() {
+void create_program_groups() {
     char section[kSharedTextSize];
-    const LinePosition groups = FindSection(nullptr, LoadText(kTextGroupsSection, section));
+    const LinePosition groups = find_section(nullptr, load_text(kTextGroupsSection, section));
     if (groups == nullptr) return;
-    for (LinePosition line = groups; line != nullptr; line = NextLine(line)) {
-        const std::string name = Field(line, 1);
-        if (OpenGroup(name)) AddGroupItems(name);
+    for (LinePosition line = groups; line != nullptr; line = next_line(line)) {
+        const std::string name = nth_field(line, 1);
+        if (open_group(name)) add_group_items(name);
     }
     if (g_dde.program_manager == nullptr) return;  // no conversation: nobody to tell the rest
-    for (LinePosition line = groups; line != nullptr; line = NextLine(line))
-        if (Field(line, 2).empty()) Execute(ShowGroupMinimizedCommand(Field(line, 1)));
-    for (LinePosition line = groups; line != nullptr; line = NextLine(line)) {
+    for (LinePosition line = groups; line != nullptr; line = next_line(line))
+        if (nth_field(line, 2).empty()) execute(show_group_minimized_command(nth_field(line, 1)));
+    for (LinePosition line = groups; line != nullptr; line = next_line(line)) {
         bool marked = false;
-        Field(line, 2, &marked);
+        nth_field(line, 2, &marked);
         if (!marked) continue;
-        Execute(CreateGroupCommand(Field(line, 1)));
+        execute(create_group_command(nth_field(line, 1)));
         break;
     }
     if (g_dde.program_manager != nullptr) EnableWindow(g_dde.program_manager, TRUE);
-    Execute("[exitprogman(1)]");
+    execute("[exitprogman(1)]");
     g_dde.program_manager = nullptr;
     g_dde.server = nullptr;
 }
 
-std::string QuotedArgument(const std::string& text) {
+std::string quoted_argument(const std::string& text) {
     std::string quoted = "\"";
     for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     return quoted + "\"";
 }
 
-std::string CreateGroupCommand(const std::string& name) {
-    return "[creategroup(" + QuotedArgument(name) + ")]";
+std::string create_group_command(const std::string& name) {
+    return "[creategroup(" + quoted_argument(name) + ")]";
 }
-std::string DeleteGroupCommand(const std::string& name) {
-    return "[deletegroup(" + QuotedArgument(name) + ")]";
+std::string delete_group_command(const std::string& name) {
+    return "[deletegroup(" + quoted_argument(name) + ")]";
 }
-std::string ShowGroupMinimizedCommand(const std::string& name) {
-    return "[showgroup(" + QuotedArgument(name) + ",2)]";
+std::string show_group_minimized_command(const std::string& name) {
+    return "[showgroup(" + quoted_argument(name) + ",2)]";
 }
 
-std::string AddItemCommand(const std::string& command_line, const std::string& title,
+std::string add_item_command(const std::string& command_line, const std::string& title,
                            const std::string& icon_path, int icon_index) {
-    return "[additem(" + QuotedArgument(command_line) + "," + QuotedArgument(title) + "," +
-           QuotedArgument(icon_path) + "," + std::to_string(icon_index) + ")]";
+    return "[additem(" + quoted_argument(command_line) + "," + quoted_argument(title) + "," +
+           quoted_argument(icon_path) + "," + std::to_string(icon_index) + ")]";
 }
 
-std::string ItemIconPath(const std::string& icon_name) {
+std::string item_icon_path(const std::string& icon_name) {
     if (icon_name.empty()) return {};
-    const std::string installed = Directories().installation + "/" + icon_name;
-    if (FileExists(installed)) return installed;
+    const std::string installed = install_directories().installation + "/" + icon_name;
+    if (file_exists(installed)) return installed;
     char system_dir[MAX_PATH_LEN + 1];
     GetWindowsDirectory(system_dir, sizeof system_dir);
     const std::string in_system = std::string(system_dir) + "/" + icon_name;
-    if (FileExists(in_system)) return in_system;
+    if (file_exists(in_system)) return in_system;
     return icon_name;
 }
 

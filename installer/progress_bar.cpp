@@ -11,7 +11,7 @@ namespace {
 COLORREF g_fill_color = RGB(128, 128, 128);
 COLORREF g_empty_color = RGB(192, 192, 192);
 
-void Paint(HWND hwnd) {
+void paint(HWND hwnd) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
     RECT inner;
@@ -19,7 +19,7 @@ void Paint(HWND hwnd) {
     FrameRect(dc, &inner, GetStockObject(BLACK_BRUSH));
     inner = RECT{inner.left + 1, inner.top + 1, inner.right - 1, inner.bottom - 1};
 
-    const BarLayout layout = LayOutProgressBar(GetWindowWord(hwnd, kBarRangeWord),
+    const BarLayout layout = lay_out_progress_bar(GetWindowWord(hwnd, kBarRangeWord),
                                                GetWindowWord(hwnd, kBarPositionWord), inner.right);
     SIZE extent;
     GetTextExtentPoint(dc, layout.label.data(), 4, &extent);
@@ -36,14 +36,14 @@ void Paint(HWND hwnd) {
     EndPaint(hwnd, &ps);
 }
 
-void Repaint(HWND hwnd) {
+void repaint(HWND hwnd) {
     InvalidateRect(hwnd, nullptr, FALSE);
     UpdateWindow(hwnd);
 }
 
 }  // namespace
 
-BarLayout LayOutProgressBar(WORD range, WORD position, int inner_right) {
+BarLayout lay_out_progress_bar(WORD range, WORD position, int inner_right) {
     const uint32_t r = range == 0 ? 1 : range;
     const uint32_t p = position > r ? r : position;
     BarLayout layout{};
@@ -52,12 +52,12 @@ BarLayout LayOutProgressBar(WORD range, WORD position, int inner_right) {
     return layout;
 }
 
-void SetProgressBarColors(bool monochrome) {
+void set_progress_bar_colors(bool monochrome) {
     g_fill_color = monochrome ? RGB(0, 0, 0) : GetSysColor(COLOR_BTNSHADOW);
     g_empty_color = monochrome ? RGB(255, 255, 255) : GetSysColor(COLOR_BTNFACE);
 }
 
-bool RegisterProgressBarClass(HINSTANCE instance, HBRUSH background) {
+bool register_progress_bar_class(HINSTANCE instance, HBRUSH background) {
     WNDCLASS wc;
     if (GetClassInfo(instance, kProgressBarClass, &wc)) return true;
     wc = WNDCLASS{};
@@ -79,19 +79,19 @@ LRESULT PROBARPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case kBarSetRange:
             SetWindowWord(hwnd, kBarRangeWord, WORD(wParam));
-            Repaint(hwnd);
+            repaint(hwnd);
             return 0;
         case kBarSetPosition:
             SetWindowWord(hwnd, kBarPositionWord, WORD(wParam));
-            Repaint(hwnd);
+            repaint(hwnd);
             return 0;
         case kBarAdvance:
             SetWindowWord(hwnd, kBarPositionWord,
                           WORD(GetWindowWord(hwnd, kBarPositionWord) + WORD(wParam)));
-            Repaint(hwnd);
+            repaint(hwnd);
             return 0;
         case WM_PAINT:
-            Paint(hwnd);
+            paint(hwnd);
             return 0;
         default: return DefWindowProc(hwnd, message, wParam, lParam);
     }

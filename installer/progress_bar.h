@@ -17,10 +17,10 @@ inline constexpr int kBarRangeWord = 0, kBarPositionWord = 2, kBarWindowBytes = 
 inline constexpr win::WORD kBarStartRange = 100;
 
 // Registers the class once (background: the installer's button-face brush).
-bool RegisterProgressBarClass(win::HINSTANCE instance, win::HBRUSH background);
+bool register_progress_bar_class(win::HINSTANCE instance, win::HBRUSH background);
 // Fill and empty colours of every bar: black and white on a monochrome display, else the
 // button shadow and face colours.
-void SetProgressBarColors(bool monochrome);
+void set_progress_bar_colors(bool monochrome);
 
 win::LRESULT PROBARPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 
@@ -31,6 +31,6 @@ struct BarLayout {
 };
 // `inner_right`: the right edge of the bar inside its frame. Range 0 counts as 1; a position
 // beyond the range is shown as the full range.
-BarLayout LayOutProgressBar(win::WORD range, win::WORD position, int inner_right);
+BarLayout lay_out_progress_bar(win::WORD range, win::WORD position, int inner_right);
 
 }  // namespace installer

@@ -7,13 +7,13 @@ namespace installer {
 
 win::BOOL PRODLGPROC(win::HWND dialog, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 // Destroys the progress dialog if it is open and forgets it.
-void CloseProgressDialog();
+void close_progress_dialog();
 // Formats a progress text line (4001..4003) into the dialog; nothing while it is closed.
-void SetProgressLine(int id, const char* format, ...);
+void set_progress_line(int id, const char* format, ...);
 // The progress bar of the open dialog (nothing while it is closed).
-void SendToProgressBar(win::UINT message, win::WPARAM wParam);
+void send_to_progress_bar(win::UINT message, win::WPARAM wParam);
 
 // tervix.ini in the installation directory: the viewer and the four default directories.
-void WriteSettingsFile();
+void write_settings_file();
 
 }  // namespace installer

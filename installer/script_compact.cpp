@@ -6,12 +6,12 @@ namespace installer {
 
 namespace {
 
-bool IsCommentEnd(char c) { return c == '\n' || c == '\r' || c == '\0' || c == kEndMark; }
-bool IsLineBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool is_comment_end(char c) { return c == '\n' || c == '\r' || c == '\0' || c == kEndMark; }
+bool is_line_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 }  // namespace
 
-void CompactScript(std::span<const char> file, ScriptImage* image) {
+void compact_script(std::span<const char> file, ScriptImage* image) {
     std::vector<char>& out = image->bytes;
     out.clear();
     out.reserve(file.size() + 3);
@@ -28,12 +28,12 @@ void CompactScript(std::span<const char> file, ScriptImage* image) {
     while (more) {
         if (c == ';') {  // a comment, also between quotes: up to the end of the line
             do more = take(&c);
-            while (more && !IsCommentEnd(c));
+            while (more && !is_comment_end(c));
             continue;
         }
         if (c == '\n') {
             do more = take(&c);
-            while (more && IsLineBlank(c));
+            while (more && is_line_blank(c));
             if (!more) break;
             if (c != ';') out.push_back('\0');  // the end of the line before
             if (c == '[') out.push_back('\0');  // an empty string ahead of a section

@@ -27,35 +27,35 @@ struct ScriptImage {
 using LinePosition = const char*;
 
 // Reduces a whole script text to its image (exposed for tests and the fuzz harness).
-void CompactScript(std::span<const char> file, ScriptImage* image);
+void compact_script(std::span<const char> file, ScriptImage* image);
 
 // Finds "install.inf" (or `file_name`) as the existence search does: the current directory,
 // the system directory, the installer's own directory, then the PATH directories. Returns the
 // path found, or "" when there is none.
-std::string LocateScript(const char* file_name);
+std::string locate_script(const char* file_name);
 
 // Opens `path` (falling back to <installation dir>/system/<name>, <installation dir>/<name> and
 // the PATH directories) and reads it whole. The first image loaded becomes the default script.
 // nullptr when nothing could be opened or read.
-const ScriptImage* LoadScript(const char* path, const char* installation_dir);
-const ScriptImage* DefaultScript();
-void SetDefaultScript(const ScriptImage* image);  // tests: a script of their own, or none
+const ScriptImage* load_script(const char* path, const char* installation_dir);
+const ScriptImage* default_script();
+void set_default_script(const ScriptImage* image);  // tests: a script of their own, or none
 
 // [SECTION] Look-ups. `image` nullptr means the default script. Outputs are NUL-terminated and
 // cut to the buffer's size; an empty output span is never written.
-LinePosition FindSection(const ScriptImage* image, const char* section);
-LinePosition NextLine(LinePosition line);
-int LineCount(LinePosition line);  // lines from this one to the end of its section
-bool FindKey(LinePosition section_start, const char* key, std::span<char> out);
-bool FindSectionKey(const ScriptImage* image, const char* section, const char* key,
+LinePosition find_section(const ScriptImage* image, const char* section);
+LinePosition next_line(LinePosition line);
+int line_count(LinePosition line);  // lines from this one to the end of its section
+bool find_key(LinePosition section_start, const char* key, std::span<char> out);
+bool find_section_key(const ScriptImage* image, const char* section, const char* key,
                     std::span<char> out);
 // "needed.space.minspace": section "needed.space", key "minspace" of the default script.
-bool FindDotted(const char* dotted_name, std::span<char> out);
+bool find_dotted(const char* dotted_name, std::span<char> out);
 // Field 0 is the key of a key line; fields 1, 2, ... the comma-separated items behind its "="
 // or of a list line. `text` may be `out` itself. Field 0 of a line without "=" fails and leaves
 // `out` untouched; a missing field fails with an empty output.
-bool ExtractField(const char* text, int field, std::span<char> out);
+bool extract_field(const char* text, int field, std::span<char> out);
 // Leading decimal digits as a 32-bit number that wraps; 0 without a leading digit.
-int32_t DecimalValue(const char* text);
+int32_t decimal_value(const char* text);
 
 }  // namespace installer

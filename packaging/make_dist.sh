@@ -1,7 +1,7 @@
 #!/bin/bash
-# Builds the distribution folder: disk1/ (install.inf, tervix-install and the first files) and,
-# when the files do not fit one disk, disk2/ with the rest, so that installing shows the
-# insert-disk prompt only when the second disk is not beside the first.
+# Builds the distribution folder: tervix-install and install.inf, and the package's files in
+# disk1/, disk2/, ... (as many disks as the files need), so that installing shows the
+# insert-disk prompt only for a disk whose folder is not beside the others, once per disk.
 # Usage: make_dist.sh BIN_DIR DIST_DIR   (TERVIX_DISK_BYTES: the size of one disk)
 set -euo pipefail
 
@@ -20,9 +20,9 @@ bash "$here/make_palettes.sh" "$repo/resources"
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 rm -rf "$dist"
-mkdir -p "$dist/disk1"
+mkdir -p "$dist"
 
-# [section]  disk-relative path  source  description  (one line per file, in copy order)
+# [section]  file name  source  description  (one line per file, in copy order)
 files=()
 add() { files+=("$1|$2|$3|$4"); }
 for program in tervix tervix-batch zdepth quantix pixport tervix-progman; do
@@ -34,42 +34,53 @@ add program.files tervix.png "$repo/resources/tervix.png" "TERVIX icon"
 add program.files tervix.pal "$repo/resources/tervix.pal" "Depth palette"
 add program.files tervix.gpl "$repo/resources/tervix.gpl" "Depth palette"
 for page in "$repo"/resources/help/*; do
-    add help.files "help/${page##*/}" "$page" "Help: ${page##*/}"
+    add help.files "${page##*/}" "$page" "Help: ${page##*/}"
 done
 for sample in letters.bmp marble.bmp marble.tga sphere.tga sunset.klr; do
-    add sample.files "samples/$sample" "$repo/samples/$sample" "Sample: $sample"
+    add sample.files "$sample" "$repo/samples/$sample" "Sample: $sample"
 done
 
-# The installer and its script open disk 1; each file goes there while there is room, else
-# to disk 2 (first fit, so the disks' items are listed out of order).
-strip -o "$dist/disk1/tervix-install" "$bin/tervix-install" 2>/dev/null ||
-    cp "$bin/tervix-install" "$dist/disk1/tervix-install"
-used=$(stat -c %s "$dist/disk1/tervix-install")
+# The installer and its script lie at the top. The files fill disk 1, 2, ... in copy order
+# (the jobs in script order, each job's items in list order) and never go back to an earlier
+# disk, so that installing changes disks only forwards. Each disk's files lie flat in its folder
+# (the job's destination gives the installed sub-folder): the insert-disk prompt looks for a
+# file in the folder the user types, and a disk entry "./diskN" stays with a typed folder whose
+# path holds "diskN", so one answer serves every later file of that disk.
+strip -o "$dist/tervix-install" "$bin/tervix-install" 2>/dev/null ||
+    cp "$bin/tervix-install" "$dist/tervix-install"
 sources=()
 for entry in "${files[@]}"; do IFS='|' read -r _ _ source _ <<<"$entry"; sources+=("$source"); done
 mapfile -t sizes < <(stat -c %s "${sources[@]}")
 total=0
 index=0
-declare -A sections
+disk=1
+used=0
+declare -A sections names
 for entry in "${files[@]}"; do
-    IFS='|' read -r section path source description <<<"$entry"
+    IFS='|' read -r section name source description <<<"$entry"
     size=${sizes[index]}
     index=$((index + 1))
     total=$((total + size))
-    disk=1
-    if [ $((used + size)) -gt "$disk_bytes" ]; then disk=2; else used=$((used + size)); fi
-    folder=$dist/disk$disk/$path
-    folder=${folder%/*}
-    [ -d "$folder" ] || mkdir -p "$folder"
-    cp -p "$source" "$dist/disk$disk/$path"
-    sections[$section]+="$disk:$path,\"$description\""$'\r\n'
+    if [ "$used" -gt 0 ] && [ $((used + size)) -gt "$disk_bytes" ]; then
+        disk=$((disk + 1))
+        used=0
+    fi
+    [ "$disk" -le 9 ] || { echo "make_dist: more than 9 disks of $disk_bytes bytes" >&2; exit 1; }
+    [ -z "${names[$disk/$name]:-}" ] ||
+        { echo "make_dist: two files named $name on disk $disk" >&2; exit 1; }
+    names[$disk/$name]=1
+    used=$((used + size))
+    mkdir -p "$dist/disk$disk"
+    cp -p "$source" "$dist/disk$disk/$name"
+    sections[$section]+="$disk:$name,\"$description\""$'\r\n'
 done
 
 {
     printf '; TERVIX distribution script\r\n'
     printf '[data]\r\ndefdir=~/tervix\r\n'
     printf '[needed.space]\r\nminspace=%d\r\n' $((total + 1000000))
-    printf '[disks]\r\n1=.,"TERVIX Disk 1"\r\n2=../disk2,"TERVIX Disk 2"\r\n'
+    printf '[disks]\r\n'
+    for ((n = 1; n <= disk; n++)); do printf '%d=./disk%d,"TERVIX Disk %d"\r\n' $n $n $n; done
     printf '[app.copy.sections]\r\n#program.files,0:\r\n#help.files,0:help\r\n#sample.files,0:samples\r\n'
     for section in program.files help.files sample.files; do
         printf '[%s]\r\n%s' "$section" "${sections[$section]}"
@@ -81,7 +92,7 @@ done
     printf '"Converters Guide",help/converters.html,tervix.png,0\r\n'
     printf '"Depth Palette",tervix.gpl,tervix.png,0\r\n'
     printf '"Sample Depth Image",samples/letters.bmp,tervix.png,0\r\n'
-} >"$dist/disk1/install.inf"
+} >"$dist/install.inf"
 
-echo "make_dist: $dist/disk1$([ -d "$dist/disk2" ] && echo " and $dist/disk2") ready;" \
-     "run $dist/disk1/tervix-install to install"
+echo "make_dist: $dist ready ($disk disk$([ "$disk" -gt 1 ] && echo s));" \
+     "run $dist/tervix-install to install"

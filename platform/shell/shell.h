@@ -36,8 +36,10 @@ void DragFinish(HDROP drop);
 // asking it to come forward: the hook is then called on the first copy's message loop).
 BOOL ClaimSingleInstance(const char* program_name);
 // In a second copy: asks the first copy to restore or raise its main window. FALSE when it does
-// not answer.
-BOOL AskFirstInstanceToComeForward(const char* program_name);
+// not answer within `answer_wait_ms` (a busy first copy serves requests only between messages).
+inline constexpr int kComeForwardAnswerWaitMs = 2000;
+BOOL AskFirstInstanceToComeForward(const char* program_name,
+                                   int answer_wait_ms = kComeForwardAnswerWaitMs);
 // Call after InitPlatform: a hidden window of the layer serves the requests on the message loop.
 void SetComeForwardHandler(void (*handler)());
 // Gives up the lock and the socket (at the end of the program, and in tests).

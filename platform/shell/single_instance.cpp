@@ -29,7 +29,6 @@ namespace {
 
 constexpr UINT POLL_TIMER_ID = 1;
 constexpr UINT POLL_INTERVAL_MS = 200;  // how often the first copy looks for requests
-constexpr int ANSWER_WAIT_MS = 2000;    // how long a second copy waits for "ok"
 constexpr int REQUEST_WAIT_MS = 200;    // how long the first copy waits for the request text
 constexpr std::string_view REQUEST = "come-forward\n";
 constexpr std::string_view ANSWER = "ok\n";
@@ -195,7 +194,7 @@ BOOL ClaimSingleInstance(const char* program_name) {
     return TRUE;
 }
 
-BOOL AskFirstInstanceToComeForward(const char* program_name) {
+BOOL AskFirstInstanceToComeForward(const char* program_name, int answer_wait_ms) {
     const std::string base = InstanceBase(program_name);
     sockaddr_un address;
     if (base.empty() || !SocketAddress(base + ".sock", &address)) return FALSE;
@@ -203,7 +202,7 @@ BOOL AskFirstInstanceToComeForward(const char* program_name) {
     if (fd < 0) return FALSE;
     const bool answered =
         ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        SendText(fd, REQUEST) && ReceiveText(fd, ANSWER, ANSWER_WAIT_MS);
+        SendText(fd, REQUEST) && ReceiveText(fd, ANSWER, answer_wait_ms);
     ::close(fd);
     return answered ? TRUE : FALSE;
 }

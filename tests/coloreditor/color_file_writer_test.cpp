@@ -12,6 +12,7 @@
 
 #include "coloreditor/color_file_writer.h"
 #include "engine/color_setup.h"
+#include "engine/job.h"
 #include "engine/named_colors.h"
 
 namespace coloreditor {

@@ -6,8 +6,7 @@
 #include "coloreditor/create_color_dialog.h"
 #include "depth_fixture.h"
 #include "dialog_fixture.h"
-#include "frontend/dialog_frames.h"
-#include "frontend/file_choosers.h"
+#include "dialogs/dialog_frames.h"
 
 namespace coloreditor {
 namespace {
@@ -15,6 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace wt = win::testing;
 using frontend::front;
+using namespace win;
 
 // The example of the help: Red, LtYellow and Blue over White.
 constexpr const char* kExampleFile =
@@ -123,7 +123,7 @@ TEST_F(CreateColorTest, ClicksAddInOrderUpToFiftyAndClearRemovesTheSelectionOrAl
         HWND dialog = GetActiveWindow();
         add(dialog, {"LtRed", "Black", "White", "LtGrey"});
         added = entries(dialog);
-        const RECT r = frontend::item_rect_in_client(dialog, button_of("Cyan"));
+        const RECT r = dialogs::item_rect_in_client(dialog, button_of("Cyan"));
         const int x = (r.right - r.left) / 2, y = (r.bottom - r.top) / 2;
         wt::DoubleClick(GetDlgItem(dialog, button_of("Cyan")), x, y);  // both clicks count
         after_double_click = entries(dialog);
@@ -217,20 +217,21 @@ TEST_F(CreateColorTest, FailedSavesKeepTheDialogOpenAndTheMainWindowAsItWas) {
                 still_open();
                 HWND dialog = GetActiveWindow();
                 // The writer on its own, with what the dialog holds.
+                int16_t colour = -1;
                 SendMessage(list(dialog), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Purple"));
-                EXPECT_EQ(write_color_file(dialog, written.c_str()), 0);
+                EXPECT_EQ(write_color_file(dialog, written.c_str(), &colour), 0);
                 log_bad_entry = wt::TakeMessageBoxLog();
                 EXPECT_FALSE(fs::exists(written));
                 SendMessage(list(dialog), LB_DELETESTRING, 1, 0);
-                EXPECT_EQ(write_color_file(dialog, (dir / "none" / "a.klr").c_str()), 0);
+                EXPECT_EQ(write_color_file(dialog, (dir / "none" / "a.klr").c_str(), &colour), 0);
                 log_no_folder = wt::TakeMessageBoxLog();
-                EXPECT_EQ(write_color_file(dialog, "/dev/full"), 0);
+                EXPECT_EQ(write_color_file(dialog, "/dev/full", &colour), 0);
                 log_full = wt::TakeMessageBoxLog();
                 HWND combo = GetDlgItem(dialog, kBackgroundCombo);
                 SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Mauve"));
                 choose_background(dialog, "Mauve");
                 std::ofstream(written, std::ios::binary) << "RED 1 2 3 4";  // a file saved before
-                EXPECT_EQ(write_color_file(dialog, written.c_str()), 0);
+                EXPECT_EQ(write_color_file(dialog, written.c_str(), &colour), 0);
                 log_bad_background = wt::TakeMessageBoxLog();
                 still_open();
                 SendMessage(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -305,9 +306,9 @@ TEST_F(CreateColorTest, DrawsTheButtonsFramesAndBorder) {
         pressed_left_edge = wt::PixelAt(red, 6, y);
         pressed_right_edge = wt::PixelAt(red, button.right - 6, y);
         wt::MouseUp(red, 3, 3);
-        frame = frontend::item_rect_in_client(dialog, kForegroundFrame);
+        frame = dialogs::item_rect_in_client(dialog, kForegroundFrame);
         frame_corner = wt::PixelAt(dialog, frame.left, frame.bottom - 1);
-        listbox = frontend::item_rect_in_client(dialog, kForegroundList);
+        listbox = dialogs::item_rect_in_client(dialog, kForegroundList);
         list_shadow = wt::PixelAt(dialog, listbox.left - 2, listbox.top + 5);
         HWND combo = GetDlgItem(dialog, kBackgroundCombo);
         RECT c;

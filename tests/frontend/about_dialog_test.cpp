@@ -2,7 +2,7 @@
 // current style's icon and a sunken border around its text.
 #include "dialog_fixture.h"
 #include "frontend/about_dialog.h"
-#include "frontend/dialog_frames.h"
+#include "dialogs/dialog_frames.h"
 
 namespace frontend::testing {
 
@@ -48,7 +48,7 @@ TEST_F(DialogTest, AboutShowsTheCurrentStyleIconAndFramesItsText) {
     bool has_text = false;
     script({[&] {
         HWND dialog = GetActiveWindow();
-        const RECT at = item_rect_in_client(dialog, kAboutIcon);
+        const RECT at = dialogs::item_rect_in_client(dialog, kAboutIcon);
         for (int y = 0; y < icon->height; ++y)
             for (int x = 0; x < icon->width; ++x) {
                 const uint32_t p = icon->pixels[size_t(y * icon->width + x)];
@@ -57,7 +57,7 @@ TEST_F(DialogTest, AboutShowsTheCurrentStyleIconAndFramesItsText) {
                 const COLORREF want = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
                 if (wt::PixelAt(dialog, at.left + x, at.top + y) != want) ++differing;
             }
-        const RECT text = item_rect_in_client(dialog, kAboutText);
+        const RECT text = dialogs::item_rect_in_client(dialog, kAboutText);
         left_shadow = wt::PixelAt(dialog, text.left - 2, text.top + 10);
         bottom_light = wt::PixelAt(dialog, text.left + 10, text.bottom);
         has_text = has_color_in(dialog, text, RGB(0, 0, 0));

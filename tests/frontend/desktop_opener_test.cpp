@@ -1,10 +1,10 @@
 // Help Contents, Help Search and the default viewer open with the desktop's opener (xdg-open),
 // here a recording script on PATH; without it the user is told.
-#include <chrono>
 #include <cstdlib>
-#include <thread>
+#include <memory>
 
 #include "dialog_fixture.h"
+#include "record_pipe.h"
 
 namespace frontend::testing {
 
@@ -21,7 +21,7 @@ protected:
         bin = dir / "bin";
         fs::create_directories(bin);
         ::setenv("PATH", bin.string().c_str(), 1);
-        record = dir / "opened.txt";
+        record = std::make_unique<RecordPipe>((dir / "opened").string());
     }
     void TearDown() override {
         ::setenv("PATH", saved_path.c_str(), 1);
@@ -29,24 +29,15 @@ protected:
     }
     void install_opener() {
         const fs::path opener = bin / "xdg-open";
-        // Writes its arguments down, then renames the record so the test never reads half of it.
-        const std::string r = record.string();
-        std::ofstream(opener) << "#!/bin/sh\nPATH=/usr/bin:/bin\n"
-                              << "{ echo $#; for a; do echo \"[$a]\"; done; } > '" << r
-                              << ".part' && mv '" << r << ".part' '" << r << "'\n";
+        std::ofstream(opener) << "#!/bin/sh\n{ echo $#; for a; do echo \"[$a]\"; done; } > '"
+                              << record->path() << "'\n";
         fs::permissions(opener, fs::perms::owner_all);
     }
     // What the opener was started with, once it has written it down.
-    std::string opened() {
-        for (int i = 0; i < 250 && !fs::exists(record); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::ostringstream text;
-        text << std::ifstream(record).rdbuf();
-        fs::remove(record);
-        return text.str();
-    }
+    std::string opened() { return record->read_record(); }
     std::string saved_path;
-    fs::path bin, record;
+    fs::path bin;
+    std::unique_ptr<RecordPipe> record;
 };
 
 }  // namespace

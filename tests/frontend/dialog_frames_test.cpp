@@ -1,5 +1,5 @@
 // The sunken border and the etched caption frame, pixel by pixel on a window of the test's own.
-#include "frontend/dialog_frames.h"
+#include "dialogs/dialog_frames.h"
 #include "main_window_fixture.h"
 
 namespace frontend::testing {
@@ -43,7 +43,7 @@ TEST_F(FramesTest, SunkenBorderLiesOutsideTheControl) {
     UpdateWindow(window);
     RECT r;
     GetWindowRect(control, &r);
-    draw_sunken_border(window, r);
+    dialogs::draw_sunken_border(window, r);
     struct Expected {
         int x, y;
         COLORREF color;
@@ -61,7 +61,7 @@ TEST_F(FramesTest, CaptionFrameWritesItsCaptionOnTheTopEdge) {
     HDC hdc = GetDC(window);
     SetBkColor(hdc, RGB(1, 2, 3));
     const HGDIOBJ font_before = SelectObject(hdc, GetStockObject(DEFAULT_GUI_FONT));
-    draw_caption_frame(hdc, RECT{10, 50, 200, 150}, "Frame");
+    dialogs::draw_caption_frame(hdc, RECT{10, 50, 200, 150}, "Frame", front().label_font);
     EXPECT_EQ(SetBkColor(hdc, RGB(1, 2, 3)), RGB(1, 2, 3));  // the context is left as it was
     EXPECT_EQ(SelectObject(hdc, font_before), GetStockObject(DEFAULT_GUI_FONT));
     ReleaseDC(window, hdc);

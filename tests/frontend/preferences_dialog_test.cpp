@@ -1,7 +1,7 @@
 // The Preferences dialog: what it shows at start, Save with its directory checks, Cancel, the
 // close command, the viewer chooser and its drawing.
 #include "dialog_fixture.h"
-#include "frontend/dialog_frames.h"
+#include "dialogs/dialog_frames.h"
 #include "frontend/preferences_dialog.h"
 #include "frontend/settings_file.h"
 
@@ -179,12 +179,12 @@ TEST_F(PreferencesTest, DrawsTheCaptionFrameAndTheSunkenBorders) {
              field_light = 0, viewer_shadow = 0;
     script({[&] {
         HWND dialog = GetActiveWindow();
-        frame = item_rect_in_client(dialog, kPrefDirectoriesFrame);
-        field = item_rect_in_client(dialog, kPrefSourceField + 1);
-        viewer = item_rect_in_client(dialog, kPrefViewer);
+        frame = dialogs::item_rect_in_client(dialog, kPrefDirectoriesFrame);
+        field = dialogs::item_rect_in_client(dialog, kPrefSourceField + 1);
+        viewer = dialogs::item_rect_in_client(dialog, kPrefViewer);
         frame_corner = wt::PixelAt(dialog, frame.left, frame.bottom - 1);
         frame_light = wt::PixelAt(dialog, frame.right + 1, frame.top + 5);
-        caption_gap = wt::PixelAt(dialog, frame.left + kCaptionIndent + 1, frame.top);
+        caption_gap = wt::PixelAt(dialog, frame.left + dialogs::kCaptionIndent + 1, frame.top);
         field_shadow = wt::PixelAt(dialog, field.left - 2, field.top);
         field_light = wt::PixelAt(dialog, field.left + 5, field.bottom);
         viewer_shadow = wt::PixelAt(dialog, viewer.left + 5, viewer.top - 2);

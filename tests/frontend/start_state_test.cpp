@@ -1,5 +1,5 @@
 // The main window as it starts: size and place, controls, focus, status line and menu.
-#include "frontend/file_choosers.h"
+#include "frontend/file_commands.h"
 #include "frontend/window_drawing.h"
 #include "main_window_fixture.h"
 

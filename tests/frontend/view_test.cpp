@@ -1,9 +1,8 @@
 // The View items: the viewer from the settings file with the image path as its one argument.
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 #include "main_window_fixture.h"
+#include "record_pipe.h"
 
 namespace frontend::testing {
 
@@ -15,8 +14,8 @@ TEST_F(FileTest, ViewWithoutAFileSaysSo) {
 TEST_F(FileTest, ViewStartsTheViewerOfTheSettingsFileWithThePath) {
     // A viewer with a blank in its path that writes down the argument it got.
     const std::filesystem::path viewer = dir / "my viewer.sh";
-    const std::filesystem::path seen = dir / "seen.txt";
-    std::ofstream(viewer) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << seen.string() << "'\n";
+    const RecordPipe seen((dir / "seen").string());
+    std::ofstream(viewer) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << seen.path() << "'\n";
     std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
     const std::filesystem::path settings = dir / "tervix.ini";
     std::ofstream(settings) << "[files]\nviewer=" << viewer.string() << "\n";
@@ -25,12 +24,7 @@ TEST_F(FileTest, ViewStartsTheViewerOfTheSettingsFileWithThePath) {
     const std::string image = (dir / "a picture.bmp").string();
     front().files[kSourceFile].path = image;
     SendMessage(main, WM_COMMAND, WPARAM(kCmdViewSource), 0);
-    for (int i = 0; i < 100 && !std::filesystem::exists(seen); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::string argument;
-    std::getline(std::ifstream(seen), argument);
-    EXPECT_EQ(argument, image);
+    EXPECT_EQ(seen.read_record(), image);
     EXPECT_EQ(wt::TakeMessageBoxLog(), "");
 }
 

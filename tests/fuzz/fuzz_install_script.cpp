@@ -17,24 +17,24 @@ void CheckTerminated(std::span<const char> out) {
 }
 
 void WalkSection(const installer::ScriptImage& image, const char* name) {
-    const int count = installer::LineCount(installer::FindSection(&image, name));
+    const int count = installer::line_count(installer::find_section(&image, name));
     int walked = 0;
-    for (installer::LinePosition line = installer::FindSection(&image, name); line != nullptr;
-         line = installer::NextLine(line)) {
+    for (installer::LinePosition line = installer::find_section(&image, name); line != nullptr;
+         line = installer::next_line(line)) {
         if (++walked > count) __builtin_trap();
         for (int field = -1; field < 6; ++field) {
             std::array<char, 8> small{};
-            installer::ExtractField(line, field, small);
+            installer::extract_field(line, field, small);
             CheckTerminated(small);
             std::array<char, installer::kTextBufferSize> same{};
             std::strncpy(same.data(), line, same.size() - 1);
-            installer::ExtractField(same.data(), field, same);
+            installer::extract_field(same.data(), field, same);
             CheckTerminated(same);
         }
         std::array<char, 8> value{};
-        installer::FindKey(line, "1", value);
+        installer::find_key(line, "1", value);
         CheckTerminated(value);
-        installer::DecimalValue(line);
+        installer::decimal_value(line);
     }
     if (walked != count) __builtin_trap();
 }
@@ -44,7 +44,7 @@ void WalkSection(const installer::ScriptImage& image, const char* name) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const char> text(reinterpret_cast<const char*>(data), size);
     installer::ScriptImage image;
-    installer::CompactScript(text, &image);
+    installer::compact_script(text, &image);
     const auto& bytes = image.bytes;
     if (bytes.size() < 3 || bytes[bytes.size() - 1] != installer::kEndMark ||
         bytes[bytes.size() - 2] != '\0' || bytes[bytes.size() - 3] != '\0' ||
@@ -53,10 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string own_name(text.data(), std::min<size_t>(size, 16));
     for (const char* name : {"disks", "data", "app.copy.sections", "progman.groups", own_name.c_str()})
         WalkSection(image, name);
-    installer::SetDefaultScript(&image);
+    installer::set_default_script(&image);
     std::array<char, 16> out{};
-    installer::FindDotted("needed.space.minspace", out);
+    installer::find_dotted("needed.space.minspace", out);
     CheckTerminated(out);
-    installer::SetDefaultScript(nullptr);
+    installer::set_default_script(nullptr);
     return 0;
 }

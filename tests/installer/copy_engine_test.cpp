@@ -24,23 +24,23 @@ TEST(CopyPaths, JoinPartsAndExpansion) {
     for (const Case& c : {Case{"/a", "b", "/a/b"}, Case{"/a/", "b", "/a/b"}, Case{"/", "b", "/b"},
                           Case{"/a", "1:./b", "/a/b"}, Case{"/a", ".", "/a"}, Case{"/a", "", "/a"},
                           Case{"", "b", "b"}})
-        EXPECT_EQ(JoinPath(c.directory, c.name), c.joined) << c.directory << " + " << c.name;
-    EXPECT_EQ(FinalComponent("/a/b.txt"), "b.txt");
-    EXPECT_EQ(FinalComponent("1:b.txt"), "b.txt");
-    EXPECT_EQ(DirectoryPart("/a/b.txt"), "/a");
-    EXPECT_EQ(DirectoryPart("/b.txt"), "/");
-    EXPECT_EQ(DirectoryPart("b.txt"), "");
+        EXPECT_EQ(join_path(c.directory, c.name), c.joined) << c.directory << " + " << c.name;
+    EXPECT_EQ(final_component("/a/b.txt"), "b.txt");
+    EXPECT_EQ(final_component("1:b.txt"), "b.txt");
+    EXPECT_EQ(directory_part("/a/b.txt"), "/a");
+    EXPECT_EQ(directory_part("/b.txt"), "/");
+    EXPECT_EQ(directory_part("b.txt"), "");
 
     ScriptFixture script("[disks]\r\n1=.,\"Disk 1\"\r\n2=./DISK2,\"Disk 2\"\r\n3=/abs/three\r\n");
-    Directories() = {"/opt/tervix", "/media/dist/disk2"};
-    EXPECT_EQ(ExpandPath("1:tervix"), "/media/dist/disk2/tervix");
-    EXPECT_EQ(ExpandPath("2:tervix"), "/media/dist/disk2/tervix");  // not appended twice
-    EXPECT_EQ(ExpandPath("3:x"), "/abs/three/x");
-    EXPECT_EQ(ExpandPath("0:bin"), "/opt/tervix/bin");
-    EXPECT_EQ(ExpandPath("0:"), "/opt/tervix");
-    EXPECT_EQ(ExpandPath("9:x"), "9:x");  // no such disk
-    Directories().source = "/media/dist/disk1";
-    EXPECT_EQ(ExpandPath("2:x"), "/media/dist/disk1/DISK2/x");
+    install_directories() = {"/opt/tervix", "/media/dist/disk2"};
+    EXPECT_EQ(expand_path("1:tervix"), "/media/dist/disk2/tervix");
+    EXPECT_EQ(expand_path("2:tervix"), "/media/dist/disk2/tervix");  // not appended twice
+    EXPECT_EQ(expand_path("3:x"), "/abs/three/x");
+    EXPECT_EQ(expand_path("0:bin"), "/opt/tervix/bin");
+    EXPECT_EQ(expand_path("0:"), "/opt/tervix");
+    EXPECT_EQ(expand_path("9:x"), "9:x");  // no such disk
+    install_directories().source = "/media/dist/disk1";
+    EXPECT_EQ(expand_path("2:x"), "/media/dist/disk1/DISK2/x");
 }
 
 // Records every event; answers come from `answer` (default: 1, and the installer's filter rule).
@@ -70,7 +70,7 @@ protected:
 
     // The installer works in the first disk's directory: bare names are found there.
     void SetUp() override {
-        Directories() = {dest.string(), disk1.string()};
+        install_directories() = {dest.string(), disk1.string()};
         fs::create_directories(disk1);
         fs::create_directories(disk2);
         fs::current_path(disk1);
@@ -97,7 +97,7 @@ TEST_F(CopyEngineTest, DisksInOrderWildcardsAlternateAndTimes) {
     const fs::path sub = dest / "sub";
 
     Recorder recorder;
-    EXPECT_EQ(RunCopyEngine("#files", "0:sub", recorder.events()), 0);
+    EXPECT_EQ(run_copy_engine("#files", "0:sub", recorder.events()), 0);
     const std::vector<std::string> expected = {
         "2:0:1:one.txt", "2:100:1:one.txt", "2:0:plain.txt", "2:100:plain.txt",
         "2:0:1:*.dat", "2:100:1:*.dat", "2:0:1:config.sys", "2:100:1:config.sys",
@@ -115,7 +115,7 @@ TEST_F(CopyEngineTest, DisksInOrderWildcardsAlternateAndTimes) {
     EXPECT_FALSE(fs::exists(sub / "config.sy$"));
 
     // A file copied onto itself is left as it is.
-    EXPECT_EQ(RunCopyEngine("0:one.txt", "0:", recorder.events()), 0);
+    EXPECT_EQ(run_copy_engine("0:one.txt", "0:", recorder.events()), 0);
     EXPECT_EQ(ReadFile(dest / "one.txt"), "installed");
 }
 
@@ -132,7 +132,7 @@ TEST_F(CopyEngineTest, MissingFilesGoToThePromptThenTheErrorEvent) {
         }
         return kAnswerIgnore;  // give up gone.txt at the prompt, then ignore the error
     };
-    EXPECT_EQ(RunCopyEngine("#files", "0:", recorder.events()), 0);
+    EXPECT_EQ(run_copy_engine("#files", "0:", recorder.events()), 0);
     EXPECT_EQ(ReadFile(dest / "moved.txt"), "found");
     const std::vector<std::string> expected = {
         "2:0:1:moved.txt", "3:49:" + disk1.string(), "2:100:1:moved.txt", "2:0:1:gone.txt",
@@ -152,7 +152,7 @@ TEST_F(CopyEngineTest, FullDiskIsAWriteFaultOnTheDestinationFile) {
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     Recorder recorder;
     recorder.answer = [](int event, int, char*) { return event == kEventError ? kAnswerStop : 1; };
-    const uint16_t result = RunCopyEngine("1:big.bin", "0:", recorder.events());
+    const uint16_t result = run_copy_engine("1:big.bin", "0:", recorder.events());
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, previous);
     EXPECT_EQ(result, kCopyWriteFault);
@@ -169,14 +169,14 @@ TEST_F(CopyEngineTest, DirectoriesEmptyJobsAndStopping) {
     WriteFile(disk1 / "a.txt", "a");
     WriteFile(disk1 / "b.txt", "b");
     Recorder recorder;
-    EXPECT_EQ(RunCopyEngine("", "0:", recorder.events()), 0);
-    EXPECT_EQ(RunCopyEngine("#files", "", recorder.events()), 0);
+    EXPECT_EQ(run_copy_engine("", "0:", recorder.events()), 0);
+    EXPECT_EQ(run_copy_engine("#files", "", recorder.events()), 0);
     EXPECT_TRUE(recorder.log.empty());
-    EXPECT_EQ(RunCopyEngine("#nothere", "0:", recorder.events()), 0);
+    EXPECT_EQ(run_copy_engine("#nothere", "0:", recorder.events()), 0);
     EXPECT_EQ(recorder.log, std::vector<std::string>{"6:0:"});
 
     recorder.log.clear();
-    EXPECT_EQ(RunCopyEngine("#files", "0:no/such", recorder.events()), 3);  // one level only
+    EXPECT_EQ(run_copy_engine("#files", "0:no/such", recorder.events()), 3);  // one level only
     EXPECT_EQ(recorder.log, (std::vector<std::string>{"1:3:" + (dest / "no/such").string(), "6:3:"}));
 
     // The quit message seen after the first item stops the job with 1; no later job runs.
@@ -186,14 +186,14 @@ TEST_F(CopyEngineTest, DirectoriesEmptyJobsAndStopping) {
     };
     int total = 0;
     recorder.total = &total;
-    EXPECT_TRUE(RunCopyJobs("app.copy.sections", recorder.events(), Recorder::Start));
+    EXPECT_TRUE(run_copy_jobs("app.copy.sections", recorder.events(), Recorder::Start));
     EXPECT_EQ(total, 4);  // two lists of two lines and a missing one
     EXPECT_EQ(recorder.log, (std::vector<std::string>{"2:0:a.txt", "2:100:a.txt", "6:1:"}));
     EXPECT_FALSE(fs::exists(dest / "second"));
     // Before an item: 18.
     recorder.answer = [](int event, int, char*) { return event == kEventProgress ? 0 : 1; };
-    EXPECT_EQ(RunCopyEngine("#files", "0:", recorder.events()), kCopyStoppedBeforeItem);
-    EXPECT_FALSE(RunCopyJobs("no.such.section", recorder.events(), Recorder::Start));
+    EXPECT_EQ(run_copy_engine("#files", "0:", recorder.events()), kCopyStoppedBeforeItem);
+    EXPECT_FALSE(run_copy_jobs("no.such.section", recorder.events(), Recorder::Start));
 }
 
 }  // namespace

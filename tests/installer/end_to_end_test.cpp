@@ -5,6 +5,9 @@
 #include <stdlib.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,13 @@ void CheckInstalled(const fs::path& target, const fs::path& data, const fs::path
         EXPECT_EQ(Shell("desktop-file-validate '" + entry.string() + "'"), 0) << ReadFile(entry);
 }
 
+// The disk folders of a distribution: disk1, disk2, ... as make_dist.sh numbers them.
+int DiskCount(const fs::path& dist) {
+    int count = 0;
+    while (fs::is_directory(dist / ("disk" + std::to_string(count + 1)))) ++count;
+    return count;
+}
+
 // The distribution folder, made once for the suite.
 class InstallEndToEnd : public ::testing::Test {
 protected:
@@ -79,25 +89,27 @@ protected:
                                     "zdepth", "quantix", "pixport"})
             if (!fs::exists(fs::path(TERVIX_BIN_DIR) / program)) GTEST_SKIP() << program << " is not built";
         ASSERT_TRUE(made) << ReadFile(scratch->path / "dist.log");
-        ASSERT_TRUE(fs::exists(Dist() / "disk1/install.inf"));
-        ASSERT_TRUE(fs::exists(Dist() / "disk1/tervix-install"));
-        ASSERT_TRUE(fs::is_directory(Dist() / "disk2"));
+        ASSERT_TRUE(fs::exists(Dist() / "install.inf"));
+        ASSERT_TRUE(fs::exists(Dist() / "tervix-install"));
+        ASSERT_GE(DiskCount(Dist()), 2);
     }
 };
 
-TEST_F(InstallEndToEnd, InstallsHeadlessWithAScriptedUser) {
-    const fs::path work = scratch->path / "headless", parent = work / "My Apps";
-    const fs::path target = parent / "tervix";
-    fs::create_directories(parent);
+// Installs headless from `dist` (started in that folder) into `target` with a scripted user who
+// takes every default and answers the insert-disk prompt for disk N with `disk_folder(N)`.
+// Returns the dialogs the user saw, in order.
+std::vector<std::string> InstallHeadless(const fs::path& dist, const fs::path& work,
+                                         const fs::path& target,
+                                         const std::function<fs::path(int)>& disk_folder) {
     win::testing::StartHeadless();
-    RegisterInstallerResources();
+    register_installer_resources();
     setenv("XDG_DATA_HOME", (work / "data").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
     const fs::path before = fs::current_path();
-    fs::current_path(Dist() / "disk1");
-    State() = InstallerState{};
-    Directories() = InstallDirectories{};
-    SetDefaultScript(nullptr);
+    fs::current_path(dist);
+    installer_state() = InstallerState{};
+    install_directories() = InstallDirectories{};
+    set_default_script(nullptr);
     std::vector<std::string> steps;
     win::testing::SetIdleHook([&] {
         HWND w = GetActiveWindow();
@@ -105,25 +117,56 @@ TEST_F(InstallEndToEnd, InstallsHeadlessWithAScriptedUser) {
             PostQuitMessage(0);
             return;
         }
-        if (GetDlgItem(w, 200)) {
-            steps.push_back("destination");
-            SetDlgItemText(w, 200, target.c_str());
-        } else {
-            steps.push_back(GetDlgItem(w, 401) ? "continue" : "other");
+        std::string kind = DialogKind(w);
+        if (kind == "destination") SetDlgItemText(w, 200, target.c_str());
+        if (kind == "disk") {
+            char label[64] = {};
+            GetDlgItemText(w, 12, label, sizeof label);  // "TERVIX Disk N"
+            const int disk = label[0] ? label[std::strlen(label) - 1] - '0' : 0;
+            kind += " " + std::to_string(disk);
+            SetDlgItemText(w, 11, disk_folder(disk).c_str());
         }
+        steps.push_back(kind);
         win::testing::KeyPress(VK_RETURN);
     });
-    ASSERT_TRUE(StartInstaller());
-    RunDialogSequence();
+    EXPECT_TRUE(start_installer());
+    run_dialog_sequence();
     win::testing::SetIdleHook(nullptr);
-    EndInstaller();
+    end_installer();
     StopProgramManagerService();
     MSG msg;
     while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
     fs::current_path(before);
-    SetDefaultScript(nullptr);
-    EXPECT_EQ(steps, (std::vector<std::string>{"destination", "continue", "continue", "other"}));
+    set_default_script(nullptr);
+    return steps;
+}
+
+// Every file of every disk folder is installed (in the sub-folder its copy job names), with the
+// same bytes.
+void CheckSameFiles(const std::vector<fs::path>& disks, const fs::path& target) {
+    std::map<std::string, fs::path> installed;
+    for (const auto& entry : fs::recursive_directory_iterator(target))
+        if (entry.is_regular_file()) installed[entry.path().filename().string()] = entry.path();
+    size_t files = 0;
+    for (const fs::path& disk : disks)
+        for (const auto& entry : fs::directory_iterator(disk)) {
+            const std::string name = entry.path().filename().string();
+            ++files;
+            ASSERT_TRUE(installed.count(name)) << name;
+            EXPECT_TRUE(ReadFile(installed[name]) == ReadFile(entry.path())) << name;
+        }
+    EXPECT_GT(files, 20u);
+}
+
+TEST_F(InstallEndToEnd, InstallsHeadlessWithAScriptedUser) {
+    const fs::path work = scratch->path / "headless", parent = work / "My Apps";
+    const fs::path target = parent / "tervix";
+    fs::create_directories(parent);
+    const std::vector<std::string> steps =
+        InstallHeadless(Dist(), work, target, [](int) { return fs::path("/nonexistent"); });
+    // Every disk lies beside the first: no insert-disk prompt.
+    EXPECT_EQ(steps, (std::vector<std::string>{"destination", "progress", "progress", "completion"}));
     CheckInstalled(target, work / "data", work / "config");
 
     // The installed program starts and draws its window.
@@ -131,6 +174,29 @@ TEST_F(InstallEndToEnd, InstallsHeadlessWithAScriptedUser) {
                     (work / "shot.png").string() + "'"),
               0);
     EXPECT_TRUE(fs::exists(work / "shot.png"));
+}
+
+// Disk 2 is somewhere else (another medium): the prompt asks for it once; the user types its
+// folder, and every later file of it is found there. A disk after it is looked for beside the
+// typed folder, so it is asked for once too.
+TEST_F(InstallEndToEnd, AsksOnceForEachDiskThatIsNotBesideTheFirst) {
+    const fs::path work = scratch->path / "moved", dist = work / "dist", target = work / "tervix";
+    const fs::path medium = work / "USB stick" / "disk2";
+    fs::create_directories(medium.parent_path());
+    fs::copy(Dist(), dist, fs::copy_options::recursive);
+    fs::rename(dist / "disk2", medium);
+    const int disks = DiskCount(Dist());
+    const std::vector<std::string> steps = InstallHeadless(dist, work, target, [&](int disk) {
+        return disk == 2 ? medium : dist / ("disk" + std::to_string(disk));
+    });
+    std::vector<std::string> expected{"destination", "progress"};
+    for (int disk = 2; disk <= disks; ++disk) expected.push_back("disk " + std::to_string(disk));
+    expected.insert(expected.end(), {"progress", "completion"});
+    EXPECT_EQ(steps, expected);
+    CheckInstalled(target, work / "data", work / "config");
+    std::vector<fs::path> folders{dist / "disk1", medium};
+    for (int disk = 3; disk <= disks; ++disk) folders.push_back(dist / ("disk" + std::to_string(disk)));
+    CheckSameFiles(folders, target);
 }
 
 TEST_F(InstallEndToEnd, InstallsUnderXvfbThroughKeyPresses) {
@@ -141,15 +207,24 @@ TEST_F(InstallEndToEnd, InstallsUnderXvfbThroughKeyPresses) {
 #endif
     if (!OnPath("xvfb-run") || !OnPath("Xvfb") || !OnPath("xdotool"))
         GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    const fs::path work = scratch->path / "xvfb";
-    fs::create_directories(work);
+    // Disk 2 lies elsewhere, so the insert-disk prompt is answered by typing its folder.
+    const fs::path work = scratch->path / "xvfb", dist = work / "dist";
+    const fs::path medium = work / "USB stick" / "disk2";
+    fs::create_directories(medium.parent_path());
+    fs::copy(Dist(), dist, fs::copy_options::recursive);
+    fs::rename(dist / "disk2", medium);
     Shell("xvfb-run -a -s '-screen 0 1024x768x24' bash " TERVIX_SOURCE_DIR
-          "/tests/installer/end_to_end_xvfb.sh '" + Dist().string() + "' '" + work.string() +
-          "' >'" + (work / "xvfb.log").string() + "' 2>&1");
+          "/tests/installer/end_to_end_xvfb.sh '" + dist.string() + "' '" + work.string() + "' '" +
+          medium.string() + "' " + std::to_string(DiskCount(Dist())) + " >'" +
+          (work / "xvfb.log").string() + "' 2>&1");
     EXPECT_EQ(ReadFile(work / "steps"), "");
     EXPECT_EQ(ReadFile(work / "status"), "exit 0\n") << ReadFile(work / "install.log")
                                                      << ReadFile(work / "xvfb.log");
     CheckInstalled(work / "My Home/tervix", work / "data", work / "config");
+    std::vector<fs::path> folders{dist / "disk1", medium};
+    for (int disk = 3; disk <= DiskCount(Dist()); ++disk)
+        folders.push_back(dist / ("disk" + std::to_string(disk)));
+    CheckSameFiles(folders, work / "My Home/tervix");
     // The viewer is the desktop's, named in a folder of the user's that stays: nothing points
     // into the distribution, which may be removed.
     char viewer[512];

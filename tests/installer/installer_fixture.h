@@ -58,10 +58,10 @@ inline std::string DialogKind(win::HWND w) {
 struct ScriptFixture {
     ScriptImage image;
     explicit ScriptFixture(const std::string& text) {
-        CompactScript(std::span<const char>(text.data(), text.size()), &image);
-        SetDefaultScript(&image);
+        compact_script(std::span<const char>(text.data(), text.size()), &image);
+        set_default_script(&image);
     }
-    ~ScriptFixture() { SetDefaultScript(nullptr); }
+    ~ScriptFixture() { set_default_script(nullptr); }
 };
 
 }  // namespace installer::testing

@@ -50,7 +50,7 @@ protected:
 
     void SetUp() override {
         win::testing::StartHeadless();
-        RegisterInstallerResources();
+        register_installer_resources();
         setenv("XDG_DATA_HOME", (scratch.path / "data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (scratch.path / "config").c_str(), 1);
         WriteFile(disk1 / "install.inf", kScript);
@@ -60,9 +60,9 @@ protected:
         WriteFile(disk1 / "index.html", "<html>");
         WriteFile(disk2 / "zdepth", "converter");
         fs::current_path(disk1);
-        State() = InstallerState{};
-        Directories() = InstallDirectories{};
-        SetDefaultScript(nullptr);
+        installer_state() = InstallerState{};
+        install_directories() = InstallDirectories{};
+        set_default_script(nullptr);
         win::testing::SetIdleHook([this] { Step(); });
     }
     void TearDown() override {
@@ -70,12 +70,12 @@ protected:
         for (const std::string& kind : seen) trail += kind + " ";
         if (HasFailure()) std::printf("seen: %s\n", trail.c_str());
         win::testing::SetIdleHook(nullptr);
-        EndInstaller();
+        end_installer();
         MSG msg;  // the quit message of the main window's end stays with this test
         while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
         }
         StopProgramManagerService();
-        SetDefaultScript(nullptr);
+        set_default_script(nullptr);
         fs::current_path(before);
         win::testing::TakeMessageBoxLog();
     }
@@ -119,9 +119,9 @@ TEST_F(InstallerFlowTest, InstallsCopiesWritesSettingsAndMakesTheMenuGroup) {
     script["box"] = [](HWND, int) { KeyPress(VK_RETURN); };
     script["progress"] = [](HWND, int) { KeyPress(VK_RETURN); };  // Continue, twice
     script["completion"] = [](HWND, int) { KeyPress(VK_RETURN); };
-    ASSERT_TRUE(StartInstaller());
-    EXPECT_EQ(Directories().source, disk1.string());
-    RunDialogSequence();
+    ASSERT_TRUE(start_installer());
+    EXPECT_EQ(install_directories().source, disk1.string());
+    run_dialog_sequence();
 
     EXPECT_EQ(default_shown, "/nonexistent/default");
     EXPECT_EQ(win::testing::TakeMessageBoxLog().find("Insufficent disk space on specified "
@@ -158,8 +158,8 @@ TEST_F(InstallerFlowTest, MissingDiskPromptsAndExitDuringCopyStopsEverything) {
     script["disk"] = [&](HWND w, int n) {
         EXPECT_EQ(Text(w, 12), n == 0 ? "TERVIX Disk 2" : "TERVIX Disk 1");
         // Continue while copying does nothing.
-        EXPECT_TRUE(State().busy);
-        SendMessage(State().progress_dialog, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(installer_state().busy);
+        SendMessage(installer_state().progress_dialog, WM_COMMAND, IDOK, 0);
         EXPECT_EQ(counts["disk"], n + 1);
         if (n == 0) {
             Type(w, 11, (scratch.path / "moved").string());
@@ -173,16 +173,47 @@ TEST_F(InstallerFlowTest, MissingDiskPromptsAndExitDuringCopyStopsEverything) {
         KeyPress('E');
     };
     script["box"] = [](HWND, int) { KeyPress('Y'); };
-    ASSERT_TRUE(StartInstaller());
-    RunDialogSequence();
+    ASSERT_TRUE(start_installer());
+    run_dialog_sequence();
     EXPECT_EQ(ReadFile(target / "zdepth"), "converter");
-    EXPECT_EQ(Directories().source, (scratch.path / "moved").string());
-    EXPECT_EQ(State().main_window, nullptr);
+    EXPECT_EQ(install_directories().source, (scratch.path / "moved").string());
+    EXPECT_EQ(installer_state().main_window, nullptr);
     EXPECT_EQ(counts["completion"], 0);
     EXPECT_EQ(counts["error"], 1);
     EXPECT_FALSE(fs::exists(target / "doc/index.html"));
     // The settings file is written also when copying was stopped.
     EXPECT_EQ(Profile("directories", "destination"), target.string());
+}
+
+// A file that could not be copied is never taken as done: the error dialog names it, Retry
+// copies it once the cause is gone, Ignore passes it over.
+TEST_F(InstallerFlowTest, FilesThatCannotBeCopiedBringUpTheErrorDialog) {
+    fs::create_directories(target / "tervix");  // the output cannot be created
+    const bool checks_permissions = ::geteuid() != 0;  // root reads any file
+    if (checks_permissions) fs::permissions(disk1 / "tervix.png", fs::perms::none);
+    std::vector<std::string> messages;
+    script["destination"] = [&](HWND w, int) { Type(w, 200, target.string()); };
+    script["progress"] = [](HWND, int) { KeyPress(VK_RETURN); };
+    script["completion"] = [](HWND, int) { KeyPress(VK_RETURN); };
+    script["error"] = [&](HWND w, int n) {
+        messages.push_back(Text(w, 4001));
+        if (n == 0) {
+            fs::remove(target / "tervix");
+            KeyPress('R');
+        } else {
+            KeyPress('I');
+        }
+    };
+    ASSERT_TRUE(start_installer());
+    run_dialog_sequence();
+    std::vector<std::string> expected = {"Access denied. Unable to copy file.\n" + (target / "tervix").string()};
+    if (checks_permissions)
+        expected.push_back("Access denied. Unable to copy file.\n" + (disk1 / "tervix.png").string());
+    EXPECT_EQ(messages, expected);
+    EXPECT_EQ(ReadFile(target / "tervix"), "program");
+    EXPECT_EQ(fs::exists(target / "tervix.png"), !checks_permissions);
+    EXPECT_EQ(ReadFile(target / "zdepth"), "converter");  // the later items are copied
+    EXPECT_EQ(counts["completion"], 1);
 }
 
 TEST_F(InstallerFlowTest, ExitAnsweredNoKeepsTheDialogYesEnds) {
@@ -194,34 +225,34 @@ TEST_F(InstallerFlowTest, ExitAnsweredNoKeepsTheDialogYesEnds) {
         }
     };
     script["box"] = [](HWND, int n) { KeyPress(n == 0 ? 'N' : 'Y'); };
-    ASSERT_TRUE(StartInstaller());
-    RunDialogSequence();
+    ASSERT_TRUE(start_installer());
+    run_dialog_sequence();
     EXPECT_EQ(counts["destination"], 2);
     EXPECT_EQ(counts["progress"], 0);
-    EXPECT_TRUE(Directories().installation.empty());
+    EXPECT_TRUE(install_directories().installation.empty());
 }
 
 TEST_F(InstallerFlowTest, F3BetweenItemsIsTheExitRequest) {
     script["box"] = [](HWND, int n) { KeyPress(n == 0 ? 'N' : 'Y'); };
-    ASSERT_TRUE(StartInstaller());
-    PostMessage(State().main_window, WM_KEYDOWN, VK_F3, 0);
-    EXPECT_TRUE(CheckMessages());  // answered No: copying goes on
-    EXPECT_NE(State().main_window, nullptr);
-    PostMessage(State().main_window, WM_KEYDOWN, VK_F3, 0);
-    EXPECT_FALSE(CheckMessages());  // Yes: the main window ends and the quit message stops it
-    EXPECT_EQ(State().main_window, nullptr);
+    ASSERT_TRUE(start_installer());
+    PostMessage(installer_state().main_window, WM_KEYDOWN, VK_F3, 0);
+    EXPECT_TRUE(check_messages());  // answered No: copying goes on
+    EXPECT_NE(installer_state().main_window, nullptr);
+    PostMessage(installer_state().main_window, WM_KEYDOWN, VK_F3, 0);
+    EXPECT_FALSE(check_messages());  // Yes: the main window ends and the quit message stops it
+    EXPECT_EQ(installer_state().main_window, nullptr);
     EXPECT_EQ(counts["box"], 2);
 }
 
-TEST(CopyErrorMessage, TextsByCode) {
+TEST(copy_error_message, TextsByCode) {
     win::testing::StartHeadless();
-    RegisterInstallerResources();
-    EXPECT_EQ(CopyErrorMessage(2, "/d/x"), "File not found. Unable to copy file.\n/d/x");
-    EXPECT_EQ(CopyErrorMessage(30, "/d/x"), "DOS Error #30\n/d/x");
-    EXPECT_EQ(CopyErrorMessage(40, "/d/x"), "Network error. Unable to copy file.\n/d/x");
-    EXPECT_EQ(CopyErrorMessage(29, "/"), "Write error. Unable to copy file.\n/");
-    EXPECT_TRUE(IsLeftOut("1:*readme.txt,\"x\""));
-    EXPECT_FALSE(IsLeftOut("1:readme.txt"));
+    register_installer_resources();
+    EXPECT_EQ(copy_error_message(2, "/d/x"), "File not found. Unable to copy file.\n/d/x");
+    EXPECT_EQ(copy_error_message(30, "/d/x"), "DOS Error #30\n/d/x");
+    EXPECT_EQ(copy_error_message(40, "/d/x"), "Network error. Unable to copy file.\n/d/x");
+    EXPECT_EQ(copy_error_message(29, "/"), "Write error. Unable to copy file.\n/");
+    EXPECT_TRUE(is_left_out("1:*readme.txt,\"x\""));
+    EXPECT_FALSE(is_left_out("1:readme.txt"));
 }
 
 }  // namespace

@@ -72,10 +72,10 @@ protected:
 
     void SetUp() override {
         win::testing::StartHeadless();
-        RegisterInstallerResources();
-        State().instance = GetProgramInstance();
+        register_installer_resources();
+        installer_state().instance = GetProgramInstance();
         StopProgramManagerService();
-        ASSERT_TRUE(SetUpDdeWindow(GetProgramInstance()));
+        ASSERT_TRUE(set_up_dde_window(GetProgramInstance()));
         WNDCLASS wc;
         wc.lpfnWndProc = ServerProc;
         wc.lpszClassName = "scriptedProgman";
@@ -83,12 +83,12 @@ protected:
         g_server = Server{};
         g_server.window = CreateWindow("scriptedProgman", "", 0, 0, 0, 0, 0, nullptr, nullptr,
                                        nullptr, nullptr);
-        Directories() = {dir.path.string(), dir.path.string()};
+        install_directories() = {dir.path.string(), dir.path.string()};
         WriteFile(dir.path / "tervix.png", "icon");
     }
     void TearDown() override {
         DestroyWindow(g_server.window);
-        TearDownDdeWindow();
+        tear_down_dde_window();
         StopProgramManagerService();
     }
 };
@@ -100,7 +100,7 @@ TEST_F(ProgmanClientTest, GroupsItemsShowAndExitInOrder) {
         "Bare,bare\r\n"
         "[Other]\r\nZDEPTH,zdepth,tervix.png\r\n");
     g_server.answer = Answer::negative;  // recorded, not acted on: every command still follows
-    CreateProgramGroups();
+    create_program_groups();
     const std::string d = dir.path.string();
     const std::vector<std::string> expected = {
         "[deletegroup(\"MainGroup\")]", "[creategroup(\"MainGroup\")]",
@@ -118,16 +118,16 @@ TEST_F(ProgmanClientTest, GroupsItemsShowAndExitInOrder) {
 }
 
 TEST_F(ProgmanClientTest, AnswersEndTheWait) {
-    HWND server = ConnectDde("PROGMAN", "PROGMAN");
+    HWND server = connect_dde("PROGMAN", "PROGMAN");
     ASSERT_EQ(server, g_server.window);
-    EXPECT_EQ(ExecuteDde(server, "[creategroup(A)]"), kAckPositive);
+    EXPECT_EQ(execute_dde(server, "[creategroup(A)]"), kAckPositive);
     g_server.answer = Answer::negative;
-    EXPECT_EQ(ExecuteDde(server, "[creategroup(A)]"), 0);
+    EXPECT_EQ(execute_dde(server, "[creategroup(A)]"), 0);
     g_server.answer = Answer::data;
-    EXPECT_EQ(ExecuteDde(server, "[creategroup(A)]"), 1);
+    EXPECT_EQ(execute_dde(server, "[creategroup(A)]"), 1);
     // A terminate instead of an answer ends the wait and is answered with a terminate.
     g_server.answer = Answer::terminate;
-    EXPECT_EQ(ExecuteDde(server, "[creategroup(A)]"), 0);
+    EXPECT_EQ(execute_dde(server, "[creategroup(A)]"), 0);
     PumpPendingMessages();
     EXPECT_EQ(g_server.terminates_received, 1);
     EXPECT_EQ(g_server.commands.size(), 4u);
@@ -135,22 +135,22 @@ TEST_F(ProgmanClientTest, AnswersEndTheWait) {
 
 TEST_F(ProgmanClientTest, NoServerNoCommands) {
     // Nobody answers this name, not even the service that the client starts.
-    EXPECT_EQ(ConnectDde("NOBODY", "NOBODY"), nullptr);
-    EXPECT_EQ(ExecuteDde(nullptr, "[creategroup(A)]"), 0);
-    EXPECT_EQ(ExecuteDde(g_server.window, std::string(kMaxCommandBytes, 'x')), 0);
+    EXPECT_EQ(connect_dde("NOBODY", "NOBODY"), nullptr);
+    EXPECT_EQ(execute_dde(nullptr, "[creategroup(A)]"), 0);
+    EXPECT_EQ(execute_dde(g_server.window, std::string(kMaxCommandBytes, 'x')), 0);
     EXPECT_TRUE(g_server.commands.empty());
     // Without a section of groups nothing starts.
     ScriptFixture script("[other]\r\nx=1\r\n");
     DestroyWindow(g_server.window);
     StopProgramManagerService();
-    CreateProgramGroups();
+    create_program_groups();
     EXPECT_EQ(FindWindow("TervixProgramManager", nullptr), nullptr);
 }
 
 TEST(ProgmanCommands, Strings) {
-    EXPECT_EQ(AddItemCommand("/opt/t/tervix", "Two Words", "", 0),
+    EXPECT_EQ(add_item_command("/opt/t/tervix", "Two Words", "", 0),
               "[additem(\"/opt/t/tervix\",\"Two Words\",\"\",0)]");
-    EXPECT_EQ(ShowGroupMinimizedCommand("G"), "[showgroup(\"G\",2)]");
+    EXPECT_EQ(show_group_minimized_command("G"), "[showgroup(\"G\",2)]");
 }
 
 // An install folder with a comma, parentheses, quotes and blanks: every command reaches the
@@ -162,10 +162,10 @@ TEST(ProgmanCommands, OddInstallPathsSurviveTheServersReader) {
         std::string text;
         std::vector<std::string> arguments;
     } cases[] = {
-        {CreateGroupCommand(group), {group}},
-        {DeleteGroupCommand(group), {group}},
-        {ShowGroupMinimizedCommand(group), {group, "2"}},
-        {AddItemCommand(folder + "/tervix", "TERVIX \"2\", (beta)", folder + "/t.png", 3),
+        {create_group_command(group), {group}},
+        {delete_group_command(group), {group}},
+        {show_group_minimized_command(group), {group, "2"}},
+        {add_item_command(folder + "/tervix", "TERVIX \"2\", (beta)", folder + "/t.png", 3),
          {folder + "/tervix", "TERVIX \"2\", (beta)", folder + "/t.png", "3"}},
     };
     for (const auto& c : cases) {

@@ -18,7 +18,7 @@ TEST(ProgressBarLayout, PercentAndSplit) {
     for (const Case& c : {Case{100, 0, 1, "  0%"}, Case{0, 0, 1, "  0%"}, Case{0, 5, 199, "100%"},
                           Case{7, 3, 85, " 42%"}, Case{10, 20, 199, "100%"},
                           Case{100, 50, 100, " 50%"}}) {
-        const BarLayout layout = LayOutProgressBar(c.range, c.position, 198);
+        const BarLayout layout = lay_out_progress_bar(c.range, c.position, 198);
         EXPECT_EQ(layout.split, c.split) << c.range << "/" << c.position;
         EXPECT_STREQ(layout.label.data(), c.label) << c.range << "/" << c.position;
     }
@@ -29,7 +29,7 @@ protected:
     HWND parent = nullptr, bar = nullptr;
     void SetUp() override {
         win::testing::StartHeadless();
-        ASSERT_TRUE(RegisterProgressBarClass(GetProgramInstance(), GetSysColorBrush(COLOR_BTNFACE)));
+        ASSERT_TRUE(register_progress_bar_class(GetProgramInstance(), GetSysColorBrush(COLOR_BTNFACE)));
         WNDCLASS wc;
         wc.lpfnWndProc = DefWindowProc;
         wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);
@@ -43,7 +43,7 @@ protected:
     }
     void TearDown() override {
         DestroyWindow(parent);
-        SetProgressBarColors(false);
+        set_progress_bar_colors(false);
     }
     // How many pixels of a row inside the bar have the colour.
     int Count(int y, int from, int to, COLORREF color) {
@@ -84,7 +84,7 @@ TEST_F(ProgressBarTest, NewBarIsEmptyWithAFrameAndAdvancesFill) {
 }
 
 TEST_F(ProgressBarTest, MonochromeColours) {
-    SetProgressBarColors(true);
+    set_progress_bar_colors(true);
     SendMessage(bar, kBarSetPosition, 50, 0);
     EXPECT_EQ(Count(2, 1, 100, RGB(0, 0, 0)), 99);
     EXPECT_EQ(Count(2, 100, 199, RGB(255, 255, 255)), 99);

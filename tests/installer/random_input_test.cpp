@@ -53,7 +53,7 @@ protected:
 
     void SetUp() override {
         wt::StartHeadless();
-        RegisterInstallerResources();
+        register_installer_resources();
         setenv("XDG_DATA_HOME", (scratch.path / "data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (scratch.path / "config").c_str(), 1);
         WriteFile(disk1 / "install.inf", kScript);
@@ -66,7 +66,7 @@ protected:
     void TearDown() override {
         wt::SetIdleHook(nullptr);
         StopProgramManagerService();
-        SetDefaultScript(nullptr);
+        set_default_script(nullptr);
         fs::current_path(before);
         wt::TakeMessageBoxLog();
     }
@@ -75,7 +75,7 @@ protected:
 
     HWND front_window() const {
         std::vector<HWND> open = wt::OpenModalWindows();
-        return open.empty() ? State().main_window : open.back();
+        return open.empty() ? installer_state().main_window : open.back();
     }
 
     // Folders inside the scratch folder only (the installer writes where it is told), some
@@ -90,7 +90,7 @@ protected:
     }
 
     void click() {
-        HWND w = pick(0, 3) ? front_window() : State().main_window;
+        HWND w = pick(0, 3) ? front_window() : installer_state().main_window;
         std::vector<HWND> buttons;
         for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
             char name[16] = {};
@@ -127,7 +127,7 @@ protected:
         });
         actions += burst;
         // Something always arrives, so that no modal loop takes the user for gone.
-        if (HWND main = State().main_window) PostMessage(main, WM_NULL, 0, 0);
+        if (HWND main = installer_state().main_window) PostMessage(main, WM_NULL, 0, 0);
     }
 
     // Ends the install: Yes in a message box, Exit in the error dialog, else Escape or F3.
@@ -155,20 +155,20 @@ protected:
         fs::remove_all(disk2_moved ? disk2 : moved);
         WriteFile((disk2_moved ? moved : disk2) / "zdepth", "converter");
         fs::current_path(disk1);
-        State() = InstallerState{};
-        Directories() = InstallDirectories{};
-        SetDefaultScript(nullptr);
+        installer_state() = InstallerState{};
+        install_directories() = InstallDirectories{};
+        set_default_script(nullptr);
         int closing = 0;
         wt::SetIdleHook([&] {
             check_now();
             if (actions < kActions && !HasFailure()) act();
             else if (closing < kClosingSteps) close_front(closing++);
         });
-        ASSERT_TRUE(StartInstaller());
-        RunDialogSequence();
+        ASSERT_TRUE(start_installer());
+        run_dialog_sequence();
         EXPECT_LT(closing, kClosingSteps) << "the install did not end";
         EXPECT_TRUE(wt::OpenModalWindows().empty());
-        EndInstaller();
+        end_installer();
         wt::SetIdleHook(nullptr);
         MSG msg;  // the quit message of the main window's end
         while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {

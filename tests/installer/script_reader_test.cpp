@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 ScriptImage Compact(const std::string& text) {
     ScriptImage image;
-    CompactScript(std::span<const char>(text.data(), text.size()), &image);
+    compact_script(std::span<const char>(text.data(), text.size()), &image);
     return image;
 }
 
@@ -29,13 +29,13 @@ std::string Bytes(const ScriptImage& image) {
 std::string Key(const ScriptImage& image, const char* section, const char* key) {
     std::array<char, kTextBufferSize> out;
     out.fill('x');
-    return FindSectionKey(&image, section, key, out) ? std::string(out.data()) : "<missing>";
+    return find_section_key(&image, section, key, out) ? std::string(out.data()) : "<missing>";
 }
 
-std::string Field(const char* text, int field, bool* ok = nullptr) {
+std::string nth_field(const char* text, int field, bool* ok = nullptr) {
     std::array<char, kTextBufferSize> out;
     std::snprintf(out.data(), out.size(), "untouched");
-    const bool found = ExtractField(text, field, out);
+    const bool found = extract_field(text, field, out);
     if (ok) *ok = found;
     return out.data();
 }
@@ -90,13 +90,13 @@ TEST(ScriptLookup, KeysSectionsAndCase) {
     EXPECT_EQ(Key(image, "database", "k"), "v");
     EXPECT_EQ(Key(image, "nothere", "k"), "<missing>");
 
-    LinePosition data = FindSection(&image, "data");
+    LinePosition data = find_section(&image, "data");
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(LineCount(data), 4);
-    LinePosition last = FindSection(&image, "last");
-    EXPECT_EQ(LineCount(last), 1);
-    EXPECT_EQ(NextLine(last), nullptr);
-    EXPECT_EQ(LineCount(nullptr), 0);
+    EXPECT_EQ(line_count(data), 4);
+    LinePosition last = find_section(&image, "last");
+    EXPECT_EQ(line_count(last), 1);
+    EXPECT_EQ(next_line(last), nullptr);
+    EXPECT_EQ(line_count(nullptr), 0);
 }
 
 TEST(ScriptLookup, CtrlZStartingALineEndsSectionLookups) {
@@ -107,45 +107,45 @@ TEST(ScriptLookup, CtrlZStartingALineEndsSectionLookups) {
 
 TEST(ScriptLookup, DottedNamesUseTheDefaultScript) {
     const ScriptImage image = Compact("[needed.space]\r\nminspace=1500000\r\n");
-    SetDefaultScript(&image);
+    set_default_script(&image);
     std::array<char, kTextBufferSize> out;
-    ASSERT_TRUE(FindDotted("needed.space.minspace", out));
-    EXPECT_EQ(DecimalValue(out.data()), 1500000);
-    EXPECT_FALSE(FindDotted("nodots", out));
+    ASSERT_TRUE(find_dotted("needed.space.minspace", out));
+    EXPECT_EQ(decimal_value(out.data()), 1500000);
+    EXPECT_FALSE(find_dotted("nodots", out));
     EXPECT_STREQ(out.data(), "");
-    SetDefaultScript(nullptr);
+    set_default_script(nullptr);
 }
 
 TEST(ScriptLookup, FieldExtraction) {
     bool ok = false;
-    EXPECT_EQ(Field("1=.,\"TERVIX Disk 1\"", 0, &ok), "1");
-    EXPECT_EQ(Field("1=.,\"TERVIX Disk 1\"", 1), ".");
-    EXPECT_EQ(Field("1=.,\"TERVIX Disk 1\"", 2), "TERVIX Disk 1");
-    EXPECT_EQ(Field("\"a b\",c", 1), "a b");
-    EXPECT_EQ(Field("\"a b\",c", 2), "c");
-    EXPECT_EQ(Field(" x , y ", 2), "y");
-    EXPECT_EQ(Field("\"x=y\",z", 1), "x=y");  // the "=" stands between quotes
-    EXPECT_EQ(Field("a,b", 0, &ok), "untouched");
+    EXPECT_EQ(nth_field("1=.,\"TERVIX Disk 1\"", 0, &ok), "1");
+    EXPECT_EQ(nth_field("1=.,\"TERVIX Disk 1\"", 1), ".");
+    EXPECT_EQ(nth_field("1=.,\"TERVIX Disk 1\"", 2), "TERVIX Disk 1");
+    EXPECT_EQ(nth_field("\"a b\",c", 1), "a b");
+    EXPECT_EQ(nth_field("\"a b\",c", 2), "c");
+    EXPECT_EQ(nth_field(" x , y ", 2), "y");
+    EXPECT_EQ(nth_field("\"x=y\",z", 1), "x=y");  // the "=" stands between quotes
+    EXPECT_EQ(nth_field("a,b", 0, &ok), "untouched");
     EXPECT_FALSE(ok);
-    EXPECT_EQ(Field("a,b", 3, &ok), "");
+    EXPECT_EQ(nth_field("a,b", 3, &ok), "");
     EXPECT_FALSE(ok);
-    EXPECT_EQ(Field("a,b,", 3, &ok), "");
+    EXPECT_EQ(nth_field("a,b,", 3, &ok), "");
     EXPECT_TRUE(ok);
 
     // The same buffer as input and output, and a field cut to the buffer's size.
     char same[] = "k=first,second";
-    ASSERT_TRUE(ExtractField(same, 2, same));
+    ASSERT_TRUE(extract_field(same, 2, same));
     EXPECT_STREQ(same, "second");
     char small[4];
-    ASSERT_TRUE(ExtractField("abcdefgh", 1, small));
+    ASSERT_TRUE(extract_field("abcdefgh", 1, small));
     EXPECT_STREQ(small, "abc");
 }
 
 TEST(ScriptLookup, DecimalValues) {
-    EXPECT_EQ(DecimalValue("123abc"), 123);
-    EXPECT_EQ(DecimalValue("-5"), 0);
-    EXPECT_EQ(DecimalValue(" 5"), 0);
-    EXPECT_EQ(DecimalValue("4294967297"), 1);  // wraps in 32 bits
+    EXPECT_EQ(decimal_value("123abc"), 123);
+    EXPECT_EQ(decimal_value("-5"), 0);
+    EXPECT_EQ(decimal_value(" 5"), 0);
+    EXPECT_EQ(decimal_value("4294967297"), 1);  // wraps in 32 bits
 }
 
 TEST(ScriptLoad, ReadsLargeScriptsWholeAndLocatesInTheCurrentDirectory) {
@@ -159,16 +159,16 @@ TEST(ScriptLoad, ReadsLargeScriptsWholeAndLocatesInTheCurrentDirectory) {
     }
     const fs::path before = fs::current_path();
     fs::current_path(dir);
-    const std::string found = LocateScript("install.inf");
+    const std::string found = locate_script("install.inf");
     fs::current_path(before);
     EXPECT_EQ(found, (dir / "install.inf").string());
-    const ScriptImage* image = LoadScript(found.c_str(), "");
+    const ScriptImage* image = load_script(found.c_str(), "");
     ASSERT_NE(image, nullptr);
     EXPECT_GT(image->bytes.size(), 65536u);
     EXPECT_EQ(Key(*image, "tail", "last"), "found");
-    EXPECT_EQ(LineCount(FindSection(image, "pad")), 10000);
-    EXPECT_EQ(LoadScript((dir / "missing.inf").c_str(), ""), nullptr);
-    SetDefaultScript(nullptr);
+    EXPECT_EQ(line_count(find_section(image, "pad")), 10000);
+    EXPECT_EQ(load_script((dir / "missing.inf").c_str(), ""), nullptr);
+    set_default_script(nullptr);
 }
 
 }  // namespace

@@ -2,28 +2,27 @@
 // pages opened the same way.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <thread>
+#include <memory>
 
 #include "kernel/kernel.h"
 #include "kernel/program_start.h"
 #include "shell/help_pages.h"
 #include "shell/shell.h"
+#include "record_pipe.h"
 #include "saved_environment.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A script that records its arguments, one per line between brackets, into args.txt beside
-// it, with shell built-ins only (the tests change PATH).
-std::string Recorder(const std::string& dir) {
+// A script that records its arguments, one per line between brackets, into the pipe `record`,
+// with shell built-ins only (the tests change PATH).
+std::string Recorder(const std::string& record) {
     return "#!/bin/sh\n{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done;"
-           " printf 'end\\n'; } > '" + dir + "/args.txt'\n";
+           " } > '" + record + "'\n";
 }
 
 class WinExecTest : public ::testing::Test {
@@ -32,6 +31,7 @@ protected:
         char pattern[] = "/tmp/tervix-exec-XXXXXX";
         dir_ = std::string(::mkdtemp(pattern)) + "/dir with blank";
         fs::create_directory(dir_);
+        record_ = std::make_unique<RecordPipe>(dir_ + "/args");
     }
     void TearDown() override { fs::remove_all(fs::path(dir_).parent_path()); }
 
@@ -42,23 +42,12 @@ protected:
         return path;
     }
     std::string MakeRecorder(const std::string& name) {
-        return MakeScript(name, Recorder(dir_), fs::perms::owner_all);
+        return MakeScript(name, Recorder(record_->path()), fs::perms::owner_all);
     }
-    // The started program runs detached: wait for its complete record.
-    std::string RecordedArguments() {
-        const std::string end = "end\n";
-        for (int i = 0; i < 500; ++i) {
-            std::ifstream in(dir_ + "/args.txt");
-            std::stringstream s;
-            s << in.rdbuf();
-            const std::string text = s.str();
-            if (text.size() >= end.size() && text.substr(text.size() - end.size()) == end)
-                return text.substr(0, text.size() - end.size());
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return "(nothing recorded)";
-    }
+    // The started program runs detached: its record is complete when it closes the pipe.
+    std::string RecordedArguments() { return record_->read_record(); }
     std::string dir_;
+    std::unique_ptr<RecordPipe> record_;
     SavedEnvironment environment_{"PATH"};
 };
 

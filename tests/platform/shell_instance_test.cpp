@@ -1,11 +1,11 @@
 // One running copy: the lock, the come-forward request and its answer.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 #include "shell/shell.h"
@@ -20,23 +20,31 @@ namespace fs = std::filesystem;
 int come_forward_calls = 0;
 void CountComeForward() { ++come_forward_calls; }
 
-// Runs `child` in a forked process and returns its exit status; the parent keeps its message
-// loop turning (timers included) while it waits, when `serve` says so.
+// Runs `child` in a forked process and returns its exit status. When `serve` says so, the parent
+// keeps its message loop turning (timers included) until the child's exit wakes it.
 int InChild(int (*child)(const char*), const char* name, bool serve) {
     const pid_t pid = ::fork();
     if (pid == 0) ::_exit(child(name));
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        win::MSG msg;
-        while (serve && win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE))
-            win::DispatchMessage(&msg);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (serve) {
+        const int exited = int(::syscall(SYS_pidfd_open, pid, 0));
+        pollfd p{exited, POLLIN, 0};
+        while (exited >= 0 && ::poll(&p, 1, 10) == 0) {
+            win::MSG msg;
+            while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) win::DispatchMessage(&msg);
+        }
+        if (exited >= 0) ::close(exited);
     }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 int ClaimInChild(const char* name) { return win::ClaimSingleInstance(name) ? 1 : 0; }
 int AskInChild(const char* name) { return win::AskFirstInstanceToComeForward(name) ? 1 : 0; }
+// A second copy that waits only briefly: what it waits for never comes.
+int AskBrieflyInChild(const char* name) {
+    return win::AskFirstInstanceToComeForward(name, 100) ? 1 : 0;
+}
 
 class InstanceTest : public ::testing::Test {
 protected:
@@ -78,7 +86,7 @@ TEST_F(InstanceTest, AFirstCopyThatDoesNotAnswerIsReported) {
     ASSERT_TRUE(win::ClaimSingleInstance(name_.c_str()));
     win::SetComeForwardHandler(CountComeForward);
     come_forward_calls = 0;
-    EXPECT_EQ(InChild(AskInChild, name_.c_str(), false), 0);  // busy: no message loop
+    EXPECT_EQ(InChild(AskBrieflyInChild, name_.c_str(), false), 0);  // busy: no message loop
     EXPECT_EQ(come_forward_calls, 0);
 }
 

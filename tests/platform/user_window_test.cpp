@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <vector>
 
 #include "backend/backend.h"
@@ -477,18 +476,29 @@ TEST_F(WindowTest, PaintingErasesWithTheClassBrushAndClipsChildren) {
     EXPECT_TRUE(log().empty());
 }
 
+// The next message, as soon as there is one (a timer's when it falls due); false only when
+// nothing came for far longer than any timer of these tests runs.
+bool NextMessage(MSG* msg) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!PeekMessage(msg, nullptr, 0, 0, PM_REMOVE))
+        if (std::chrono::steady_clock::now() > give_up) return false;
+    return true;
+}
+
 TEST_F(WindowTest, TimersComeFromTheQueueWhenDue) {
     HWND top = Top();
     PumpPendingMessages();
     EXPECT_EQ(SetTimer(top, 5, 1, nullptr), 5u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
     MSG msg;
-    ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    ASSERT_TRUE(NextMessage(&msg));
     EXPECT_EQ(msg.message, UINT(WM_TIMER));
     EXPECT_EQ(msg.wParam, 5u);
     EXPECT_TRUE(KillTimer(top, 5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+    // A later timer comes first: the killed one never fires again.
+    EXPECT_EQ(SetTimer(top, 6, 3, nullptr), 6u);
+    ASSERT_TRUE(NextMessage(&msg));
+    EXPECT_EQ(msg.wParam, 6u);
+    EXPECT_TRUE(KillTimer(top, 6));
     EXPECT_FALSE(KillTimer(top, 5));
 }
 

@@ -1,8 +1,12 @@
-#include "frontend/dialog_frames.h"
+#include "dialogs/dialog_frames.h"
 
-#include "frontend/window_dc.h"
+#include <cstdint>
 
-namespace frontend {
+#include "dialogs/drawing.h"
+
+namespace dialogs {
+
+using namespace win;
 
 // [SECTION] Frames
 void draw_sunken_border(HWND window, RECT r) {
@@ -21,7 +25,7 @@ void draw_sunken_border_around(HWND dialog, int id) {
         draw_sunken_border(dialog, r);
 }
 
-void draw_caption_frame(HDC hdc, const RECT& f, std::string_view caption) {
+void draw_caption_frame(HDC hdc, const RECT& f, std::string_view caption, HFONT font) {
     const POINT shadow[] = {{f.left, f.top}, {f.left, f.bottom}, {f.right, f.bottom},
                             {f.right, f.top}, {f.left, f.top}};
     const POINT light[] = {{f.left + 1, f.top + 1}, {f.left + 1, f.bottom + 1},
@@ -30,8 +34,7 @@ void draw_caption_frame(HDC hdc, const RECT& f, std::string_view caption) {
     draw_polyline(hdc, GetSysColor(COLOR_BTNSHADOW), shadow, 5);
     draw_polyline(hdc, GetSysColor(COLOR_BTNHIGHLIGHT), light, 5);
     const COLORREF previous_background = SetBkColor(hdc, GetSysColor(COLOR_BTNFACE));
-    draw_text_on_face(hdc, front().label_font, f.left + kCaptionIndent, f.top - kCaptionRaise,
-                      caption);
+    draw_text_on_face(hdc, font, f.left + kCaptionIndent, f.top - kCaptionRaise, caption);
     SetBkColor(hdc, previous_background);
 }
 
@@ -44,21 +47,19 @@ RECT item_rect_in_client(HWND dialog, int id) {
 
 // [SECTION] Dialog behaviour
 void centre_dialog(HWND dialog) {
-    const FrontState& s = front();
     RECT r;
     GetWindowRect(dialog, &r);
     const int16_t width = int16_t(r.right - r.left);
     const int16_t height = int16_t(r.bottom - r.top);
-    const int16_t x = int16_t(int16_t(s.screen_width - width) / 2);
-    const int16_t y = int16_t(int16_t(s.screen_height - height) / 2);
+    const int16_t x = int16_t(int16_t(GetSystemMetrics(SM_CXSCREEN) - width) / 2);
+    const int16_t y = int16_t(int16_t(GetSystemMetrics(SM_CYSCREEN) - height) / 2);
     MoveWindow(dialog, x, y, width, height, TRUE);
 }
 
-BOOL face_colours(HDC hdc) {
-    HBRUSH brush = front().face_brush;
-    UnrealizeObject(brush);
+BOOL face_colours(HDC hdc, HBRUSH face_brush) {
+    UnrealizeObject(face_brush);
     SetBkColor(hdc, GetSysColor(COLOR_BTNFACE));
-    return DialogBrushResult(brush);
+    return DialogBrushResult(face_brush);
 }
 
-}  // namespace frontend
+}  // namespace dialogs

@@ -1,7 +1,7 @@
 // Commands that reach outside the main window: the image viewer, the help pages, About,
 // Preferences and the Create Color File dialog. Each is one function, called by the command table
 // at the right moment (view_commands.cpp, help_commands.cpp, about_dialog.cpp,
-// preferences_dialog.cpp; the Create Color File dialog is coloreditor's).
+// preferences_dialog.cpp, create_color_command.cpp).
 #pragma once
 
 #include <string>
