@@ -63,14 +63,18 @@ Screen* screen(NativeId id) {
 
 struct HeadlessBackend final : Backend {
     bool start() override { return true; }
+    // The screens go, and so does input still queued for them.
     void stop() override {
         std::lock_guard guard(state().lock);
         state().screens.clear();
+        state().queue.clear();
+        state().woken = false;
     }
     void screen_size(int* width, int* height) override {
         *width = state().screen_width;
         *height = state().screen_height;
     }
+    float display_dpi() override { return 96; }
 
     NativeId create_window(const std::string& title, int x, int y, int width, int height,
                            bool, NativeId dialog_of) override {

@@ -52,12 +52,9 @@ int virtual_key(SDL_Keycode key) {
     }
 }
 
-// The modifier state as of the event being translated: SDL's own state is already that of the
-// last event pumped, so it is followed through the key events in order.
-Uint16 g_modifiers = 0;
-
-void set_modifiers(Event* event) {
-    Uint16 mod = g_modifiers;
+// `mod` is the modifier state as of the event being translated: SDL's own state is already that
+// of the last event pumped, so the backend follows it through the key events in order.
+void set_modifiers(Event* event, Uint16 mod) {
     event->shift = (mod & KMOD_SHIFT) != 0;
     event->control = (mod & KMOD_CTRL) != 0;
     event->alt = (mod & KMOD_ALT) != 0;
@@ -66,7 +63,7 @@ void set_modifiers(Event* event) {
 }
 
 // Splits typed text into one Text event per UTF-8 character.
-void queue_text(NativeId window, const char* text, std::deque<Event>* out) {
+void queue_text(NativeId window, const char* text, Uint16 mod, std::deque<Event>* out) {
     size_t length = std::strlen(text);
     for (size_t i = 0; i < length;) {
         size_t n = 1;
@@ -79,14 +76,15 @@ void queue_text(NativeId window, const char* text, std::deque<Event>* out) {
         e.kind = EventKind::Text;
         e.window = window;
         std::memcpy(e.text, text + i, n);
-        set_modifiers(&e);
+        set_modifiers(&e, mod);
         out->push_back(e);
         i += n;
     }
 }
 
-// Turns an SDL event into ours; false for events the layer does not use.
-bool translate(const SDL_Event& in, Event* out, std::deque<Event>* extra) {
+// Turns an SDL event into ours; false for events the layer does not use. `modifiers` follows the
+// key events.
+bool translate(const SDL_Event& in, Event* out, std::deque<Event>* extra, Uint16* modifiers) {
     *out = Event{};
     switch (in.type) {
     case SDL_MOUSEMOTION:
@@ -115,7 +113,7 @@ bool translate(const SDL_Event& in, Event* out, std::deque<Event>* extra) {
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        g_modifiers = in.key.keysym.mod;
+        *modifiers = in.key.keysym.mod;
         out->key = virtual_key(in.key.keysym.sym);
         if (out->key == 0) return false;
         out->kind = in.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
@@ -123,7 +121,7 @@ bool translate(const SDL_Event& in, Event* out, std::deque<Event>* extra) {
         out->repeat = in.key.repeat != 0;
         break;
     case SDL_TEXTINPUT:
-        queue_text(in.text.windowID, in.text.text, extra);
+        queue_text(in.text.windowID, in.text.text, *modifiers, extra);
         if (extra->empty()) return false;
         *out = extra->front();
         extra->pop_front();
@@ -166,7 +164,7 @@ bool translate(const SDL_Event& in, Event* out, std::deque<Event>* extra) {
     default:
         return false;
     }
-    set_modifiers(out);
+    set_modifiers(out, *modifiers);
     return true;
 }
 
@@ -383,6 +381,7 @@ struct ScreenUpdates {
 struct SdlBackend final : Backend {
     Uint32 wake_event = 0;
     std::deque<Event> pending;  // the rest of a multi-character text input
+    Uint16 modifiers = 0;       // as of the last key event taken
     SDL_AudioDeviceID audio = 0;
     bool no_audio = false;
     std::array<SDL_Cursor*, 3> cursors{};
@@ -421,6 +420,13 @@ struct SdlBackend final : Backend {
         if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) SDL_GetDisplayBounds(0, &bounds);
         *width = bounds.w;
         *height = bounds.h;
+    }
+    float display_dpi() override {
+        float diagonal = 0, horizontal = 0, vertical = 0;
+        if (SDL_GetDisplayDPI(0, &diagonal, &horizontal, &vertical) == 0 && horizontal > 0)
+            return horizontal;
+        const float dpi = x11_display_dpi();
+        return dpi > 0 ? dpi : 96;
     }
 
     NativeId create_window(const std::string& title, int x, int y, int width, int height,
@@ -560,7 +566,7 @@ struct SdlBackend final : Backend {
             }
             if (!got) return false;
             if (in.type == wake_event) return false;
-            if (focus_hop_keys.drop(in) || !translate(in, event, &pending)) continue;
+            if (focus_hop_keys.drop(in) || !translate(in, event, &pending, &modifiers)) continue;
             input_focus.follow(*event);
             return true;
         }

@@ -283,96 +283,91 @@ LRESULT DialogCode(HWND hwnd) {
     return DLGC_BUTTON;
 }
 
+// The space bar presses a button as the mouse does: down shows it pressed, up clicks it.
+bool OnSpaceDown(HWND hwnd) {
+    if (Kind(hwnd) == BS_GROUPBOX) return false;
+    ButtonState& st = *GetState<ButtonState>(hwnd);
+    if (!st.space_down) {
+        st.space_down = true;
+        SetPressed(hwnd, st, true);
+    }
+    return true;
+}
+
+void OnSpaceUp(HWND hwnd) {
+    ButtonState& st = *GetState<ButtonState>(hwnd);
+    if (!st.space_down) return;
+    st.space_down = false;
+    const bool clicked = st.pressed;
+    SetPressed(hwnd, st, false);
+    if (clicked) Click(hwnd);
+}
+
+void OnFocus(HWND hwnd, bool focused) {
+    ButtonState& st = *GetState<ButtonState>(hwnd);
+    st.focused = focused;
+    if (!focused) CancelPress(hwnd, st);
+    Redraw(hwnd, ODA_FOCUS);
+}
+
+void SetCheck(HWND hwnd, UINT check) {
+    ButtonState& st = *GetState<ButtonState>(hwnd);
+    if (st.check == check) return;
+    st.check = check;
+    Redraw(hwnd, ODA_SELECT);
+}
+
+LRESULT ButtonStateBits(HWND hwnd) {
+    const ButtonState& st = *GetState<ButtonState>(hwnd);
+    return LRESULT(st.check) | (st.pressed ? 4 : 0) | (st.focused ? 8 : 0);
+}
+
+// The dialog manager moves the default look between push buttons; other kinds keep their kind.
+void SetButtonStyle(HWND hwnd, DWORD style, bool redraw) {
+    const DWORD kind = style & BS_TYPEMASK;
+    if (IsPush(kind) && !IsPush(Kind(hwnd))) return;
+    SetWindowStyle(hwnd, (GetWindowStyle(hwnd) & ~BS_TYPEMASK) | kind);
+    if (redraw) InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+void OnMouseMove(HWND hwnd, LPARAM lParam) {
+    ButtonState& st = *GetState<ButtonState>(hwnd);
+    if (st.tracking) SetPressed(hwnd, st, InsideClient(hwnd, lParam));
+}
+
 }  // namespace
 
 // [SECTION] Window procedure
 LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_CREATE:
-        GetState<ButtonState>(hwnd);
-        return 0;
+    case WM_CREATE: GetState<ButtonState>(hwnd); return 0;
     case WM_PAINT:
         PaintCycle(hwnd, [&](HDC hdc) { Draw(hwnd, hdc, ODA_DRAWENTIRE); });
         return 0;
-    case WM_SETFOCUS:
-        GetState<ButtonState>(hwnd)->focused = true;
-        Redraw(hwnd, ODA_FOCUS);
-        return 0;
-    case WM_KILLFOCUS: {
-        ButtonState& st = *GetState<ButtonState>(hwnd);
-        st.focused = false;
-        CancelPress(hwnd, st);
-        Redraw(hwnd, ODA_FOCUS);
-        return 0;
-    }
+    case WM_SETFOCUS: OnFocus(hwnd, true); return 0;
+    case WM_KILLFOCUS: OnFocus(hwnd, false); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         OnButtonDown(hwnd, *GetState<ButtonState>(hwnd), msg == WM_LBUTTONDBLCLK);
         return 0;
-    case WM_MOUSEMOVE: {
-        ButtonState& st = *GetState<ButtonState>(hwnd);
-        if (st.tracking) SetPressed(hwnd, st, InsideClient(hwnd, lParam));
-        return 0;
-    }
-    case WM_LBUTTONUP:
-        OnButtonUp(hwnd, *GetState<ButtonState>(hwnd), lParam);
-        return 0;
-    case WM_CANCELMODE:
-        CancelPress(hwnd, *GetState<ButtonState>(hwnd));
-        return 0;
+    case WM_MOUSEMOVE: OnMouseMove(hwnd, lParam); return 0;
+    case WM_LBUTTONUP: OnButtonUp(hwnd, *GetState<ButtonState>(hwnd), lParam); return 0;
+    case WM_CANCELMODE: CancelPress(hwnd, *GetState<ButtonState>(hwnd)); return 0;
     case WM_KEYDOWN:
-        if (int(wParam) == VK_SPACE && Kind(hwnd) != BS_GROUPBOX) {
-            ButtonState& st = *GetState<ButtonState>(hwnd);
-            if (!st.space_down) {
-                st.space_down = true;
-                SetPressed(hwnd, st, true);
-            }
-            return 0;
-        }
+        if (int(wParam) == VK_SPACE && OnSpaceDown(hwnd)) return 0;
         return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_KEYUP:
-        if (int(wParam) == VK_SPACE) {
-            ButtonState& st = *GetState<ButtonState>(hwnd);
-            if (st.space_down) {
-                st.space_down = false;
-                const bool clicked = st.pressed;
-                SetPressed(hwnd, st, false);
-                if (clicked) Click(hwnd);
-            }
-            return 0;
-        }
-        return DefWindowProc(hwnd, msg, wParam, lParam);
+        if (int(wParam) != VK_SPACE) return DefWindowProc(hwnd, msg, wParam, lParam);
+        OnSpaceUp(hwnd);
+        return 0;
     case WM_CHAR:
         return 0;  // a button takes no characters; the space bar works through key-down/up
-    case WM_GETDLGCODE:
-        return DialogCode(hwnd);
-    case BM_GETCHECK:
-        return LRESULT(GetState<ButtonState>(hwnd)->check);
-    case BM_SETCHECK: {
-        ButtonState& st = *GetState<ButtonState>(hwnd);
-        const UINT check = wParam ? 1 : 0;
-        if (st.check != check) {
-            st.check = check;
-            Redraw(hwnd, ODA_SELECT);
-        }
-        return 0;
-    }
-    case BM_GETSTATE: {
-        const ButtonState& st = *GetState<ButtonState>(hwnd);
-        return LRESULT(st.check) | (st.pressed ? 4 : 0) | (st.focused ? 8 : 0);
-    }
-    case BM_SETSTATE:
-        SetPressed(hwnd, *GetState<ButtonState>(hwnd), wParam != 0);
-        return 0;
-    case BM_SETSTYLE: {
-        // The dialog manager moves the default look between push buttons; other kinds keep
-        // their kind.
-        const DWORD kind = DWORD(wParam) & BS_TYPEMASK;
-        if (IsPush(kind) && !IsPush(Kind(hwnd))) return 0;
-        SetWindowStyle(hwnd, (GetWindowStyle(hwnd) & ~BS_TYPEMASK) | kind);
-        if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    }
+    case WM_GETDLGCODE: return DialogCode(hwnd);
+    case BM_GETCHECK: return LRESULT(GetState<ButtonState>(hwnd)->check);
+    case BM_SETCHECK: SetCheck(hwnd, wParam ? 1 : 0); return 0;
+    case BM_GETSTATE: return ButtonStateBits(hwnd);
+    case BM_SETSTATE: SetPressed(hwnd, *GetState<ButtonState>(hwnd), wParam != 0); return 0;
+    case BM_SETSTYLE: SetButtonStyle(hwnd, DWORD(wParam), lParam != 0); return 0;
     case WM_SETTEXT: {
         const LRESULT result = DefWindowProc(hwnd, msg, wParam, lParam);
         InvalidateRect(hwnd, nullptr, FALSE);

@@ -364,129 +364,129 @@ LRESULT OnComboMessage(HWND hwnd, ComboState& st, UINT msg, WPARAM wParam, LPARA
     }
 }
 
+// [SECTION] Message handlers
+
+ComboState& StateOf(HWND hwnd) { return *GetState<ComboState>(hwnd); }
+
+void OnDestroy(ComboState& st) {
+    if (st.popup != nullptr) DestroyWindow(st.popup);
+    st.popup = nullptr;
+}
+
+void OnPaint(HWND hwnd) {
+    if (!IsSimple(hwnd)) {
+        PaintCycle(hwnd, [&](HDC hdc) { Draw(hwnd, hdc); });
+        return;
+    }
+    // The children cover the window; only the gap between them is ours.
+    PaintCycle(hwnd, [&](HDC hdc) {
+        RECT r;
+        GetClientRect(hwnd, &r);
+        FillRect(hdc, &r, ControlColors(hwnd, hdc, CTLCOLOR_LISTBOX));
+    });
+}
+
+// Closes the drop-down once the focus has gone to neither the box nor its list.
+void OnCheckFocus(HWND hwnd, ComboState& st) {
+    const HWND focus = GetFocus();
+    if (st.dropped && focus != hwnd && (focus != st.popup || st.popup == nullptr))
+        CloseDropDown(hwnd, st, false);
+}
+
+void OnSetFocus(HWND hwnd, ComboState& st) {
+    if (st.edit != nullptr) {
+        SetFocus(st.edit);
+        SendMessage(st.edit, EM_SETSEL, 0, -1);
+        return;
+    }
+    st.focused = true;
+    InvalidateRect(hwnd, nullptr, FALSE);
+    Notify(hwnd, CBN_SETFOCUS);
+}
+
+void OnKillFocus(HWND hwnd, ComboState& st, HWND gaining) {
+    if (st.edit != nullptr) return;
+    if (gaining == st.popup && st.popup != nullptr) return;
+    if (st.dropped) PostMessage(hwnd, CBX_CHECKFOCUS, 0, 0);
+    st.focused = false;
+    InvalidateRect(hwnd, nullptr, FALSE);
+    Notify(hwnd, CBN_KILLFOCUS);
+}
+
+void OnClick(HWND hwnd, ComboState& st) {
+    if (st.edit != nullptr) return;
+    if (GetFocus() != hwnd) SetFocus(hwnd);
+    ToggleDropDown(hwnd, st);
+}
+
+void OnSetFont(HWND hwnd, ComboState& st, WPARAM wParam, LPARAM lParam) {
+    st.font = reinterpret_cast<HFONT>(wParam);
+    if (st.edit != nullptr) SendMessage(st.edit, WM_SETFONT, wParam, lParam);
+    SendMessage(st.list, WM_SETFONT, wParam, lParam);
+    if (IsSimple(hwnd)) LayoutChildren(hwnd, st);
+    else ShrinkToField(hwnd, st);
+    if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
+}
+
+// A box with an edit field takes any text; a drop-down list selects the item of that text.
+LRESULT OnSetText(HWND hwnd, ComboState& st, LPARAM lParam) {
+    const char* text = reinterpret_cast<const char*>(lParam);
+    if (st.edit != nullptr) {
+        SetEditTextQuietly(st.edit, text != nullptr ? text : "");
+        StoreText(hwnd, WindowText(st.edit));
+        return TRUE;
+    }
+    const LRESULT found = SendMessage(st.list, LB_FINDSTRINGEXACT, WPARAM(-1), lParam);
+    if (found == LB_ERR) return CB_ERR;
+    SendMessage(st.list, LB_SETCURSEL, WPARAM(found), 0);
+    ShowSelection(hwnd, st);
+    return TRUE;
+}
+
+void OnEnable(HWND hwnd, ComboState& st, bool enable) {
+    if (st.edit != nullptr) EnableWindow(st.edit, enable);
+    EnableWindow(st.list, enable);
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
 }  // namespace
 
 // [SECTION] Window procedure
 LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg >= CB_GETEDITSEL && msg <= CB_FINDSTRINGEXACT)
-        return OnComboMessage(hwnd, *GetState<ComboState>(hwnd), msg, wParam, lParam);
+        return OnComboMessage(hwnd, StateOf(hwnd), msg, wParam, lParam);
     switch (msg) {
     case WM_CREATE:
-        OnCreate(hwnd, *GetState<ComboState>(hwnd), reinterpret_cast<const CREATESTRUCT*>(lParam));
+        OnCreate(hwnd, StateOf(hwnd), reinterpret_cast<const CREATESTRUCT*>(lParam));
         return 0;
-    case WM_DESTROY: {
-        ComboState& st = *GetState<ComboState>(hwnd);
-        if (st.popup != nullptr) DestroyWindow(st.popup);
-        st.popup = nullptr;
+    case WM_DESTROY:
+        OnDestroy(StateOf(hwnd));
         return DefWindowProc(hwnd, msg, wParam, lParam);
-    }
-    case WM_PAINT:
-        if (IsSimple(hwnd)) {
-            // The children cover the window; only the gap between them is ours.
-            PaintCycle(hwnd, [&](HDC hdc) {
-                RECT r;
-                GetClientRect(hwnd, &r);
-                FillRect(hdc, &r, ControlColors(hwnd, hdc, CTLCOLOR_LISTBOX));
-            });
-        } else {
-            PaintCycle(hwnd, [&](HDC hdc) { Draw(hwnd, hdc); });
-        }
-        return 0;
-    case WM_COMMAND:
-        return OnChildCommand(hwnd, *GetState<ComboState>(hwnd), wParam, lParam);
+    case WM_PAINT: OnPaint(hwnd); return 0;
+    case WM_COMMAND: return OnChildCommand(hwnd, StateOf(hwnd), wParam, lParam);
     case WM_CTLCOLOR:
         // The edit's and the list's colours are the parent's business.
         if (HWND target = NotifyTarget(hwnd)) return SendMessage(target, msg, wParam, lParam);
         return 0;
-    case CBX_CHECKFOCUS: {
-        ComboState& st = *GetState<ComboState>(hwnd);
-        const HWND focus = GetFocus();
-        if (st.dropped && focus != hwnd && (focus != st.popup || st.popup == nullptr))
-            CloseDropDown(hwnd, st, false);
-        return 0;
-    }
-    case CBX_EDITKEY: {
-        ComboState& st = *GetState<ComboState>(hwnd);
-        SendMessage(st.list, WM_KEYDOWN, wParam, 0);
-        return 0;
-    }
-    case WM_SETFOCUS: {
-        ComboState& st = *GetState<ComboState>(hwnd);
-        if (st.edit != nullptr) {
-            SetFocus(st.edit);
-            SendMessage(st.edit, EM_SETSEL, 0, -1);
-            return 0;
-        }
-        st.focused = true;
-        InvalidateRect(hwnd, nullptr, FALSE);
-        Notify(hwnd, CBN_SETFOCUS);
-        return 0;
-    }
-    case WM_KILLFOCUS: {
-        ComboState& st = *GetState<ComboState>(hwnd);
-        if (st.edit != nullptr) return 0;
-        if (reinterpret_cast<HWND>(wParam) == st.popup && st.popup != nullptr) return 0;
-        if (st.dropped) PostMessage(hwnd, CBX_CHECKFOCUS, 0, 0);
-        st.focused = false;
-        InvalidateRect(hwnd, nullptr, FALSE);
-        Notify(hwnd, CBN_KILLFOCUS);
-        return 0;
-    }
+    case CBX_CHECKFOCUS: OnCheckFocus(hwnd, StateOf(hwnd)); return 0;
+    case CBX_EDITKEY: SendMessage(StateOf(hwnd).list, WM_KEYDOWN, wParam, 0); return 0;
+    case WM_SETFOCUS: OnSetFocus(hwnd, StateOf(hwnd)); return 0;
+    case WM_KILLFOCUS: OnKillFocus(hwnd, StateOf(hwnd), reinterpret_cast<HWND>(wParam)); return 0;
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        ComboState& st = *GetState<ComboState>(hwnd);
-        if (st.edit != nullptr) return 0;
-        if (GetFocus() != hwnd) SetFocus(hwnd);
-        ToggleDropDown(hwnd, st);
-        return 0;
-    }
+    case WM_LBUTTONDBLCLK: OnClick(hwnd, StateOf(hwnd)); return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         if (msg == WM_SYSKEYDOWN && int(wParam) != VK_DOWN && int(wParam) != VK_UP)
             return DefWindowProc(hwnd, msg, wParam, lParam);
-        OnKeyDown(hwnd, *GetState<ComboState>(hwnd), int(wParam), msg == WM_SYSKEYDOWN);
+        OnKeyDown(hwnd, StateOf(hwnd), int(wParam), msg == WM_SYSKEYDOWN);
         return 0;
-    case WM_CHAR:
-        OnChar(hwnd, *GetState<ComboState>(hwnd), char(wParam));
-        return 0;
-    case WM_GETDLGCODE: {
-        const ComboState& st = *GetState<ComboState>(hwnd);
-        return DLGC_WANTARROWS | DLGC_WANTCHARS | (st.dropped ? DLGC_WANTALLKEYS : 0);
-    }
-    case WM_SETFONT: {
-        ComboState& st = *GetState<ComboState>(hwnd);
-        st.font = reinterpret_cast<HFONT>(wParam);
-        if (st.edit != nullptr) SendMessage(st.edit, WM_SETFONT, wParam, lParam);
-        SendMessage(st.list, WM_SETFONT, wParam, lParam);
-        if (IsSimple(hwnd)) LayoutChildren(hwnd, st);
-        else ShrinkToField(hwnd, st);
-        if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    }
-    case WM_SETTEXT: {
-        ComboState& st = *GetState<ComboState>(hwnd);
-        const char* text = reinterpret_cast<const char*>(lParam);
-        if (st.edit != nullptr) {
-            SetEditTextQuietly(st.edit, text != nullptr ? text : "");
-            StoreText(hwnd, WindowText(st.edit));
-            return TRUE;
-        }
-        const LRESULT found = SendMessage(st.list, LB_FINDSTRINGEXACT, WPARAM(-1), lParam);
-        if (found == LB_ERR) return CB_ERR;
-        SendMessage(st.list, LB_SETCURSEL, WPARAM(found), 0);
-        ShowSelection(hwnd, st);
-        return TRUE;
-    }
-    case WM_ENABLE: {
-        ComboState& st = *GetState<ComboState>(hwnd);
-        if (st.edit != nullptr) EnableWindow(st.edit, wParam != 0);
-        EnableWindow(st.list, wParam != 0);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    }
-    case WM_SIZE:
-        LayoutChildren(hwnd, *GetState<ComboState>(hwnd));
-        return 0;
+    case WM_CHAR: OnChar(hwnd, StateOf(hwnd), char(wParam)); return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS | (StateOf(hwnd).dropped ? DLGC_WANTALLKEYS : 0);
+    case WM_SETFONT: OnSetFont(hwnd, StateOf(hwnd), wParam, lParam); return 0;
+    case WM_SETTEXT: return OnSetText(hwnd, StateOf(hwnd), lParam);
+    case WM_ENABLE: OnEnable(hwnd, StateOf(hwnd), wParam != 0); return 0;
+    case WM_SIZE: LayoutChildren(hwnd, StateOf(hwnd)); return 0;
     default: {
         LRESULT result;
         if (CommonMessage<ComboState>(hwnd, msg, wParam, lParam, &result)) return result;

@@ -461,103 +461,90 @@ LRESULT CopyText(const EditState& st, WPARAM size, LPARAM buffer) {
     return LRESULT(n);
 }
 
+EditState& StateOf(HWND hwnd) { return *GetState<EditState>(hwnd); }
+
+void OnCreate(HWND hwnd, EditState& st, const CREATESTRUCT* cs) {
+    st.text = (cs != nullptr && cs->lpszName != nullptr) ? cs->lpszName : WindowText(hwnd);
+}
+
+void OnPaint(HWND hwnd, const EditState& st) {
+    if (st.focused) HideCaret(hwnd);
+    PaintCycle(hwnd, [&](HDC hdc) { Draw(hwnd, hdc); });
+    if (st.focused) ShowCaret(hwnd);
+}
+
+LRESULT GetSel(const EditState& st, WPARAM start_out, LPARAM end_out) {
+    if (start_out) *reinterpret_cast<DWORD*>(start_out) = DWORD(SelStart(st));
+    if (end_out) *reinterpret_cast<DWORD*>(end_out) = DWORD(SelEnd(st));
+    return LRESULT(MAKELPARAM(WORD(SelStart(st)), WORD(SelEnd(st))));
+}
+
+// A start of -1 leaves no selection and the caret where it is; an end past the text (or -1)
+// selects to the end.
+void SetSel(HWND hwnd, EditState& st, int start, int end) {
+    const int n = int(st.text.size());
+    if (start < 0) {
+        SetSelection(st, st.caret, st.caret);
+    } else {
+        if (end < 0 || end > n) end = n;
+        SetSelection(st, start, end);
+    }
+    Refresh(hwnd, st);
+}
+
+void OnSetFont(HWND hwnd, EditState& st, HFONT font, bool redraw) {
+    st.font = font;
+    if (st.focused) {  // the caret follows the font's height
+        DestroyCaret();
+        WithMeasuringDC(hwnd, st, [&](HDC, const Layout& layout) {
+            CreateCaret(hwnd, nullptr, 1, layout.line_height);
+        });
+        PlaceCaret(hwnd, st);
+        ShowCaret(hwnd);
+    }
+    if (redraw) Refresh(hwnd, st);
+}
+
 }  // namespace
 
 // [SECTION] Window procedure
 LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_CREATE: {
-        EditState& st = *GetState<EditState>(hwnd);
-        const auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-        st.text = (cs != nullptr && cs->lpszName != nullptr) ? cs->lpszName : WindowText(hwnd);
+    case WM_CREATE:
+        OnCreate(hwnd, StateOf(hwnd), reinterpret_cast<const CREATESTRUCT*>(lParam));
         return 0;
-    }
-    case WM_PAINT: {
-        EditState& st = *GetState<EditState>(hwnd);
-        if (st.focused) HideCaret(hwnd);
-        PaintCycle(hwnd, [&](HDC hdc) { Draw(hwnd, hdc); });
-        if (st.focused) ShowCaret(hwnd);
-        return 0;
-    }
-    case WM_SETFOCUS:
-        OnSetFocus(hwnd, *GetState<EditState>(hwnd));
-        return 0;
-    case WM_KILLFOCUS:
-        OnKillFocus(hwnd, *GetState<EditState>(hwnd));
-        return 0;
+    case WM_PAINT: OnPaint(hwnd, StateOf(hwnd)); return 0;
+    case WM_SETFOCUS: OnSetFocus(hwnd, StateOf(hwnd)); return 0;
+    case WM_KILLFOCUS: OnKillFocus(hwnd, StateOf(hwnd)); return 0;
     case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_MOUSEMOVE: case WM_LBUTTONUP:
-        OnMouse(hwnd, *GetState<EditState>(hwnd), msg, lParam);
+        OnMouse(hwnd, StateOf(hwnd), msg, lParam);
         return 0;
-    case WM_KEYDOWN:
-        OnKeyDown(hwnd, *GetState<EditState>(hwnd), int(wParam));
-        return 0;
-    case WM_CHAR:
-        OnChar(hwnd, *GetState<EditState>(hwnd), char(wParam));
-        return 0;
-    case WM_GETDLGCODE:
-        return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+    case WM_KEYDOWN: OnKeyDown(hwnd, StateOf(hwnd), int(wParam)); return 0;
+    case WM_CHAR: OnChar(hwnd, StateOf(hwnd), char(wParam)); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     case WM_SETTEXT:
-        SetWholeText(hwnd, *GetState<EditState>(hwnd), reinterpret_cast<const char*>(lParam));
+        SetWholeText(hwnd, StateOf(hwnd), reinterpret_cast<const char*>(lParam));
         return TRUE;
-    case WM_GETTEXT:
-        return CopyText(*GetState<EditState>(hwnd), wParam, lParam);
-    case WM_GETTEXTLENGTH:
-        return LRESULT(GetState<EditState>(hwnd)->text.size());
-    case EM_GETSEL: {
-        const EditState& st = *GetState<EditState>(hwnd);
-        if (wParam) *reinterpret_cast<DWORD*>(wParam) = DWORD(SelStart(st));
-        if (lParam) *reinterpret_cast<DWORD*>(lParam) = DWORD(SelEnd(st));
-        return LRESULT(MAKELPARAM(WORD(SelStart(st)), WORD(SelEnd(st))));
-    }
-    case EM_SETSEL: {
-        EditState& st = *GetState<EditState>(hwnd);
-        const int n = int(st.text.size());
-        int start = int(intptr_t(wParam)), end = int(lParam);
-        if (start < 0) {  // start -1: no selection, caret kept
-            SetSelection(st, st.caret, st.caret);
-        } else {
-            if (end < 0 || end > n) end = n;
-            SetSelection(st, start, end);
-        }
-        Refresh(hwnd, st);
-        return 0;
-    }
-    case WM_COPY:
-        CopySelection(*GetState<EditState>(hwnd));
-        return 0;
-    case WM_CUT:
-        CutSelection(hwnd, *GetState<EditState>(hwnd));
-        return 0;
-    case WM_PASTE:
-        Paste(hwnd, *GetState<EditState>(hwnd));
-        return 0;
+    case WM_GETTEXT: return CopyText(StateOf(hwnd), wParam, lParam);
+    case WM_GETTEXTLENGTH: return LRESULT(StateOf(hwnd).text.size());
+    case EM_GETSEL: return GetSel(StateOf(hwnd), wParam, lParam);
+    case EM_SETSEL: SetSel(hwnd, StateOf(hwnd), int(intptr_t(wParam)), int(lParam)); return 0;
+    case WM_COPY: CopySelection(StateOf(hwnd)); return 0;
+    case WM_CUT: CutSelection(hwnd, StateOf(hwnd)); return 0;
+    case WM_PASTE: Paste(hwnd, StateOf(hwnd)); return 0;
     case EM_REPLACESEL: {
         const char* text = reinterpret_cast<const char*>(lParam);
-        ReplaceSelection(hwnd, *GetState<EditState>(hwnd), text != nullptr ? text : "");
+        ReplaceSelection(hwnd, StateOf(hwnd), text != nullptr ? text : "");
         return 0;
     }
-    case EM_LIMITTEXT: {
-        EditState& st = *GetState<EditState>(hwnd);
-        st.limit = wParam == 0 ? kDefaultEditLimit : int(std::min<WPARAM>(wParam, kDefaultEditLimit));
+    case EM_LIMITTEXT:
+        StateOf(hwnd).limit =
+            wParam == 0 ? kDefaultEditLimit : int(std::min<WPARAM>(wParam, kDefaultEditLimit));
         return 0;
-    }
-    case WM_SETFONT: {
-        EditState& st = *GetState<EditState>(hwnd);
-        st.font = reinterpret_cast<HFONT>(wParam);
-        if (st.focused) {  // the caret follows the font's height
-            DestroyCaret();
-            WithMeasuringDC(hwnd, st, [&](HDC, const Layout& layout) {
-                CreateCaret(hwnd, nullptr, 1, layout.line_height);
-            });
-            PlaceCaret(hwnd, st);
-            ShowCaret(hwnd);
-        }
-        if (lParam) Refresh(hwnd, st);
+    case WM_SETFONT:
+        OnSetFont(hwnd, StateOf(hwnd), reinterpret_cast<HFONT>(wParam), lParam != 0);
         return 0;
-    }
-    case WM_SIZE:
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
+    case WM_SIZE: InvalidateRect(hwnd, nullptr, FALSE); return 0;
     default: {
         LRESULT result;
         if (CommonMessage<EditState>(hwnd, msg, wParam, lParam, &result)) return result;

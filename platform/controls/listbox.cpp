@@ -440,72 +440,64 @@ LRESULT OnListMessage(HWND hwnd, ListState& st, UINT msg, WPARAM wParam, LPARAM 
     }
 }
 
+ListState& StateOf(HWND hwnd) { return *GetState<ListState>(hwnd); }
+
+void OnFocus(HWND hwnd, ListState& st, bool focused) {
+    st.focused = focused;
+    Refresh(hwnd, st);
+    NotifyList(hwnd, st, focused ? LBN_SETFOCUS : LBN_KILLFOCUS);
+}
+
+// The scroll arrow held down steps again each time the repeat timer fires.
+void OnRepeatTimer(HWND hwnd, ListState& st) {
+    if (!st.repeating) return;
+    DoScrollStep(hwnd, st, st.repeating);
+    SetTimer(hwnd, kRepeatTimer, kRepeatMs, nullptr);
+}
+
+// The layout changed (a new size, drawing turned back on): the selection is kept in view.
+void Relayout(HWND hwnd, ListState& st) {
+    EnsureVisible(hwnd, st, -1);
+    InvalidateRect(hwnd, nullptr, FALSE);
+}
+
 }  // namespace
 
 // [SECTION] Window procedure
 LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if ((msg >= LB_ADDSTRING && msg <= LB_FINDSTRINGEXACT) || msg == LBX_SETNOTIFYWINDOW)
-        return OnListMessage(hwnd, *GetState<ListState>(hwnd), msg, wParam, lParam);
+        return OnListMessage(hwnd, StateOf(hwnd), msg, wParam, lParam);
     switch (msg) {
-    case WM_CREATE:
-        GetState<ListState>(hwnd);
-        return 0;
+    case WM_CREATE: GetState<ListState>(hwnd); return 0;
     case WM_PAINT:
         PaintCycle(hwnd, [&](HDC hdc) { Draw(hwnd, hdc); });
         return 0;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-        ListState& st = *GetState<ListState>(hwnd);
-        st.focused = msg == WM_SETFOCUS;
-        Refresh(hwnd, st);
-        NotifyList(hwnd, st, msg == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS);
-        return 0;
-    }
+    case WM_KILLFOCUS: OnFocus(hwnd, StateOf(hwnd), msg == WM_SETFOCUS); return 0;
     case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_MOUSEMOVE: case WM_LBUTTONUP:
-        OnMouse(hwnd, *GetState<ListState>(hwnd), msg, lParam);
+        OnMouse(hwnd, StateOf(hwnd), msg, lParam);
         return 0;
-    case WM_MOUSEWHEEL:
-        OnWheel(hwnd, *GetState<ListState>(hwnd), int16_t(HIWORD(wParam)));
+    case WM_MOUSEWHEEL: OnWheel(hwnd, StateOf(hwnd), int16_t(HIWORD(wParam))); return 0;
+    case WM_CANCELMODE: EndMouseTracking(hwnd, StateOf(hwnd)); return 0;
+    case WM_TIMER:
+        if (wParam == kRepeatTimer) OnRepeatTimer(hwnd, StateOf(hwnd));
         return 0;
-    case WM_CANCELMODE:
-        EndMouseTracking(hwnd, *GetState<ListState>(hwnd));
-        return 0;
-    case WM_TIMER: {
-        ListState& st = *GetState<ListState>(hwnd);
-        if (wParam != kRepeatTimer || !st.repeating) return 0;
-        DoScrollStep(hwnd, st, st.repeating);
-        SetTimer(hwnd, kRepeatTimer, kRepeatMs, nullptr);
-        return 0;
-    }
-    case WM_KEYDOWN:
-        OnKeyDown(hwnd, *GetState<ListState>(hwnd), int(wParam));
-        return 0;
-    case WM_CHAR:
-        OnChar(hwnd, *GetState<ListState>(hwnd), char(wParam));
-        return 0;
-    case WM_GETDLGCODE:
-        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_KEYDOWN: OnKeyDown(hwnd, StateOf(hwnd), int(wParam)); return 0;
+    case WM_CHAR: OnChar(hwnd, StateOf(hwnd), char(wParam)); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFONT: {
-        GetState<ListState>(hwnd)->item_height = 0;
+        StateOf(hwnd).item_height = 0;
         LRESULT result;
         CommonMessage<ListState>(hwnd, msg, wParam, lParam, &result);
         return result;
     }
     case WM_SETREDRAW: {
-        ListState& st = *GetState<ListState>(hwnd);
+        ListState& st = StateOf(hwnd);
         st.redraw = wParam != 0;
-        if (st.redraw) {
-            EnsureVisible(hwnd, st, -1);
-            InvalidateRect(hwnd, nullptr, FALSE);
-        }
+        if (st.redraw) Relayout(hwnd, st);
         return 0;
     }
-    case WM_SIZE: {
-        ListState& st = *GetState<ListState>(hwnd);
-        EnsureVisible(hwnd, st, -1);
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
-    }
+    case WM_SIZE: Relayout(hwnd, StateOf(hwnd)); return 0;
     default: {
         LRESULT result;
         if (CommonMessage<ListState>(hwnd, msg, wParam, lParam, &result)) return result;

@@ -39,6 +39,43 @@ static LRESULT system_command(HWND hwnd, WPARAM command, LPARAM lParam) {
     }
 }
 
+static LRESULT copy_text(const HWND__* w, int size, char* buffer) {
+    if (!buffer || size <= 0) return 0;
+    int n = std::min<int>(int(w->text.size()), size - 1);
+    std::memcpy(buffer, w->text.data(), size_t(n));
+    buffer[n] = '\0';
+    return n;
+}
+
+// Keys that work the window's frame: Alt+F4 closes it, F10, a tap of Alt or Alt with a letter
+// opens its menu.
+static void frame_key(HWND hwnd, UINT msg, WPARAM key, LPARAM lParam) {
+    HWND top = top_level_of(hwnd);
+    if (msg == WM_SYSKEYDOWN && key == WPARAM(VK_F4) && (lParam & kAltDownFlag))
+        send(top, WM_SYSCOMMAND, SC_CLOSE, 0);
+    else if (msg == WM_SYSKEYDOWN && key == WPARAM(VK_F10))
+        send(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
+    else if (msg == WM_SYSKEYUP && key == WPARAM(VK_MENU) && (lParam & kAltTapFlag))
+        send(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
+    else if (msg == WM_SYSCHAR && (lParam & kAltDownFlag))
+        send(top, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(key));
+}
+
+// The parent may set the cursor for its children; otherwise the class cursor.
+static LRESULT set_class_cursor(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+    HWND__* w = find(hwnd);
+    if (w->parent && send(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+    if (!find(hwnd) || !w->cls || !w->cls->wc.hCursor) return FALSE;
+    SetCursor(w->cls->wc.hCursor);
+    return TRUE;
+}
+
+static void validate(HWND hwnd) {
+    PAINTSTRUCT ps;
+    BeginPaint(hwnd, &ps);
+    EndPaint(hwnd, &ps);
+}
+
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     HWND__* w = find(hwnd);
     if (!w) return 0;
@@ -47,22 +84,9 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
             if (!w->parent && w->native) state().backend->set_title(w->native, w->text);
             return TRUE;
-        case WM_GETTEXT: {
-            auto* buffer = reinterpret_cast<char*>(lParam);
-            int size = int(wParam);
-            if (!buffer || size <= 0) return 0;
-            int n = std::min<int>(int(w->text.size()), size - 1);
-            std::memcpy(buffer, w->text.data(), size_t(n));
-            buffer[n] = '\0';
-            return n;
-        }
+        case WM_GETTEXT: return copy_text(w, int(wParam), reinterpret_cast<char*>(lParam));
         case WM_GETTEXTLENGTH: return LRESULT(w->text.size());
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            BeginPaint(hwnd, &ps);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
+        case WM_PAINT: validate(hwnd); return 0;
         case WM_ERASEBKGND: return erase_background(hwnd, reinterpret_cast<HDC>(wParam));
         case WM_CTLCOLOR:
             return default_control_color(reinterpret_cast<HDC>(wParam),
@@ -72,33 +96,18 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return w->parent ? send(top_level_of(hwnd), msg, wParam, lParam)
                              : system_command(hwnd, wParam, lParam);
         case WM_SYSKEYDOWN:
-            if (wParam == WPARAM(VK_F4) && (lParam & kAltDownFlag))
-                send(top_level_of(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
-            else if (wParam == WPARAM(VK_F10))
-                send(top_level_of(hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
-            return 0;
         case WM_SYSKEYUP:
-            if (wParam == WPARAM(VK_MENU) && (lParam & kAltTapFlag))
-                send(top_level_of(hwnd), WM_SYSCOMMAND, SC_KEYMENU, 0);
-            return 0;
-        case WM_SYSCHAR:
-            if (lParam & kAltDownFlag) send(top_level_of(hwnd), WM_SYSCOMMAND, SC_KEYMENU, LPARAM(wParam));
-            return 0;
+        case WM_SYSCHAR: frame_key(hwnd, msg, wParam, lParam); return 0;
         case WM_ACTIVATE:
-            if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam) && !is_descendant(hwnd, state().focus))
+            if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam) &&
+                !is_descendant(hwnd, state().focus))
                 SetFocus(hwnd);
             return 0;
-        case WM_SETCURSOR: {
-            if (w->parent && send(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
-            if (!find(hwnd) || !w->cls || !w->cls->wc.hCursor) return FALSE;
-            SetCursor(w->cls->wc.hCursor);
-            return TRUE;
-        }
+        case WM_SETCURSOR: return set_class_cursor(hwnd, wParam, lParam);
         case WM_NCLBUTTONDOWN_BAR:
             menu_start_from_mouse(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             return 0;
-        case WM_MOUSEWHEEL:
-            return w->parent ? send(w->parent, msg, wParam, lParam) : 0;
+        case WM_MOUSEWHEEL: return w->parent ? send(w->parent, msg, wParam, lParam) : 0;
         case WM_CANCELMODE:
             if (state().capture == hwnd) ReleaseCapture();
             return 0;

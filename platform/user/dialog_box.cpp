@@ -20,10 +20,7 @@ std::shared_ptr<DialogState> dialog_state(HWND hwnd) {
 }
 
 // Brushes handed over by DialogBrushResult; the dialog's BOOL result carries index + 1.
-static std::vector<HBRUSH>& brush_results() {
-    static std::vector<HBRUSH> brushes;
-    return brushes;
-}
+static std::vector<HBRUSH>& brush_results() { return state().dialog_brushes; }
 
 static LRESULT brush_from_result(BOOL result) {
     auto& brushes = brush_results();

@@ -7,8 +7,6 @@
 namespace win {
 namespace user {
 
-static bool in_activation = false;
-
 static bool can_be_active(HWND hwnd) {
     HWND__* w = find(hwnd);
     return takes_activation(w) && !w->destroying && (w->style & WS_VISIBLE) &&
@@ -23,8 +21,8 @@ void activate(HWND top, WPARAM how) {
     if (top && !takes_activation(find(top))) return;
     HWND old = s.active;
     // While the old window hears WA_INACTIVE, its SetFocus calls must not activate it again.
-    bool outer = !in_activation;
-    in_activation = true;
+    bool outer = !s.in_activation;
+    s.in_activation = true;
     if (old && find(old)) {
         if (s.capture && is_descendant(old, s.capture)) {  // a press in progress is called off
             HWND captured = s.capture;
@@ -39,7 +37,7 @@ void activate(HWND top, WPARAM how) {
             send(lost, WM_KILLFOCUS, 0, 0);
         }
     }
-    if (outer) in_activation = false;
+    if (outer) s.in_activation = false;
     s.active = find(top) ? top : nullptr;
     if (s.active)
         send(top, WM_ACTIVATE, MAKEWPARAM(WORD(how), WORD(IsIconic(top))),
@@ -86,7 +84,7 @@ HWND SetFocus(HWND hwnd) {
         HWND top = top_level_of(hwnd);
         HWND__* t = find(top);
         if (t->popup_menu) return original;
-        if (top != s.active && !in_activation && takes_activation(t)) {
+        if (top != s.active && !s.in_activation && takes_activation(t)) {
             if (t->style & WS_DISABLED) return original;  // a modal window is in front of it
             activate(top, WA_ACTIVE);
         }

@@ -11,14 +11,10 @@
 namespace win {
 namespace user {
 
-static std::unordered_map<uintptr_t, std::unique_ptr<Menu>>& menus() {
-    static std::unordered_map<uintptr_t, std::unique_ptr<Menu>> all;
-    return all;
-}
+static std::unordered_map<uintptr_t, std::unique_ptr<Menu>>& menus() { return state().menus; }
 
 static HMENU new_menu() {
-    static uintptr_t next = 0x10;
-    HMENU handle = reinterpret_cast<HMENU>(next++);
+    HMENU handle = reinterpret_cast<HMENU>(state().serials.menu++);
     menus().emplace(reinterpret_cast<uintptr_t>(handle), std::make_unique<Menu>());
     return handle;
 }

@@ -14,18 +14,10 @@ namespace {
 
 constexpr const char* kPopupClass = "#32768";
 
-struct Tracking {
-    HWND owner = nullptr;
-    HMENU bar = nullptr;
-    int bar_index = -1;
-    HWND popup = nullptr;
-    HMENU popup_menu = nullptr;
-    int item = -1;
-    bool opened_by_hover = false;  // the pointer moved onto its title: a click there keeps it
-};
-Tracking t;
+MenuTracking& tracking() { return state().menu_tracking; }
 
 LRESULT popup_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    MenuTracking& t = tracking();
     if (msg == WM_PAINT) {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd, &ps);
@@ -38,6 +30,7 @@ LRESULT popup_proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 int bar_count() {
+    MenuTracking& t = tracking();
     Menu* m = find_menu(t.bar);
     return m ? int(m->items.size()) : 0;
 }
@@ -55,6 +48,7 @@ int bar_index_at(HWND top, POINT screen) {
 
 // -2: outside the pop-up; -1: on it but on no item.
 int popup_index_at(POINT screen) {
+    MenuTracking& t = tracking();
     RECT r;
     if (!t.popup || !GetWindowRect(t.popup, &r) || !contains(r, screen)) return -2;
     POINT p{screen.x - r.left, screen.y - r.top};
@@ -65,17 +59,20 @@ int popup_index_at(POINT screen) {
 }
 
 const MenuItem* popup_item(int index) {
+    MenuTracking& t = tracking();
     Menu* m = find_menu(t.popup_menu);
     return (m && index >= 0 && size_t(index) < m->items.size()) ? &m->items[size_t(index)] : nullptr;
 }
 
 void repaint_popup() {
+    MenuTracking& t = tracking();
     if (!t.popup) return;
     InvalidateRect(t.popup, nullptr, FALSE);
     UpdateWindow(t.popup);
 }
 
 void select_item(int index) {
+    MenuTracking& t = tracking();
     if (index == t.item) return;
     t.item = index;
     repaint_popup();
@@ -83,6 +80,7 @@ void select_item(int index) {
 
 // The next item that is not a separator, stepping from the current one (wrapping).
 void step_item(int direction) {
+    MenuTracking& t = tracking();
     Menu* m = find_menu(t.popup_menu);
     if (!m || m->items.empty()) return;
     int n = int(m->items.size());
@@ -97,6 +95,7 @@ void step_item(int direction) {
 }
 
 void close_popup() {
+    MenuTracking& t = tracking();
     HWND popup = t.popup;
     t.popup = nullptr;
     t.popup_menu = nullptr;
@@ -105,6 +104,7 @@ void close_popup() {
 }
 
 void open_popup(bool select_first) {
+    MenuTracking& t = tracking();
     close_popup();
     Menu* bar = find_menu(t.bar);
     if (!bar || t.bar_index < 0 || t.bar_index >= int(bar->items.size())) return;
@@ -132,6 +132,7 @@ void open_popup(bool select_first) {
 }
 
 void select_bar(int index, bool open, bool select_first) {
+    MenuTracking& t = tracking();
     close_popup();
     t.opened_by_hover = false;
     t.bar_index = index;
@@ -140,6 +141,7 @@ void select_bar(int index, bool open, bool select_first) {
 }
 
 void start(HWND top, int index, bool open, bool select_first) {
+    MenuTracking& t = tracking();
     if (!t.owner) {
         t.owner = top;
         t.bar = find(top)->menu;
@@ -151,13 +153,14 @@ void start(HWND top, int index, bool open, bool select_first) {
 }
 
 void end_tracking() {
-    HWND owner = t.owner;
+    HWND owner = tracking().owner;
     close_popup();
-    t = Tracking{};
+    tracking() = MenuTracking{};
     if (owner) draw_menu_bar(owner);
 }
 
 void choose(int index) {
+    MenuTracking& t = tracking();
     const MenuItem* item = popup_item(index);
     if (!item || !item_is_selectable(*item)) return;
     UINT id = item->id;
@@ -167,6 +170,7 @@ void choose(int index) {
 }
 
 int bar_index_by_mnemonic(int letter) {
+    MenuTracking& t = tracking();
     Menu* m = find_menu(t.bar);
     for (size_t i = 0; m && i < m->items.size(); ++i)
         if (mnemonic_of(m->items[i].text) == letter) return int(i);
@@ -174,6 +178,7 @@ int bar_index_by_mnemonic(int letter) {
 }
 
 void press_letter(int letter) {
+    MenuTracking& t = tracking();
     if (t.popup) {
         Menu* m = find_menu(t.popup_menu);
         for (size_t i = 0; m && i < m->items.size(); ++i) {
@@ -190,6 +195,7 @@ void press_letter(int letter) {
 }
 
 void press_key(int key, int ch) {
+    MenuTracking& t = tracking();
     int n = bar_count();
     switch (key) {
         case VK_MENU: return;  // its release ends the menu
@@ -222,6 +228,7 @@ void press_key(int key, int ch) {
 }
 
 void mouse_down(POINT screen) {
+    MenuTracking& t = tracking();
     int item = popup_index_at(screen);
     if (item >= -1) {
         select_item(item);
@@ -241,6 +248,7 @@ void mouse_down(POINT screen) {
 }
 
 void mouse_move(POINT screen) {
+    MenuTracking& t = tracking();
     int item = popup_index_at(screen);
     if (item >= -1) {
         const MenuItem* it = popup_item(item);
@@ -264,15 +272,17 @@ void register_menu_popup_class() {
     RegisterClass(&wc);
 }
 
-bool menu_is_tracking() { return t.owner != nullptr; }
+bool menu_is_tracking() { return tracking().owner != nullptr; }
 
 void draw_menu_bar(HWND top) {
+    MenuTracking& t = tracking();
     HWND__* w = find(top);
     if (!w || w->parent || !w->menu) return;
     draw_menu_bar_items(top, w->menu, t.owner == top ? t.bar_index : -1);
 }
 
 void menu_start_from_keyboard(HWND top, int ch) {
+    MenuTracking& t = tracking();
     HWND__* w = find(top);
     Menu* bar = w ? find_menu(w->menu) : nullptr;
     if (!bar || bar->items.empty() || menu_is_tracking()) {
@@ -331,6 +341,7 @@ bool menu_take_input(const QueuedMessage& qm) {
 }
 
 void on_window_destroyed_menu(HWND hwnd) {
+    MenuTracking& t = tracking();
     if (t.owner == hwnd) end_tracking();
     HWND__* w = find(hwnd);
     if (w && !w->parent && w->menu) {

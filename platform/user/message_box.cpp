@@ -146,6 +146,61 @@ void add_child(HWND box, const char* cls, const char* text, DWORD style, RECT r,
     if (c) send(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
 }
 
+// Where a box's parts go: its size, the block of text lines and the row of buttons.
+struct BoxLayout {
+    int width = 0, height = 0;
+    Measured text;
+    POINT text_origin, buttons_origin;
+};
+
+BoxLayout lay_out(const BoxData& data, std::vector<std::string>* lines, HFONT font) {
+    BoxLayout l;
+    l.text = measure(lines, font);
+    const int text_left = kMargin + (data.icon ? kIconSide + kIconGap : 0);
+    const int text_height = int(lines->size()) * l.text.line_height;
+    const int content_height = std::max(data.icon ? kIconSide : 0, text_height);
+    const int n = int(data.buttons.size());
+    const int buttons_width = n * kButtonWidth + (n - 1) * kButtonGap;
+    l.width = std::max({text_left + l.text.text_width + kMargin, buttons_width + 2 * kMargin,
+                        kMinWidth});
+    l.height = kMargin + content_height + kTextToButtons + kButtonHeight + kMargin;
+    l.text_origin = POINT{text_left, kMargin + (content_height - text_height) / 2};
+    l.buttons_origin = POINT{(l.width - buttons_width) / 2, l.height - kMargin - kButtonHeight};
+    return l;
+}
+
+void add_text(HWND box, const std::vector<std::string>& lines, const BoxLayout& l, HFONT font) {
+    const int left = l.text_origin.x;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        int top = l.text_origin.y + int(i) * l.text.line_height;
+        add_child(box, "static", lines[i].c_str(), SS_LEFT | SS_NOPREFIX,
+                  RECT{left, top, left + l.text.text_width, top + l.text.line_height}, -1, font);
+    }
+}
+
+void add_buttons(HWND box, const BoxData& data, const BoxLayout& l, HFONT font) {
+    const int top = l.buttons_origin.y;
+    for (size_t i = 0; i < data.buttons.size(); ++i) {
+        const Button& b = data.buttons[i];
+        DWORD style = WS_TABSTOP | (i == 0 ? WS_GROUP : 0) |
+                      (b.id == data.default_id ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        int left = l.buttons_origin.x + int(i) * (kButtonWidth + kButtonGap);
+        add_child(box, "button", b.label, style,
+                  RECT{left, top, left + kButtonWidth, top + kButtonHeight}, b.id, font);
+    }
+}
+
+// Without a script: Escape, and where Escape does nothing (Yes/No), the safe answer.
+void give_up(HWND box, const BoxData& data) {
+    send(box, WM_COMMAND, MAKEWPARAM(WORD(IDCANCEL), BN_CLICKED), 0);
+    std::shared_ptr<DialogState> s = dialog_state(box);
+    if (s && !s->ended) {
+        bool has_no = std::any_of(data.buttons.begin(), data.buttons.end(),
+                                  [](const Button& b) { return b.id == IDNO; });
+        EndDialog(box, has_no ? IDNO : data.buttons.back().id);
+    }
+}
+
 void log_message_box(const char* text, const char* caption) {
     std::string& log = state().message_box_log;
     if (!log.empty()) log += '\n';
@@ -164,9 +219,10 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     BoxData data;
     data.buttons = buttons_of(type);
     size_t default_index = std::min<size_t>((type & kDefaultMask) >> 8, data.buttons.size() - 1);
+    data.default_id = data.buttons[default_index].id;
     if (!state().started) {  // no display: the text goes to the terminal, the default is taken
         std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
-        return data.buttons[default_index].id;
+        return data.default_id;
     }
     data.icon = icon_of(type);
     data.ok_only = (type & kButtonsMask) == MB_OK;
@@ -176,53 +232,23 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
 
     HFONT font = GetStockObject(DEFAULT_GUI_FONT);
     std::vector<std::string> lines = lines_of(text);
-    Measured m = measure(&lines, font);
-    int text_left = kMargin + (data.icon ? kIconSide + kIconGap : 0);
-    int text_height = int(lines.size()) * m.line_height;
-    int content_height = std::max(data.icon ? kIconSide : 0, text_height);
-    int n = int(data.buttons.size());
-    int buttons_width = n * kButtonWidth + (n - 1) * kButtonGap;
-    int width = std::max({text_left + m.text_width + kMargin, buttons_width + 2 * kMargin, kMinWidth});
-    int height = kMargin + content_height + kTextToButtons + kButtonHeight + kMargin;
-    int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2);
-    int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2);
+    const BoxLayout l = lay_out(data, &lines, font);
+    int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - l.width) / 2);
+    int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - l.height) / 2);
 
     auto st = std::make_shared<DialogState>();
     st->proc = message_box_proc;
     st->task_modal = (type & (MB_SYSTEMMODAL | MB_TASKMODAL)) != 0;
     HWND box = create_dialog_frame(caption ? caption : "", WS_POPUP | WS_CAPTION | DS_MODALFRAME,
-                                   RECT{x, y, x + width, y + height}, owner, st);
-    if (!box) return data.buttons[default_index].id;
+                                   RECT{x, y, x + l.width, y + l.height}, owner, st);
+    if (!box) return data.default_id;
     SetWindowUserData(box, reinterpret_cast<intptr_t>(&data));
     send(box, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
-    int text_top = kMargin + (content_height - text_height) / 2;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        int top = text_top + int(i) * m.line_height;
-        add_child(box, "static", lines[i].c_str(), SS_LEFT | SS_NOPREFIX,
-                  RECT{text_left, top, text_left + m.text_width, top + m.line_height}, -1, font);
-    }
-    int button_x = (width - buttons_width) / 2, button_y = height - kMargin - kButtonHeight;
-    for (int i = 0; i < n; ++i) {
-        DWORD style = WS_TABSTOP | (i == 0 ? WS_GROUP : 0) |
-                      (size_t(i) == default_index ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        int left = button_x + i * (kButtonWidth + kButtonGap);
-        add_child(box, "button", data.buttons[size_t(i)].label, style,
-                  RECT{left, button_y, left + kButtonWidth, button_y + kButtonHeight},
-                  data.buttons[size_t(i)].id, font);
-    }
-    data.default_id = data.buttons[default_index].id;
+    add_text(box, lines, l, font);
+    add_buttons(box, data, l, font);
     st->default_id = data.default_id;
 
-    int result = run_modal_dialog(box, 0, [box, &data] {
-        // Without a script: Escape, and where Escape does nothing (Yes/No), the safe answer.
-        send(box, WM_COMMAND, MAKEWPARAM(WORD(IDCANCEL), BN_CLICKED), 0);
-        std::shared_ptr<DialogState> s = dialog_state(box);
-        if (s && !s->ended) {
-            bool has_no = std::any_of(data.buttons.begin(), data.buttons.end(),
-                                      [](const Button& b) { return b.id == IDNO; });
-            EndDialog(box, has_no ? IDNO : data.buttons.back().id);
-        }
-    });
+    int result = run_modal_dialog(box, 0, [box, &data] { give_up(box, data); });
     if (had_focus && IsWindow(had_focus)) SetFocus(had_focus);
     return result;
 }

@@ -297,8 +297,7 @@ void PumpPendingMessages() {
 UINT SetTimer(HWND hwnd, UINT id, UINT milliseconds, void*) {
     State& s = state();
     if (hwnd && !find(hwnd)) return 0;
-    static UINT next_free_id = 0x7000;
-    if (!hwnd) id = next_free_id++;
+    if (!hwnd) id = s.serials.timer++;
     KillTimer(hwnd, id);
     auto interval = std::chrono::milliseconds(std::max<UINT>(milliseconds, 1));
     s.timers.push_back(Timer{hwnd, id, interval, Clock::now() + interval});

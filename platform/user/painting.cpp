@@ -10,15 +10,7 @@
 namespace win {
 namespace user {
 
-struct DcRecord {
-    HWND top = nullptr;  // nullptr: the desktop's scratch surface
-    std::shared_ptr<gdi::Surface> surface;  // kept alive while the DC is open
-};
-
-static std::unordered_map<HDC, DcRecord>& open_dcs() {
-    static std::unordered_map<HDC, DcRecord> dcs;
-    return dcs;
-}
+static std::unordered_map<HDC, OpenDc>& open_dcs() { return state().open_dcs; }
 
 static RECT unite(const RECT& a, const RECT& b) {
     return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
@@ -67,13 +59,12 @@ HWND next_window_to_paint() {
 void present(HWND top, RECT area) {
     HWND__* w = find(top);
     if (!w || w->parent || !w->surface || !(w->style & WS_VISIBLE) || w->minimized) return;
-    area = intersect(area, RECT{0, 0, w->surface->width, w->surface->height});
+    area = intersect(area, w->surface->logical_bounds());
     if (!is_empty(area)) state().backend->present(w->native, *w->surface, area);
 }
 
 void present_all(HWND top) {
-    if (HWND__* w = find(top); w && w->surface)
-        present(top, RECT{0, 0, w->surface->width, w->surface->height});
+    if (HWND__* w = find(top); w && w->surface) present(top, w->surface->logical_bounds());
 }
 
 HDC open_surface_dc(HWND top, POINT origin, RECT clip) {
@@ -82,7 +73,7 @@ HDC open_surface_dc(HWND top, POINT origin, RECT clip) {
     caret_before_drawing(top);
     ++t->open_dcs;
     HDC hdc = gdi::create_dc(t->surface.get(), origin, clip);
-    open_dcs()[hdc] = DcRecord{top, t->surface};
+    open_dcs()[hdc] = OpenDc{top, t->surface};
     return hdc;
 }
 
@@ -96,7 +87,7 @@ static HDC open_dc(HWND hwnd, RECT clip_in_client) {
 void close_surface_dc(HDC hdc) {
     auto it = open_dcs().find(hdc);
     if (it == open_dcs().end()) return;
-    DcRecord record = std::move(it->second);
+    OpenDc record = std::move(it->second);
     open_dcs().erase(it);
     RECT dirty = gdi::dc_dirty_rect(hdc);
     gdi::destroy_dc(hdc);
@@ -195,14 +186,14 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
 HDC GetDC(HWND hwnd) {
     if (!hwnd || hwnd == state().desktop || !find(hwnd)) {
         // A DC for measuring: draws into a scratch surface nobody sees.
-        static std::shared_ptr<gdi::Surface> scratch = [] {
-            auto s = std::make_shared<gdi::Surface>();
-            s->resize(1, 1, 0xFFFFFF);
-            return s;
-        }();
+        std::shared_ptr<gdi::Surface>& scratch = state().scratch_surface;
+        if (!scratch) {
+            scratch = std::make_shared<gdi::Surface>();
+            scratch->resize(1, 1, 0xFFFFFF);
+        }
         if (hwnd && !find(hwnd)) return nullptr;
         HDC hdc = gdi::create_dc(scratch.get(), POINT{0, 0}, RECT{0, 0, 1, 1});
-        open_dcs()[hdc] = DcRecord{nullptr, scratch};
+        open_dcs()[hdc] = OpenDc{nullptr, scratch};
         return hdc;
     }
     HWND__* w = find(hwnd);

@@ -41,9 +41,8 @@ COLORREF GetSysColor(int index) {
 }
 
 HBRUSH GetSysColorBrush(int index) {
-    static std::array<HBRUSH, kSysColors.size()> brushes{};
     if (index < 0 || size_t(index) >= kSysColors.size()) return nullptr;
-    HBRUSH& brush = brushes[size_t(index)];
+    HBRUSH& brush = user::state().sys_color_brushes[index];
     if (!brush) brush = CreateSolidBrush(kSysColors[size_t(index)]);
     return brush;
 }

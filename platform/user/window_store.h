@@ -12,6 +12,7 @@
 
 #include "backend/backend.h"
 #include "gdi/surface.h"
+#include "user/menu_store.h"
 #include "win/types.h"
 
 namespace win::user {
@@ -133,13 +134,62 @@ struct Caret {
     std::chrono::steady_clock::time_point blink_due;
 };
 
+// The key a character came with and the modifiers held when it went down.
+struct KeyContext {
+    int key = 0;
+    bool control = false, alt = false, altgr = false;
+};
+
+// What routing backend events into messages remembers from one event to the next.
+struct InputRouting {
+    bool left_button_down = false;
+    // The last key that went down, while Alt or Ctrl stay held: text arriving on its own belongs
+    // to it (some displays send it late, others send no key for what they cannot name).
+    KeyContext last_key_down;
+    // Set by a terminate request; acted on once the batch of events is taken, so that a window
+    // asking the user something before it closes gets its input.
+    bool quit_requested = false;
+    bool taking_events = false;  // a batch is being handled; a nested take waits for it
+};
+
+// An open menu: the bar being worked and the pop-up shown for one of its items.
+struct MenuTracking {
+    HWND owner = nullptr;
+    HMENU bar = nullptr;
+    int bar_index = -1;
+    HWND popup = nullptr;
+    HMENU popup_menu = nullptr;
+    int item = -1;
+    bool opened_by_hover = false;  // the pointer moved onto its title: a click there keeps it
+};
+
+// A DC the window manager opened over a top-level window's surface.
+struct OpenDc {
+    HWND top = nullptr;  // nullptr: the desktop's scratch surface
+    std::shared_ptr<gdi::Surface> surface;  // kept alive while the DC is open
+};
+
+// Windows, menus and timers without a window get serial numbers that are never given out twice
+// in a process, also when the layer is started again: a handle kept from an earlier run never
+// reaches a new object.
+struct HandleSerials {
+    uintptr_t window = 0x100;
+    uintptr_t menu = 0x10;
+    UINT timer = 0x7000;
+};
+
+// Everything the window manager holds while it runs, in one record: ShutdownPlatform destroys
+// the windows, frees the backend and starts the next run from a fresh record. Drawing objects,
+// fonts and icons (gdi/), the resource registry and the kernel's services belong to the
+// process instead: they work without a display and outlive a run of the window manager.
 struct State {
-    backend::Backend* backend = nullptr;
+    std::unique_ptr<backend::Backend> backend;
     bool headless = false;
+    int scale = 1;  // device pixels per program pixel on the display (the backend scales)
     bool started = false;
+    HandleSerials serials;
     std::unordered_map<std::string, std::unique_ptr<ClassRecord>> classes;  // lower-case keys
     std::unordered_map<uintptr_t, std::unique_ptr<HWND__>> windows;
-    uintptr_t next_handle = 0x100;
     std::vector<HWND> top_levels;  // creation order
     HWND desktop = nullptr;
 
@@ -157,12 +207,23 @@ struct State {
     POINT cursor_pos;
     Caret caret;
     bool alt_pending = false;  // Alt is down and no other key was pressed since
+    bool in_activation = false;  // activate() runs: a nested call does not activate again
+    InputRouting input;
+
+    std::unordered_map<uintptr_t, std::unique_ptr<Menu>> menus;
+    MenuTracking menu_tracking;
+
+    std::unordered_map<HDC, OpenDc> open_dcs;
+    std::shared_ptr<gdi::Surface> scratch_surface;  // where a DC for measuring draws
+    std::unordered_map<int, HBRUSH> sys_color_brushes;  // made on first use
+    std::vector<HBRUSH> dialog_brushes;  // handed over by DialogBrushResult, index + 1
 
     std::vector<HWND> modal_stack;  // open modal dialogs and message boxes, innermost last
     std::function<void()> idle_hook;
     uint64_t dispatch_count = 0;
     std::string message_box_log;
     int beep_count = 0;  // MessageBeep calls, for tests
+    bool pump_test_input = true;  // off while a test types ahead
 };
 
 State& state();

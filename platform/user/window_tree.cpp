@@ -82,7 +82,7 @@ void update_native_icon(HWND top) {
 }
 
 static HWND new_handle() {
-    return reinterpret_cast<HWND>(state().next_handle++);
+    return reinterpret_cast<HWND>(state().serials.window++);
 }
 
 static void destroy_records(HWND hwnd) {
@@ -111,6 +111,78 @@ static void clamp_size(int* width, int* height) {
     *height = std::clamp(*height, 0, kMaxWindowSide);
 }
 
+// A new window's record, not yet in the store.
+static std::unique_ptr<HWND__> new_record(const ClassRecord* cls, const char* window_name,
+                                          DWORD style, RECT rect) {
+    auto w = std::make_unique<HWND__>();
+    w->handle = new_handle();
+    w->cls = cls;
+    w->proc = cls->wc.lpfnWndProc;
+    w->style = style & ~WS_VISIBLE;
+    w->text = window_name ? window_name : "";
+    w->rect = rect;
+    w->extra.assign(size_t(cls->wc.cbWndExtra), 0);
+    return w;
+}
+
+// A top-level window gets its owner, its menu (the class menu when none is given), a surface
+// and a backend window.
+static void make_top_level(HWND__* w, HWND parent, HMENU menu, HINSTANCE instance) {
+    State& s = state();
+    w->owner = (parent && parent != s.desktop) ? top_level_of(parent) : nullptr;
+    w->menu = menu;
+    if (!w->menu && !w->cls->menu_name.empty())
+        w->menu = LoadMenu(instance, w->cls->menu_name.c_str());
+    const int width = std::max(int(w->rect.right - w->rect.left), 1);
+    const int height = std::max(int(w->rect.bottom - w->rect.top), 1);
+    w->surface = std::make_shared<gdi::Surface>();
+    w->surface->resize(width, height, gdi::to_pixel(GetSysColor(COLOR_WINDOW)), s.scale);
+    const bool borderless = is_borderless_popup(w->style, w->owner, w->cls);
+    const HWND__* owner = find(w->owner);
+    w->native = s.backend->create_window(w->text, w->rect.left, w->rect.top, width, height,
+                                         borderless, owner && !borderless ? owner->native : 0);
+}
+
+// Puts the record in the store, under its parent or among the top-level windows; the whole
+// client area waits to be painted.
+static HWND store_record(std::unique_ptr<HWND__> record) {
+    State& s = state();
+    HWND__* w = record.get();
+    HWND hwnd = w->handle;
+    s.windows.emplace(reinterpret_cast<uintptr_t>(hwnd), std::move(record));
+    if (w->parent)
+        find(w->parent)->children.push_back(hwnd);
+    else
+        s.top_levels.push_back(hwnd);
+    if (!w->parent) update_native_icon(hwnd);
+    w->invalid = true;
+    w->invalid_rect = RECT{0, 0, client_size(w).cx, client_size(w).cy};
+    w->erase = true;
+    return hwnd;
+}
+
+// WM_SIZE and WM_MOVE after WM_CREATE; false when the window went away meanwhile.
+static bool announce_size_and_place(HWND hwnd, POINT child_origin) {
+    HWND__* w = find(hwnd);
+    if (!w) return false;
+    SIZE client = client_size(w);
+    send(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(WORD(client.cx), WORD(client.cy)));
+    POINT origin = w->parent ? child_origin : client_origin_on_screen(hwnd);
+    send(hwnd, WM_MOVE, 0, MAKELPARAM(WORD(origin.x), WORD(origin.y)));
+    return find(hwnd) != nullptr;
+}
+
+static void show_created(HWND hwnd, DWORD style) {
+    HWND__* w = find(hwnd);
+    if (!(style & WS_VISIBLE)) return;
+    if (w->parent) {
+        w->style |= WS_VISIBLE;
+        invalidate_client(hwnd, nullptr, true);
+    } else {
+        ShowWindow(hwnd, (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED : SW_SHOW);
+    }
+}
+
 }  // namespace user
 
 using namespace user;
@@ -118,51 +190,22 @@ using namespace user;
 HWND CreateWindow(const char* class_name, const char* window_name, DWORD style, int x, int y,
                   int width, int height, HWND parent, HMENU menu_or_id, HINSTANCE instance,
                   void* param) {
-    State& s = state();
     const ClassRecord* cls = find_class(class_name);
-    if (!cls || !s.started) return nullptr;
+    if (!cls || !state().started) return nullptr;
     bool child = (style & WS_CHILD) != 0;
     if (child && !find(parent)) return nullptr;
     if (x == CW_USEDEFAULT) x = kDefaultX, y = kDefaultY;
     if (width == CW_USEDEFAULT) width = kDefaultWidth, height = kDefaultHeight;
     clamp_size(&width, &height);
 
-    auto record = std::make_unique<HWND__>();
-    HWND hwnd = new_handle();
-    HWND__* w = record.get();
-    w->handle = hwnd;
-    w->cls = cls;
-    w->proc = cls->wc.lpfnWndProc;
-    w->style = style & ~WS_VISIBLE;
-    w->text = window_name ? window_name : "";
-    w->rect = RECT{x, y, x + width, y + height};
-    w->extra.assign(size_t(cls->wc.cbWndExtra), 0);
+    auto record = new_record(cls, window_name, style, RECT{x, y, x + width, y + height});
     if (child) {
-        w->parent = parent;
-        w->id = int(reinterpret_cast<intptr_t>(menu_or_id));
+        record->parent = parent;
+        record->id = int(reinterpret_cast<intptr_t>(menu_or_id));
     } else {
-        w->owner = (parent && parent != s.desktop) ? top_level_of(parent) : nullptr;
-        w->menu = menu_or_id;
-        if (!w->menu && !cls->menu_name.empty())
-            w->menu = LoadMenu(instance, cls->menu_name.c_str());
-        w->surface = std::make_shared<gdi::Surface>();
-        w->surface->resize(std::max(width, 1), std::max(height, 1),
-                           gdi::to_pixel(GetSysColor(COLOR_WINDOW)));
-        const bool borderless = is_borderless_popup(style, w->owner, cls);
-        const HWND__* owner = find(w->owner);
-        w->native = s.backend->create_window(w->text, x, y, std::max(width, 1),
-                                             std::max(height, 1), borderless,
-                                             owner && !borderless ? owner->native : 0);
+        make_top_level(record.get(), parent, menu_or_id, instance);
     }
-    s.windows.emplace(reinterpret_cast<uintptr_t>(hwnd), std::move(record));
-    if (child)
-        find(parent)->children.push_back(hwnd);
-    else
-        s.top_levels.push_back(hwnd);
-    if (!child) update_native_icon(hwnd);
-    w->invalid = true;
-    w->invalid_rect = RECT{0, 0, client_size(w).cx, client_size(w).cy};
-    w->erase = true;
+    HWND hwnd = store_record(std::move(record));
 
     CREATESTRUCT cs;
     cs.lpCreateParams = param;
@@ -177,20 +220,8 @@ HWND CreateWindow(const char* class_name, const char* window_name, DWORD style, 
         DestroyWindow(hwnd);
         return nullptr;
     }
-    if (!(w = find(hwnd))) return nullptr;
-    SIZE client = client_size(w);
-    send(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(WORD(client.cx), WORD(client.cy)));
-    POINT origin = child ? POINT{x, y} : client_origin_on_screen(hwnd);
-    send(hwnd, WM_MOVE, 0, MAKELPARAM(WORD(origin.x), WORD(origin.y)));
-    if (!find(hwnd)) return nullptr;
-    if (style & WS_VISIBLE) {
-        if (child) {
-            find(hwnd)->style |= WS_VISIBLE;
-            invalidate_client(hwnd, nullptr, true);
-        } else {
-            ShowWindow(hwnd, (style & WS_MINIMIZE) ? SW_SHOWMINIMIZED : SW_SHOW);
-        }
-    }
+    if (!announce_size_and_place(hwnd, POINT{x, y})) return nullptr;
+    show_created(hwnd, style);
     return find(hwnd) ? hwnd : nullptr;
 }
 

@@ -80,14 +80,13 @@ class ControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         wt::StartHeadless();
-        static bool registered = false;
-        if (!registered) {
+        // Registered again after a test has restarted the layer.
+        if (WNDCLASS known; !GetClassInfo(nullptr, "ControlsTestParent", &known)) {
             WNDCLASS wc;
             wc.lpfnWndProc = RecordingProc;
             wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
             wc.lpszClassName = "ControlsTestParent";
             RegisterClass(&wc);
-            registered = true;
         }
         parent = CreateWindow("ControlsTestParent", "Controls", WS_OVERLAPPED | WS_VISIBLE, 10,
                               10, 400, 300, nullptr, nullptr, GetProgramInstance(), nullptr);

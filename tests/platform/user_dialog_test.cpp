@@ -63,14 +63,13 @@ class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         wt::StartHeadless();
-        static bool registered = false;
-        if (!registered) {
+        // Registered again after a test has restarted the layer.
+        if (WNDCLASS known; !GetClassInfo(nullptr, "DialogOwner", &known)) {
             RegisterDialogResource("TestDialog", &kTemplate);
             WNDCLASS wc;
             wc.lpfnWndProc = DefWindowProc;
             wc.lpszClassName = "DialogOwner";
             RegisterClass(&wc);
-            registered = true;
         }
         owner_ = CreateWindow("DialogOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
                               300, 200, nullptr, nullptr, nullptr, nullptr);

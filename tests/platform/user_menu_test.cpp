@@ -35,8 +35,8 @@ class MenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
         wt::StartHeadless();
-        static bool registered = false;
-        if (!registered) {
+        // Registered again after a test has restarted the layer.
+        if (WNDCLASS known; !GetClassInfo(nullptr, "MenuOwner", &known)) {
             RegisterMenuResource("TestMenu", &kMenu);
             WNDCLASS wc;
             wc.lpfnWndProc = MenuOwnerProc;
@@ -44,7 +44,6 @@ protected:
             wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_BTNFACE + 1));
             wc.lpszClassName = "MenuOwner";
             RegisterClass(&wc);
-            registered = true;
         }
         top_ = CreateWindow("MenuOwner", "menus", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300,
                             200, nullptr, nullptr, nullptr, nullptr);

@@ -68,15 +68,14 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         wt::StartHeadless();
-        static bool registered = false;
-        if (!registered) {
+        // Registered again after a test has restarted the layer.
+        if (WNDCLASS known; !GetClassInfo(nullptr, "RecordingWindow", &known)) {
             WNDCLASS wc;
             wc.style = CS_DBLCLKS;
             wc.lpfnWndProc = RecordingProc;
             wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_BTNFACE + 1));
             wc.lpszClassName = "RecordingWindow";
             ASSERT_NE(RegisterClass(&wc), 0);
-            registered = true;
         }
         PumpPendingMessages();
         log().clear();
@@ -439,6 +438,32 @@ TEST_F(WindowTest, ATerminateRequestClosesEveryUnownedWindowAndEndsTheLoop) {
     ask_before_close = false;
     EXPECT_FALSE(IsWindow(asking)) << "the question before closing gets the user's answer";
     EXPECT_TRUE(TakeQuit(&code));
+}
+
+// A program that ends and starts again in the same process (as the tests do) finds the layer as
+// the first start left it: no windows, classes or input state of the earlier run, no input
+// queued for it, and no handle of it given out again.
+TEST_F(WindowTest, ShutdownLeavesNothingOfTheRunToTheNextStart) {
+    HWND top = Top();
+    wt::MouseDown(top, 5, 5);  // the button is still down when the program ends
+    wt::TypeAhead([] { wt::KeyPress('A'); });
+    ShutdownPlatform();
+    made_.clear();
+    EXPECT_EQ(wt::LiveWindowCount(), 0u);
+
+    wt::StartHeadless();
+    WNDCLASS wc;
+    EXPECT_FALSE(GetClassInfo(nullptr, "RecordingWindow", &wc));
+    SetUp();
+    HWND again = Top();
+    EXPECT_NE(again, top);
+    EXPECT_EQ(wt::LiveWindowCount(), 2u) << "the desktop and the new window";
+    wt::KeyPress('B');
+    std::vector<WPARAM> keys;
+    for (const Record& r : log())
+        if (r.msg == WM_KEYDOWN) keys.push_back(r.wParam);
+    EXPECT_EQ(keys, std::vector<WPARAM>{'B'}) << "the key typed ahead went with the first run";
+    EXPECT_EQ(GetKeyState(VK_LBUTTON), 0) << "the button held in the first run is not held now";
 }
 
 TEST_F(WindowTest, PaintingErasesWithTheClassBrushAndClipsChildren) {
