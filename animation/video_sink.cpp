@@ -88,18 +88,12 @@ VideoSink::~VideoSink() {
 }
 
 bool VideoSink::prepare(FrameSlot& slot) const {
-    FramePicture& picture = slot.picture;
-    if (!decode_frame_picture(slot.file, picture)) return false;
-    if (picture.palette.empty()) return true;
-    std::vector<uint8_t> rgb(std::size_t(picture.width) * std::size_t(picture.height) * 3);
-    picture_rgb(picture, rgb);
-    picture.pixels = std::move(rgb);
-    picture.palette.clear();
+    picture_rgb(slot.picture, slot.pixels);
     return true;
 }
 
 bool VideoSink::take(engine::Host& host, FrameSlot& slot) {
-    if (frames_in.write_all(slot.picture.pixels)) return true;
+    if (frames_in.write_all(slot.pixels)) return true;
     show_video_error(host, *this, "The ffmpeg program stopped taking frames");
     return false;
 }
