@@ -34,10 +34,10 @@ struct Job {
     bool destination_given = false;  // the caller's file, not one the job makes
     FileHandle background_file;                 // Dual-Image Stereogram only
     std::unique_ptr<BackgroundImage> background;  // its header
-    std::unique_ptr<uint32_t[]> background_rows;  // the background row of every line in flight
-    std::unique_ptr<uint8_t[]> image_line;  // raw bytes of one file line
-    std::unique_ptr<int16_t[]> line_array;  // the output line
-    std::unique_ptr<int16_t[]> overlay;     // the depth line
+    ZeroedBlock<uint32_t> background_rows;  // the background row of every line in flight
+    ZeroedBlock<uint8_t> image_line;  // raw bytes of one file line
+    ZeroedBlock<int16_t> line_array;  // the output line
+    ZeroedBlock<int16_t> overlay;     // the depth line
     SourceImage source;
     ShiftTable shifts{};
     LineBatches batches;
@@ -76,11 +76,14 @@ int source_descriptor(const SourceImage& source) {
     return is_targa_like(source.format) ? source.targa_header.image_descriptor : 0;
 }
 
-// A small picture is done sooner than threads are started, unless the caller asks for them.
-unsigned job_threads(unsigned requested, const SourceImage& source) {
-    const int64_t pixels = int64_t(source.width) * source.height;
-    if (requested == 0 && pixels < kThreadedJobPixels) return 1;
-    return worker_thread_count(requested);
+// Each thread started costs its start and the pages of its working memory; a share of
+// kPixelsPerThread positions repays that. So a small picture is done by the calling thread alone,
+// and a larger one by as many threads as it repays, up to one per processor, unless the caller
+// asks for a number.
+unsigned job_threads(unsigned requested, const Settings& settings, const SourceImage& source) {
+    if (requested != 0) return worker_thread_count(requested);
+    const int64_t positions = int64_t(source.width) * source.height * std::max<int>(settings.oversample, 1);
+    return unsigned(std::clamp<int64_t>(positions / kPixelsPerThread, 1, worker_thread_count(0)));
 }
 
 LineSizes line_sizes(const Settings& settings, const SourceImage& source, const BackgroundImage* background) {
@@ -166,7 +169,7 @@ bool prepare_job(Host& host, Settings& settings, EngineState& engine, const JobP
         return false;
     // The line batches need the picture's size; they are had before any file is written.
     if (!prepare_line_batches(job.batches, line_sizes(settings, job.source, job.background.get()),
-                              job_threads(engine.worker_threads, job.source)) ||
+                              job_threads(engine.worker_threads, settings, job.source)) ||
         !allocate_background_rows(job)) {
         show_job_error(host, "Error trying to allocate memory for Line array");
         return false;
@@ -206,7 +209,7 @@ bool prepare_job(Host& host, Settings& settings, EngineState& engine, const JobP
         settings.destination_is_png
             ? write_png_destination_header(host, job.destination.file(), settings, job.source,
                                            engine.colors, job.background.get(),
-                                           job_threads(engine.worker_threads, job.source), job.png)
+                                           job_threads(engine.worker_threads, settings, job.source), job.png)
             : write_destination_header(host, job.destination.file(), settings, job.source,
                                        engine.colors, job.background.get(), job.image_line_span());
     if (!header_written) {
