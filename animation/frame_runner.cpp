@@ -62,7 +62,7 @@ void make_frame(Runner& run, int index, FrameSlot& slot) {
     engine::EngineState& engine = run.plan.fresh_dots ? run.shared : own;
     if (!run.plan.fresh_dots) engine::seed_random(engine.random, run.plan.seed);
     engine.worker_threads = run.line_threads;
-    const engine::FileHandle& destination = run.plan.to_files ? slot.output.file : memory;
+    const engine::FileHandle& destination = run.plan.to_files ? slot.output.destination.file() : memory;
     if (engine::run_job(slot.messages, run.plan.settings, engine, paths, &destination) != 1 ||
         !slot.messages.messages.empty())
         return;

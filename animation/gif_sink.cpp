@@ -159,7 +159,7 @@ bool open_gif(engine::Host& host, GifSink& sink, std::string_view path, int fps)
     if (!open_output(host, sink.output, path)) return false;
     // The library closes its own descriptor; the output keeps its own to commit.
     int error = 0;
-    const int descriptor = ::dup(sink.output.file.descriptor());
+    const int descriptor = ::dup(sink.output.destination.file().descriptor());
     sink.gif = descriptor >= 0 ? EGifOpenFileHandle(descriptor, &error) : nullptr;
     if (!sink.gif) {
         if (descriptor >= 0) ::close(descriptor);

@@ -240,7 +240,7 @@ bool write_line(Host& host, const Settings& settings, Job& job, std::span<const 
     return false;
 }
 
-// Step 11 for the random-dot styles: the lines go through the batches.
+// The lines of the random-dot styles: they go through the threaded batches.
 bool run_random_dot_lines(Host& host, const Settings& settings, EngineState& engine, Job& job) {
     const LineParams params = make_line_params(settings, job.shifts, job.source.width, job.source.height);
     LineLoop loop;
@@ -303,8 +303,8 @@ bool make_fine_dual_line(Host& host, const Settings& settings, int y, Job& job) 
     return false;
 }
 
-// Step 11 for the Dual-Image Stereogram, one line after the other; false ends the loop (the
-// messages have been shown).
+// One line of the Dual-Image Stereogram (they are made one after the other); false ends the
+// loop (the messages have been shown).
 bool make_dual_line(Host& host, const Settings& settings, int y, Job& job) {
     if (!read_depth_line(host, settings, job, job.overlay_span())) return false;
     if (fine_lines(settings)) return make_fine_dual_line(host, settings, y, job);
