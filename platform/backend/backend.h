@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "gdi/surface.h"
@@ -57,6 +58,7 @@ struct Backend {
     virtual bool start() = 0;  // false: no display
     virtual void stop() = 0;
     virtual void screen_size(int* width, int* height) = 0;  // usable display area
+    virtual float display_dpi() = 0;  // the main display's horizontal dots per inch
 
     // x or y CW_USEDEFAULT: the desktop places the window. `borderless`: a pop-up without
     // caption (menus, drop-down lists): no decorations, no taskbar entry, does not take focus.
@@ -81,7 +83,8 @@ struct Backend {
     virtual bool is_minimized(NativeId id) = 0;
     // Where the window's surface lies on the screen now (the user may have moved it).
     virtual POINT window_origin(NativeId id) = 0;
-    // Copies `area` (surface coordinates) of the window's surface to the screen.
+    // Copies `area` of the window's surface to the screen. Device pixels of the surface here;
+    // the scaled backend takes program pixels and scales them.
     virtual void present(NativeId id, const gdi::Surface& surface, RECT area) = 0;
 
     // Next event, waiting at most timeout_ms (0: don't wait; -1: forever).
@@ -96,6 +99,12 @@ struct Backend {
 
 // The backend named "sdl" or "headless"; nullptr for an unknown name.
 Backend* create_backend(const std::string& name);
+
+// `inner` seen through a display scale: the program's windows, positions
+// and the screen are `scale` times smaller than on the display, mouse positions are divided
+// by it, and the surfaces presented carry `scale` device pixels per program pixel (their
+// areas are given in program pixels).
+std::unique_ptr<Backend> create_scaled_backend(std::unique_ptr<Backend> inner, int scale);
 
 // Headless-only helpers for tests (no-ops or false on the SDL backend).
 namespace headless {

@@ -14,4 +14,8 @@ Backend* create_sdl_backend();
 // modal state (dialog_hints.cpp).
 void offer_only_move_and_close(SDL_Window* window);
 
+// The X display's dots per inch from the X server (x11_display_dpi.cpp); 0 when unknown or the
+// display is not X11.
+float x11_display_dpi();
+
 }  // namespace win::backend

@@ -74,6 +74,7 @@ struct HeadlessBackend final : Backend {
         *width = state().screen_width;
         *height = state().screen_height;
     }
+    float display_dpi() override { return 96; }
 
     NativeId create_window(const std::string& title, int x, int y, int width, int height,
                            bool, NativeId dialog_of) override {

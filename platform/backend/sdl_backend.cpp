@@ -421,6 +421,13 @@ struct SdlBackend final : Backend {
         *width = bounds.w;
         *height = bounds.h;
     }
+    float display_dpi() override {
+        float diagonal = 0, horizontal = 0, vertical = 0;
+        if (SDL_GetDisplayDPI(0, &diagonal, &horizontal, &vertical) == 0 && horizontal > 0)
+            return horizontal;
+        const float dpi = x11_display_dpi();
+        return dpi > 0 ? dpi : 96;
+    }
 
     NativeId create_window(const std::string& title, int x, int y, int width, int height,
                            bool borderless, NativeId dialog_of) override {

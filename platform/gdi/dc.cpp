@@ -38,7 +38,7 @@ HDC live_dc(HDC hdc) { return hdc && live_dcs().count(hdc) ? hdc : nullptr; }
 void attach_memory_surface(HDC__& dc) {
     HGDIOBJ bitmap = dc.state.bitmap;
     dc.surface = bitmap ? &bitmap->bitmap : &dc.placeholder;
-    dc.base_clip = RECT{0, 0, dc.surface->width, dc.surface->height};
+    dc.base_clip = dc.surface->logical_bounds();
     dc.clip = dc.base_clip;
 }
 
@@ -47,7 +47,7 @@ HDC create_dc(Surface* surface, POINT origin, RECT clip) {
     HDC dc = new_dc();
     dc->surface = surface;
     dc->origin = origin;
-    dc->base_clip = rect_intersect(clip, RECT{0, 0, surface->width, surface->height});
+    dc->base_clip = rect_intersect(clip, surface->logical_bounds());
     dc->clip = dc->base_clip;
     return dc;
 }
@@ -103,8 +103,8 @@ int GetDeviceCaps(HDC hdc, int index) {
     case NUMCOLORS: return -1;  // true colour
     case BITSPIXEL: return 32;
     case PLANES: return 1;
-    case HORZRES: return hdc->surface->width;
-    case VERTRES: return hdc->surface->height;
+    case HORZRES: return hdc->surface->logical_bounds().right;
+    case VERTRES: return hdc->surface->logical_bounds().bottom;
     default: return 0;
     }
 }

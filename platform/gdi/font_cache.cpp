@@ -157,8 +157,20 @@ const Font* realize_font(const LOGFONT& request) {
     }
     font->underline = request.lfUnderline != 0;
     font->strike_out = request.lfStrikeOut != 0;
+    font->request = request;
     measure_font(font.get());
     return (cache[key] = std::move(font)).get();
+}
+
+const Font& font_at_scale(const Font& font, int scale) {
+    if (scale <= 1 || scale > kMaxScale) return font;
+    if (!font.larger[scale]) {
+        LOGFONT request = font.request;
+        request.lfHeight = font.height * scale;  // the cell, as the smaller font came out
+        const Font* larger = realize_font(request);
+        font.larger[scale] = larger ? larger : &font;
+    }
+    return *font.larger[scale];
 }
 
 const Font* default_font() {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gdi/surface.h"
 #include "win/types.h"
 
 struct FT_FaceRec_;
@@ -39,11 +40,17 @@ struct Font {
     int ave_char_width = 6, max_char_width = 12;
     bool underline = false, strike_out = false;
     FT_FaceRec_* face = nullptr;      // nullptr: no face found; text has metrics but no ink
+    LOGFONT request{};                // what it was realized for
     mutable std::unordered_map<uint32_t, Glyph> glyphs;
+    mutable const Font* larger[kMaxScale + 1] = {};  // the same face at scale x the cell height
 };
 
 const Font* realize_font(const LOGFONT& request);  // nullptr only for an impossible request
 const Font* default_font();
+// The font whose glyphs draw `font`'s text on a surface of `scale` device pixels per pixel: the
+// same face rasterised at scale times the cell height (`font` itself for scale 1). Text is laid
+// out with `font`'s metrics and drawn with these glyphs, so it keeps its place and stays sharp.
+const Font& font_at_scale(const Font& font, int scale);
 const Glyph& glyph_of(const Font& font, uint32_t codepoint);
 
 // Decodes the next character of a byte string: UTF-8 when the bytes form a valid sequence,

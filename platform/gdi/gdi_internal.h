@@ -95,5 +95,7 @@ void fill_surface_rect(HDC__& dc, RECT area, uint32_t pixel);
 void xor_surface_rect(HDC__& dc, RECT area, uint32_t mask);
 void put_surface_pixel(HDC__& dc, int x, int y, uint32_t pixel);
 void mark_dirty(HDC__& dc, RECT area);
+// A device pixel of the surface (a scaled surface's text is drawn at its own resolution).
+void put_device_pixel(HDC__& dc, int x, int y, uint32_t pixel);
 
 }  // namespace win::gdi

@@ -90,15 +90,18 @@ HICON LoadIcon(HINSTANCE, const char* name) {
 // Loaded icons are shared: destroying one leaves it in place for the next LoadIcon.
 BOOL DestroyIcon(HICON icon) { return gdi::live_icon(icon) ? TRUE : FALSE; }
 
+// On a scaled surface each icon pixel covers scale x scale device pixels.
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
     if (!gdi::live_dc(hdc) || !gdi::live_icon(icon)) return FALSE;
     int left = x + hdc->origin.x, top = y + hdc->origin.y;
     RECT area = gdi::rect_intersect(RECT{left, top, left + gdi::kIconSize, top + gdi::kIconSize},
                                     hdc->clip);
     gdi::Surface& s = *hdc->surface;
-    for (int sy = area.top; sy < area.bottom; ++sy)
-        for (int sx = area.left; sx < area.right; ++sx) {
-            uint32_t p = icon->argb[size_t((sy - top) * gdi::kIconSize + (sx - left))];
+    const int scale = s.scale;
+    const RECT device = s.to_device(area);
+    for (int sy = device.top; sy < device.bottom; ++sy)
+        for (int sx = device.left; sx < device.right; ++sx) {
+            uint32_t p = icon->argb[size_t((sy / scale - top) * gdi::kIconSize + (sx / scale - left))];
             uint32_t alpha = p >> 24;
             if (alpha == 0) continue;
             uint32_t& d = s.pixels[size_t(sy) * size_t(s.width) + size_t(sx)];

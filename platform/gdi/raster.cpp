@@ -5,9 +5,10 @@
 
 namespace win::gdi {
 
-void Surface::resize(int w, int h, uint32_t fill) {
-    width = std::max(0, w);
-    height = std::max(0, h);
+void Surface::resize(int w, int h, uint32_t fill, int new_scale) {
+    scale = std::clamp(new_scale, 1, kMaxScale);
+    width = std::max(0, w) * scale;
+    height = std::max(0, h) * scale;
     pixels.assign(size_t(width) * size_t(height), fill);
 }
 
@@ -37,9 +38,9 @@ void fill_surface_rect(HDC__& dc, RECT area, uint32_t pixel) {
     area = rect_intersect(area, dc.clip);
     if (rect_empty(area)) return;
     Surface& s = *dc.surface;
-    for (int y = area.top; y < area.bottom; ++y)
-        std::fill_n(s.pixels.begin() + ptrdiff_t(y) * s.width + area.left,
-                    area.right - area.left, pixel);
+    const RECT d = s.to_device(area);
+    for (int y = d.top; y < d.bottom; ++y)
+        std::fill_n(s.pixels.begin() + ptrdiff_t(y) * s.width + d.left, d.right - d.left, pixel);
     mark_dirty(dc, area);
 }
 
@@ -47,16 +48,23 @@ void xor_surface_rect(HDC__& dc, RECT area, uint32_t mask) {
     area = rect_intersect(area, dc.clip);
     if (rect_empty(area)) return;
     Surface& s = *dc.surface;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x)
+    const RECT d = s.to_device(area);
+    for (int y = d.top; y < d.bottom; ++y)
+        for (int x = d.left; x < d.right; ++x)
             s.pixels[size_t(y) * size_t(s.width) + size_t(x)] ^= mask;
     mark_dirty(dc, area);
 }
 
 void put_surface_pixel(HDC__& dc, int x, int y, uint32_t pixel) {
-    if (x < dc.clip.left || x >= dc.clip.right || y < dc.clip.top || y >= dc.clip.bottom) return;
-    dc.surface->pixels[size_t(y) * size_t(dc.surface->width) + size_t(x)] = pixel;
-    mark_dirty(dc, RECT{x, y, x + 1, y + 1});
+    fill_surface_rect(dc, RECT{x, y, x + 1, y + 1}, pixel);
+}
+
+void put_device_pixel(HDC__& dc, int x, int y, uint32_t pixel) {
+    Surface& s = *dc.surface;
+    const RECT clip = s.to_device(dc.clip);
+    if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) return;
+    s.pixels[size_t(y) * size_t(s.width) + size_t(x)] = pixel;
+    mark_dirty(dc, RECT{x / s.scale, y / s.scale, x / s.scale + 1, y / s.scale + 1});
 }
 
 }  // namespace win::gdi

@@ -150,7 +150,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
     y += hdc->origin.y;
     const RECT& c = hdc->clip;
     if (x < c.left || x >= c.right || y < c.top || y >= c.bottom) return gdi::kInvalidColor;
-    return gdi::to_colorref(hdc->surface->at(x, y));
+    return gdi::to_colorref(hdc->surface->at(x * hdc->surface->scale, y * hdc->surface->scale));
 }
 
 BOOL InvertRect(HDC hdc, const RECT* rect) {

@@ -11,14 +11,24 @@ namespace win::gdi {
 
 inline constexpr int kIconSize = 32;  // icons are 32 x 32 pixels
 
-// A 32-bit framebuffer, pixels 0x00RRGGBB, rows top to bottom.
+inline constexpr int kMaxScale = 4;  // device pixels per program pixel, each way
+
+// A 32-bit framebuffer, pixels 0x00RRGGBB, rows top to bottom. A window's surface on a dense
+// display has `scale` device pixels each way for every pixel the program draws: width, height
+// and `at` count device pixels, the DCs over it take program (logical) coordinates.
 struct Surface {
     int width = 0;
     int height = 0;
+    int scale = 1;
     std::vector<uint32_t> pixels;
 
-    void resize(int w, int h, uint32_t fill = 0);
+    // w x h logical pixels, each scale x scale device pixels.
+    void resize(int w, int h, uint32_t fill = 0, int scale = 1);
     uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+    RECT logical_bounds() const { return RECT{0, 0, width / scale, height / scale}; }
+    RECT to_device(const RECT& r) const {
+        return RECT{r.left * scale, r.top * scale, r.right * scale, r.bottom * scale};
+    }
 };
 
 constexpr uint32_t to_pixel(COLORREF c) {
@@ -29,7 +39,8 @@ constexpr COLORREF to_colorref(uint32_t p) {
 }
 
 // Creates a DC drawing into `surface`: logical (0, 0) is at `origin` in the surface, and nothing
-// outside `clip` (surface coordinates) is touched. The window manager makes one per GetDC /
+// outside `clip` is touched. Surface coordinates here and below are logical: a pixel of the
+// surface's program, scale x scale device pixels. The window manager makes one per GetDC /
 // BeginPaint and frees it with ReleaseDC / EndPaint through destroy_dc.
 HDC create_dc(Surface* surface, POINT origin, RECT clip);
 void destroy_dc(HDC hdc);

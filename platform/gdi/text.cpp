@@ -27,19 +27,23 @@ int text_width(const Font& font, const char* text, int length) {
     return width;
 }
 
+// Device coordinates: the pen and the baseline in the surface's own pixels.
 void draw_glyph(HDC__& dc, const Glyph& glyph, int pen_x, int baseline, uint32_t pixel) {
     int left = pen_x + glyph.left, top = baseline - glyph.top;
     for (int gy = 0; gy < glyph.height; ++gy)
         for (int gx = 0; gx < glyph.width; ++gx)
             if (glyph.ink[size_t(gy) * size_t(glyph.width) + size_t(gx)])
-                put_surface_pixel(dc, left + gx, top + gy, pixel);
+                put_device_pixel(dc, left + gx, top + gy, pixel);
 }
 
 // Draws a string with its top-left cell corner at (x, y), logical coordinates, clipped to
-// `limit` (logical) when given. `underlined` lists character indices to underline.
+// `limit` (logical) when given. `underlined` lists character indices to underline. On a scaled
+// surface each character keeps its logical place and is drawn with the larger font's glyph.
 void draw_text(HDC__& dc, int x, int y, const char* text, int length, const int* dx,
                const RECT* limit, const std::vector<int>& underlined = {}) {
     const Font& font = font_of(dc);
+    const int scale = dc.surface->scale;
+    const Font& ink_font = font_at_scale(font, scale);
     RECT saved_clip = dc.clip;
     if (limit) dc.clip = rect_intersect(dc.clip, to_surface(dc, *limit));
     int sx = x + dc.origin.x, sy = y + dc.origin.y;
@@ -56,10 +60,11 @@ void draw_text(HDC__& dc, int x, int y, const char* text, int length, const int*
                           to_pixel(dc.state.bk_color));
     }
     int pen = sx;
+    const int device_baseline = sy * scale + ink_font.ascent;
     for (int i = 0, n = 0; i < length; ++n) {
-        const Glyph& glyph = glyph_of(font, next_codepoint(text, length, &i));
-        int advance = dx ? dx[n] : glyph.advance;
-        draw_glyph(dc, glyph, pen, baseline, ink);
+        const uint32_t c = next_codepoint(text, length, &i);
+        int advance = dx ? dx[n] : glyph_of(font, c).advance;
+        draw_glyph(dc, glyph_of(ink_font, c), pen * scale, device_baseline, ink);
         bool underline = font.underline;
         for (int index : underlined) underline = underline || index == n;
         if (underline) fill_surface_rect(dc, RECT{pen, baseline + 1, pen + advance, baseline + 2}, ink);

@@ -14,9 +14,10 @@ static HWND__* caret_top() {
 
 static void invert(HWND__* top, RECT r) {
     gdi::Surface& s = *top->surface;
-    r = intersect(r, RECT{0, 0, s.width, s.height});
-    for (int y = r.top; y < r.bottom; ++y)
-        for (int x = r.left; x < r.right; ++x) s.pixels[size_t(y) * size_t(s.width) + size_t(x)] ^= 0xFFFFFFu;
+    r = intersect(r, s.logical_bounds());
+    const RECT d = s.to_device(r);
+    for (int y = d.top; y < d.bottom; ++y)
+        for (int x = d.left; x < d.right; ++x) s.pixels[size_t(y) * size_t(s.width) + size_t(x)] ^= 0xFFFFFFu;
     present(top->handle, r);
 }
 

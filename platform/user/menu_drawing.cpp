@@ -90,7 +90,7 @@ void draw_menu_bar_items(HWND top, HMENU bar, int selected) {
     HWND__* w = find(top);
     Menu* menu = find_menu(bar);
     if (!w || !menu || !w->surface || !(w->style & WS_VISIBLE) || w->minimized) return;
-    RECT area{0, 0, w->surface->width, kMenuBarHeight};
+    RECT area{0, 0, w->surface->logical_bounds().right, kMenuBarHeight};
     HDC dc = open_surface_dc(top, POINT{0, 0}, area);
     fill(dc, area, COLOR_MENU);
     fill(dc, RECT{0, kMenuBarHeight - 1, area.right, kMenuBarHeight}, COLOR_WINDOWFRAME);

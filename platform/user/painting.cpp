@@ -59,13 +59,12 @@ HWND next_window_to_paint() {
 void present(HWND top, RECT area) {
     HWND__* w = find(top);
     if (!w || w->parent || !w->surface || !(w->style & WS_VISIBLE) || w->minimized) return;
-    area = intersect(area, RECT{0, 0, w->surface->width, w->surface->height});
+    area = intersect(area, w->surface->logical_bounds());
     if (!is_empty(area)) state().backend->present(w->native, *w->surface, area);
 }
 
 void present_all(HWND top) {
-    if (HWND__* w = find(top); w && w->surface)
-        present(top, RECT{0, 0, w->surface->width, w->surface->height});
+    if (HWND__* w = find(top); w && w->surface) present(top, w->surface->logical_bounds());
 }
 
 HDC open_surface_dc(HWND top, POINT origin, RECT clip) {

@@ -1,4 +1,7 @@
 // Starting and ending the layer on a backend.
+#include <cstdlib>
+#include <cstring>
+
 #include "controls/controls.h"
 #include "gdi/gdi.h"
 #include "user/user.h"
@@ -8,7 +11,22 @@ namespace win {
 
 using namespace user;
 
-BOOL InitPlatform(const char* backend_name) {
+namespace {
+
+constexpr float kDenseDisplayDpi = 144;  // from here on every window is drawn twice as large
+
+// Dialog units and fonts keep their pixel sizes, which are tiny on a dense display: there the
+// whole picture is drawn larger, fonts rasterised at the larger size.
+int choose_scale(backend::Backend& backend, bool headless) {
+    const char* forced = std::getenv("TERVIX_SCALE");
+    if (forced && std::strlen(forced) == 1 && forced[0] >= '1' && forced[0] - '0' <= gdi::kMaxScale)
+        return forced[0] - '0';
+    return !headless && backend.display_dpi() >= kDenseDisplayDpi ? 2 : 1;
+}
+
+}  // namespace
+
+BOOL InitPlatform(const char* backend_name, int scale) {
     State& s = state();
     if (s.started) return TRUE;
     std::string name = backend_name ? backend_name : "";
@@ -19,6 +37,8 @@ BOOL InitPlatform(const char* backend_name) {
         return FALSE;
     }
     s.headless = name == "headless";
+    s.scale = scale >= 1 && scale <= gdi::kMaxScale ? scale : choose_scale(*s.backend, s.headless);
+    s.backend = backend::create_scaled_backend(std::move(s.backend), s.scale);
     s.started = true;
 
     // The desktop: the screen as a window, parent of nothing, for mapping and GetDC.

@@ -20,10 +20,10 @@ using backend::Event;
 using backend::EventKind;
 using namespace user;
 
-void StartHeadless(int screen_width, int screen_height) {
+void StartHeadless(int screen_width, int screen_height, int scale) {
     if (state().started) return;
-    backend::headless::set_screen_size(screen_width, screen_height);
-    if (!InitPlatform("headless")) std::fprintf(stderr, "the headless backend did not start\n");
+    backend::headless::set_screen_size(screen_width * scale, screen_height * scale);
+    if (!InitPlatform("headless", scale)) std::fprintf(stderr, "the headless backend did not start\n");
 }
 
 static backend::NativeId native_of(HWND hwnd) {
@@ -38,8 +38,8 @@ static void push_mouse(HWND hwnd, int x, int y, EventKind kind, int clicks, int 
     Event e;
     e.kind = kind;
     e.window = top->native;
-    e.x = origin.x + x;
-    e.y = origin.y + y;
+    e.x = (origin.x + x) * state().scale;  // the display reports device pixels
+    e.y = (origin.y + y) * state().scale;
     e.button = 1;
     e.clicks = clicks;
     e.wheel = wheel;
@@ -202,7 +202,7 @@ const gdi::Surface& Screen(HWND top_level) {
 COLORREF PixelAt(HWND hwnd, int x, int y) {
     const gdi::Surface& s = Screen(top_level_of(hwnd));
     POINT origin = client_origin_in_surface(hwnd);
-    int sx = origin.x + x, sy = origin.y + y;
+    int sx = (origin.x + x) * state().scale, sy = (origin.y + y) * state().scale;
     if (sx < 0 || sy < 0 || sx >= s.width || sy >= s.height) return 0xFFFFFFFF;
     return gdi::to_colorref(s.at(sx, sy));
 }

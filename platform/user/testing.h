@@ -10,8 +10,10 @@
 
 namespace win::testing {
 
-// Starts the layer on the headless backend with a 1024 x 768 screen (once per process).
-void StartHeadless(int screen_width = 1024, int screen_height = 768);
+// Starts the layer on the headless backend with a 1024 x 768 screen (once per process). With
+// `scale` 2 the windows are drawn at twice their size (a screen of twice the size in pixels);
+// input is still given in the program's coordinates, and Screen() has the device pixels.
+void StartHeadless(int screen_width = 1024, int screen_height = 768, int scale = 1);
 
 // Input, in client coordinates of `hwnd` (its top-level window receives the events); each call
 // pumps the messages it causes before it returns.

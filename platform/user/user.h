@@ -10,7 +10,9 @@ namespace win {
 // [SECTION] Program start and the message loop
 // Starts the layer on a backend: "sdl" (a real window per top-level window) or "headless"
 // (in memory, for tests). Returns FALSE when the backend cannot start (no display).
-BOOL InitPlatform(const char* backend_name);
+// `scale`: device pixels per program pixel; 0 chooses: TERVIX_SCALE (1 to 4) when set, else 2
+// on a display of 144 dpi or more, else 1 (always 1 headless).
+BOOL InitPlatform(const char* backend_name, int scale = 0);
 void ShutdownPlatform();  // destroys remaining windows, closes the backend
 HINSTANCE GetProgramInstance();
 

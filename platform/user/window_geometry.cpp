@@ -93,7 +93,7 @@ void follow_native_frame(HWND hwnd, RECT frame, WPARAM size_type, bool state_cha
     bool sized = width != old.right - old.left || height != old.bottom - old.top;
     w->rect = RECT{frame.left, frame.top, frame.left + width, frame.top + height};
     if (sized) {
-        w->surface->resize(width, height, gdi::to_pixel(GetSysColor(COLOR_WINDOW)));
+        w->surface->resize(width, height, gdi::to_pixel(GetSysColor(COLOR_WINDOW)), state().scale);
         invalidate_client(hwnd, nullptr, true);
         draw_menu_bar(hwnd);
     }
@@ -239,7 +239,7 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int width, int height, UINT fla
     bool redraw = !(flags & SWP_NOREDRAW);
     if (!w->parent) {
         if (sized) w->surface->resize(std::max(width, 1), std::max(height, 1),
-                                      gdi::to_pixel(GetSysColor(COLOR_WINDOW)));
+                                      gdi::to_pixel(GetSysColor(COLOR_WINDOW)), state().scale);
         if (moved || sized)
             state().backend->move_resize(w->native, x, y, std::max(width, 1), std::max(height, 1));
         if (sized) {

@@ -185,6 +185,7 @@ struct HandleSerials {
 struct State {
     std::unique_ptr<backend::Backend> backend;
     bool headless = false;
+    int scale = 1;  // device pixels per program pixel on the display (the backend scales)
     bool started = false;
     HandleSerials serials;
     std::unordered_map<std::string, std::unique_ptr<ClassRecord>> classes;  // lower-case keys

@@ -139,7 +139,7 @@ static void make_top_level(HWND__* w, HWND parent, HMENU menu, HINSTANCE instanc
     const int width = std::max(int(w->rect.right - w->rect.left), 1);
     const int height = std::max(int(w->rect.bottom - w->rect.top), 1);
     w->surface = std::make_shared<gdi::Surface>();
-    w->surface->resize(width, height, gdi::to_pixel(GetSysColor(COLOR_WINDOW)));
+    w->surface->resize(width, height, gdi::to_pixel(GetSysColor(COLOR_WINDOW)), s.scale);
     const bool borderless = is_borderless_popup(w->style, w->owner, w->cls);
     const HWND__* owner = find(w->owner);
     w->native = s.backend->create_window(w->text, w->rect.left, w->rect.top, width, height,
