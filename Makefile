@@ -19,6 +19,7 @@ TEST_PACKAGES  := xvfb xauth xdotool desktop-file-utils appstream bash-completio
 DEB_PACKAGES   := dpkg-dev file lintian
 BENCH_PACKAGES := libbenchmark-dev netpbm
 FUZZ_PACKAGES  := clang libclang-rt-14-dev
+LINT_PACKAGES  := clang-format clang-tidy
 
 # Installs the named packages that dpkg does not know as installed.
 define ensure_packages
@@ -32,7 +33,7 @@ define ensure_packages
 	fi
 endef
 
-.PHONY: all deps build demo test test-main test-sanitize test-tsan test-deb test-readme bench fuzz \
+.PHONY: all deps build demo test test-main test-lint format test-sanitize test-tsan test-deb test-readme bench fuzz \
         dist clean release install uninstall refresh-desktop-caches deb
 
 all: release
@@ -89,13 +90,26 @@ test-deb: deb
 	bash tests/packaging/deb_check.sh build/tervix_*.deb
 
 test: deps
-	$(call ensure_packages,$(TEST_PACKAGES))
+	$(call ensure_packages,$(TEST_PACKAGES) $(LINT_PACKAGES))
 	$(MAKE) --no-print-directory test-main test-sanitize test-tsan test-deb test-readme
 
 test-main:
 	cmake --preset ci >/dev/null
 	cmake --build build/ci -j $(JOBS)
 	cd build/ci && ctest $(CTEST_ARGS)
+
+# The programs' sources (not the tests') through clang-tidy's checks in .clang-tidy, and every
+# source through clang-format; a warning or an unformatted file fails. `make format` formats.
+LINT_SOURCES = $(shell git ls-files '*.cpp' '*.h')
+TIDY_FOLDERS = engine|batch|converters|animation|depthmap|reveal|platform|frontend|coloreditor|installer|resources
+test-lint:
+	clang-format --dry-run --Werror $(LINT_SOURCES)
+	run-clang-tidy -quiet -p build/ci -j $(JOBS) '^$(CURDIR)/($(TIDY_FOLDERS))/.*\.cpp$$' >build/ci/clang-tidy.log 2>&1 || \
+	  { grep -A3 'warning:\|error:' build/ci/clang-tidy.log; exit 1; }
+
+format:
+	$(call ensure_packages,$(LINT_PACKAGES))
+	clang-format -i $(LINT_SOURCES)
 
 # Every test once more under ASan + UBSan, the window programs' included (headless).
 test-sanitize:

@@ -120,6 +120,7 @@ bool open_video(engine::Host& host, VideoSink& sink, std::string_view path, Vide
 
     const std::vector<std::string> args = video_arguments(kind, width, height, fps, sink.output.temporary);
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;

@@ -114,7 +114,7 @@ bool import_scene(ReadScene read, Mesh& mesh, std::string& error) {
 // A PLY header declares how many elements follow, and the library reserves room for them before
 // it reads any: a short file that claims billions would have it ask for more memory than there
 // is. Every element takes at least a byte, so a count beyond the bytes left is refused here.
-constexpr std::size_t kMaxPlyHeader = 64 * 1024;
+constexpr std::size_t kMaxPlyHeader = std::size_t{64} * 1024;
 
 bool ply_counts_fit(std::span<const uint8_t> start, uint64_t file_size) {
     const std::string_view text(reinterpret_cast<const char*>(start.data()), start.size());

@@ -70,9 +70,8 @@ bool one_bit_rows(const Settings& settings) {
 std::size_t destination_row_bytes(const Settings& settings, const SourceImage& source) {
     const uint32_t width = uint32_t(std::max(source.width, 0));
     if (settings.oversample > 1) return std::size_t(width) * (settings.output_style == kBlackWhite ? 1 : 3);
-    // A PNG destination's palette rows: Black & White at 1 bit per pixel, else 8.
     if (settings.destination_is_png)
-        return settings.output_style == kBlackWhite ? (std::size_t(width) + 7) / 8 : width;
+        return (std::size_t(width) * std::size_t(png_palette_bits(settings.output_style)) + 7) / 8;
     if (settings.destination_is_targa) return width;
     return std::size_t(bmp_row_bytes(width, one_bit_rows(settings) ? 1 : 8));
 }

@@ -15,6 +15,11 @@ int targa_map_entries(int16_t style) {
     return style == kRandomColor ? 16 : kPaletteSize;  // the fixed map of Random Color
 }
 
+int png_palette_bits(int16_t style) {
+    if (style == kBlackWhite) return 1;
+    return style == kRandomColor ? 4 : 8;
+}
+
 void show_destination_error(Host& host, std::string_view text) {
     host.message_box(text, kDestinationErrorCaption, MessageIcon::Stop);
 }
@@ -134,7 +139,7 @@ bool write_targa_header(Host& host, FileHandle& file, const Settings& settings,
     const std::span<uint8_t> map = image_line.first(std::size_t(entries) * 3);
     for (int i = 0; i < entries; ++i) {
         const uint32_t rgb = targa_palette_color(settings, colors, i);
-        uint8_t* entry = map.data() + i * 3;  // blue, green, red
+        uint8_t* entry = map.data() + std::ptrdiff_t(i) * 3;  // blue, green, red
         entry[0] = uint8_t(rgb);
         entry[1] = uint8_t(rgb >> 8);
         entry[2] = uint8_t(rgb >> 16);

@@ -11,6 +11,9 @@ void show_destination_error(Host& host, std::string_view text);
 
 // Entries of a Targa destination's colour map: 2, 16 (the fixed Random Color map) or 256.
 int targa_map_entries(int16_t style);
+// Bits per pixel of a PNG destination's palette rows: 1 for Black & White, 4 for Random Color
+// (its dots take the first 16 colours only), else 8.
+int png_palette_bits(int16_t style);
 
 // Writes BITMAPFILEHEADER, BITMAPINFOHEADER (width and height of the source) and the palette.
 bool write_bmp_headers(Host& host, FileHandle& file, const SourceImage& source,

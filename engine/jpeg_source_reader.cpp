@@ -18,7 +18,7 @@ namespace engine {
 
 namespace {
 
-constexpr std::size_t kInputBufferBytes = 64 * 1024;
+constexpr std::size_t kInputBufferBytes = std::size_t{64} * 1024;
 
 struct JpegErrors {
     jpeg_error_mgr manager{};

@@ -15,7 +15,7 @@
 // or the chosen channel of a colour pixel; fully transparent pixels are the far plane; --invert)
 // at full precision, 0..65535; 8-bit values v give v x 257, so round(d / 257) is the 8-bit level.
 //
-// Writing: write_png_picture writes grey (1, 8 or 16 bits), RGB (8 bits) or palette (1 or 8
+// Writing: write_png_picture writes grey (1, 8 or 16 bits), RGB (8 bits) or palette (1, 4 or 8
 // bits) rows as a PNG, to a file or to standard output ("-").
 //
 // No function throws; each returns false with `problem` saying what went wrong, naming the

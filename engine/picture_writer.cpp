@@ -14,9 +14,14 @@ namespace {
 
 void pack_row(const PngFormat& format, const uint16_t* samples, std::span<uint8_t> row) {
     const std::size_t width = format.width;
-    if (format.bit_depth == 1) {
-        std::fill(row.begin(), row.end(), uint8_t{0});
-        for (std::size_t x = 0; x < width; ++x) row[x >> 3] |= uint8_t((samples[x] & 1) << (7 - (x & 7)));
+    if (format.bit_depth < 8) {  // the leftmost pixel in the top bits
+        const unsigned mask = (1u << format.bit_depth) - 1;
+        for (std::size_t byte = 0, x = 0; x < width; ++byte) {
+            unsigned packed = 0;
+            for (int i = 0; i < 8 / format.bit_depth; ++i, ++x)
+                packed = packed << format.bit_depth | (x < width ? samples[x] & mask : 0);
+            row[byte] = uint8_t(packed);
+        }
     } else if (format.bit_depth == 16) {
         for (std::size_t x = 0; x < width; ++x) {
             row[2 * x] = uint8_t(samples[x] >> 8);

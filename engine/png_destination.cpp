@@ -20,13 +20,13 @@ RgbColor from_quad(const RGBQUAD& quad) { return {quad.rgbRed, quad.rgbGreen, qu
 void set_random_dot_format(const Settings& settings, bool own_targa, const ColorArrays& colors,
                            PngFormat& format) {
     format.color = PngColor::Palette;
+    format.bit_depth = png_palette_bits(settings.output_style);
     if (settings.output_style == kBlackWhite) {
-        format.bit_depth = 1;
         format.palette = {RgbColor{0, 0, 0}, RgbColor{255, 255, 255}};
         return;
     }
-    format.bit_depth = 8;
-    const int entries = own_targa ? targa_map_entries(settings.output_style) : kPaletteSize;
+    const int entries = std::min(own_targa ? targa_map_entries(settings.output_style) : kPaletteSize,
+                                 1 << format.bit_depth);
     for (int i = 0; i < entries; ++i) {
         const uint32_t rgb = own_targa ? targa_palette_color(settings, colors, i)
                                        : uint32_t(uint8_t(colors.red[std::size_t(i)])) << 16 |
@@ -53,6 +53,26 @@ void set_dual_format(const BackgroundImage& background, PngDestination& destinat
     } else {
         format.color = background.targa_header.image_type == kTargaTrueColor ? PngColor::Rgb
                                                                              : PngColor::Grey;
+    }
+}
+
+// Palette indices packed `Bits` to a pixel, the leftmost in the top bits of a byte and the last
+// byte padded with zeros; from right to left when `Mirror`.
+template <int Bits, bool Mirror>
+void pack_indices(const int16_t* line, std::size_t width, uint8_t* row) {
+    constexpr std::size_t per_byte = 8 / Bits;
+    constexpr unsigned mask = (1u << Bits) - 1;
+    auto at = [&](std::size_t x) { return unsigned(line[Mirror ? width - 1 - x : x]) & mask; };
+    const std::size_t whole = width / per_byte;
+    for (std::size_t byte = 0; byte < whole; ++byte) {
+        unsigned packed = 0;
+        for (std::size_t i = 0; i < per_byte; ++i) packed = packed << Bits | at(byte * per_byte + i);
+        row[byte] = uint8_t(packed);
+    }
+    if (const std::size_t rest = width % per_byte) {
+        unsigned packed = 0;
+        for (std::size_t i = 0; i < per_byte; ++i) packed = packed << Bits | (i < rest ? at(whole * per_byte + i) : 0);
+        row[whole] = uint8_t(packed);
     }
 }
 
@@ -117,13 +137,17 @@ void pack_png_destination_row(const PngDestination& destination, std::span<const
                               std::span<uint8_t> row) {
     const std::size_t width = destination.format.width;
     const bool mirror = destination.mirror;
-    auto at = [&](std::size_t x) { return line[mirror ? width - 1 - x : x]; };
-    if (destination.format.bit_depth == 1) {
-        std::fill(row.begin(), row.end(), uint8_t{0});
-        for (std::size_t x = 0; x < width; ++x) row[x >> 3] |= uint8_t((at(x) & 1) << (7 - (x & 7)));
-        return;
+    switch (destination.format.bit_depth) {
+        case 1:
+            return mirror ? pack_indices<1, true>(line.data(), width, row.data())
+                          : pack_indices<1, false>(line.data(), width, row.data());
+        case 4:
+            return mirror ? pack_indices<4, true>(line.data(), width, row.data())
+                          : pack_indices<4, false>(line.data(), width, row.data());
+        default:
+            return mirror ? pack_indices<8, true>(line.data(), width, row.data())
+                          : pack_indices<8, false>(line.data(), width, row.data());
     }
-    for (std::size_t x = 0; x < width; ++x) row[x] = uint8_t(at(x));
 }
 
 void pack_png_dual_row(const PngDestination& destination, const BackgroundImage& background,

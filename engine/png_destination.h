@@ -5,8 +5,9 @@
 // takes the source's place. So the palette, the colour set-up and the row order are those of
 // that destination; its rows are turned upright (and a right-to-left Targa row mirrored).
 //
-// Palette pictures are written as palette PNGs (Black & White at 1 bit per pixel), a grey Targa
-// background as grey and a true-colour one as RGB.
+// Palette pictures are written as palette PNGs (Black & White at 1 bit per pixel; Random Color,
+// whose dots take only the first 16 colours, as those 16 at 4 bits), a grey Targa background as
+// grey and a true-colour one as RGB.
 #pragma once
 
 #include <cstdint>

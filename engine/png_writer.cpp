@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <initializer_list>
 #include <mutex>
 #include <new>
 
@@ -19,9 +20,10 @@ namespace {
 
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 constexpr std::size_t kStripBytes = std::size_t(1) << 18;  // raw bytes of a strip, about
-constexpr int kCompressionLevel = 1;  // random dots hardly compress: speed matters more
+constexpr int kCompressionLevel = 1;
 constexpr unsigned kMaxEncoderThreads = 8;
 constexpr uint8_t kFilterNone = 0, kFilterSub = 1;
+constexpr uint8_t kZlibHeader[2] = {0x78, 0x01};  // deflate, 32 KiB window, fastest level
 
 void put_be32(uint8_t* out, uint32_t value) {
     out[0] = uint8_t(value >> 24);
@@ -29,6 +31,30 @@ void put_be32(uint8_t* out, uint32_t value) {
     out[2] = uint8_t(value >> 8);
     out[3] = uint8_t(value);
 }
+
+// One deflate stream and its output space, set up once and reset for every strip.
+struct Compressor {
+    z_stream stream{};
+    bool ready = false;
+    std::unique_ptr<uint8_t[]> out;
+    std::size_t out_capacity = 0;
+
+    Compressor() = default;
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+    ~Compressor() {
+        if (ready) deflateEnd(&stream);
+    }
+    bool prepare(std::size_t strip_bytes) {
+        if (ready) return true;
+        if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+        ready = true;
+        // The stream's bound, and room for the end of a full flush.
+        out_capacity = deflateBound(&stream, uLong(strip_bytes)) + 16;
+        out.reset(new (std::nothrow) uint8_t[out_capacity]);
+        return out != nullptr;
+    }
+};
 
 }  // namespace
 
@@ -49,10 +75,8 @@ struct PngEncoder {
     std::size_t row_bytes = 0;
     std::size_t bytes_per_pixel = 1;  // for the Sub filter; 1 below 8 bits
     bool sub_filter = false;
-    // Random-dot palette rows hardly repeat: Huffman coding alone is as small and much faster.
-    // Grey and RGB pictures (depth maps) keep the string matching.
-    int strategy = Z_DEFAULT_STRATEGY;
     uint32_t strip_rows = 1;
+    std::size_t strip_bytes = 0;  // raw bytes of a whole strip
     uint32_t strip_count = 0;
     uint32_t rows_taken = 0;
     std::vector<Strip> strips;  // by index in the picture, top first
@@ -60,13 +84,17 @@ struct PngEncoder {
     uLong adler_total = 1;      // of the strips written
     bool failed = false;
 
-    // Strips waiting for a helper thread, and the helpers.
+    // Strips waiting for a helper thread, the helpers with a compressor each, and the raw
+    // buffers of compressed strips, kept for the strips to come.
     std::mutex mutex;
     std::condition_variable work_ready, strip_done;
     std::deque<uint32_t> queue;
     unsigned in_flight = 0;
     bool stopping = false;
     std::vector<pthread_t> helpers;
+    std::unique_ptr<Compressor[]> compressors;  // one per helper, or one for the calling thread
+    std::vector<std::unique_ptr<uint8_t[]>> spare_raw;
+    unsigned helpers_running = 0;  // helpers that took their compressor
 
     ~PngEncoder() { stop_helpers(); }
     void stop_helpers() {
@@ -84,52 +112,59 @@ void PngEncoderDeleter::operator()(PngEncoder* encoder) const { delete encoder; 
 
 namespace {
 
-bool write_chunk(FileHandle& file, const char* type, std::span<const uint8_t> data) {
+bool write_chunk(FileHandle& file, const char* type, std::initializer_list<std::span<const uint8_t>> parts) {
+    std::size_t length = 0;
+    for (const auto& part : parts) length += part.size();
     uint8_t head[8];
-    put_be32(head, uint32_t(data.size()));
+    put_be32(head, uint32_t(length));
     std::memcpy(head + 4, type, 4);
     uLong crc = crc32(0, head + 4, 4);
-    crc = crc32_z(crc, data.data(), data.size());
+    for (const auto& part : parts)  // an empty part may have no address, which restarts the sum
+        if (!part.empty()) crc = crc32_z(crc, part.data(), part.size());
     uint8_t tail[4];
     put_be32(tail, uint32_t(crc));
-    return file.write_all(head) && file.write_all(data) && file.write_all(tail);
+    if (!file.write_all(head)) return false;
+    for (const auto& part : parts)
+        if (!file.write_all(part)) return false;
+    return file.write_all(tail);
 }
 
 // Compresses one strip as a raw deflate stream: ended by a full flush, so the next strip's
 // stream can follow it, or by the stream's end for the last strip.
-void compress_strip(PngEncoder::Strip& strip, int strategy) {
-    z_stream stream{};
-    if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, -15, 8, strategy) != Z_OK) {
+void compress_strip(Compressor& compressor, std::size_t strip_bytes, PngEncoder::Strip& strip) {
+    if (!compressor.prepare(strip_bytes) || deflateReset(&compressor.stream) != Z_OK) {
         strip.failed = true;
         return;
     }
-    const std::size_t bound = deflateBound(&stream, uLong(strip.raw_bytes)) + 16;
-    strip.packed.resize(bound);
+    z_stream& stream = compressor.stream;
     stream.next_in = strip.raw.get();
     stream.avail_in = uInt(strip.raw_bytes);
-    stream.next_out = strip.packed.data();
-    stream.avail_out = uInt(bound);
+    stream.next_out = compressor.out.get();
+    stream.avail_out = uInt(compressor.out_capacity);
     const int status = deflate(&stream, strip.last ? Z_FINISH : Z_FULL_FLUSH);
-    const bool whole = strip.last ? status == Z_STREAM_END : status == Z_OK && stream.avail_in == 0;
-    strip.packed.resize(bound - stream.avail_out);
+    const bool whole = strip.last ? status == Z_STREAM_END
+                                  : status == Z_OK && stream.avail_in == 0 && stream.avail_out > 0;
     strip.failed = !whole;
+    strip.packed.assign(compressor.out.get(), compressor.out.get() + (compressor.out_capacity - stream.avail_out));
     strip.adler = adler32_z(1, strip.raw.get(), strip.raw_bytes);
-    deflateEnd(&stream);
-    strip.raw.reset();
 }
 
+// Takes strips from the queue until the encoder stops; each helper has a compressor of its own.
 void* run_helper(void* argument) {
     PngEncoder& encoder = *static_cast<PngEncoder*>(argument);
     std::unique_lock lock(encoder.mutex);
+    Compressor& compressor = encoder.compressors[encoder.helpers_running++];
     for (;;) {
         encoder.work_ready.wait(lock, [&] { return encoder.stopping || !encoder.queue.empty(); });
         if (encoder.queue.empty()) return nullptr;
         const uint32_t index = encoder.queue.front();
         encoder.queue.pop_front();
+        PngEncoder::Strip& strip = encoder.strips[index];
         lock.unlock();
-        compress_strip(encoder.strips[index], encoder.strategy);
+        compress_strip(compressor, encoder.strip_bytes, strip);
         lock.lock();
-        encoder.strips[index].compressed = true;
+        encoder.spare_raw.push_back(std::move(strip.raw));
+        strip.compressed = true;
         --encoder.in_flight;
         encoder.strip_done.notify_all();
     }
@@ -148,17 +183,14 @@ bool write_ready_strips(PngEncoder& encoder) {
         }
         if (!strip) return true;
         if (strip->failed) return false;
-        std::vector<uint8_t>& data = strip->packed;
-        if (encoder.next_to_write == 0) data.insert(data.begin(), {0x78, 0x01});
         encoder.adler_total = adler32_combine(encoder.adler_total, strip->adler,
                                               z_off_t(strip->raw_bytes));
-        if (strip->last) {
-            uint8_t check[4];
-            put_be32(check, uint32_t(encoder.adler_total));
-            data.insert(data.end(), check, check + 4);
-        }
-        if (!write_chunk(*encoder.file, "IDAT", data)) return false;
-        std::vector<uint8_t>().swap(data);
+        uint8_t check[4];
+        put_be32(check, uint32_t(encoder.adler_total));
+        const std::span<const uint8_t> header = encoder.next_to_write == 0 ? std::span(kZlibHeader) : std::span<const uint8_t>();
+        const std::span<const uint8_t> trailer = strip->last ? std::span(check) : std::span<const uint8_t>();
+        if (!write_chunk(*encoder.file, "IDAT", {header, strip->packed, trailer})) return false;
+        std::vector<uint8_t>().swap(strip->packed);
         ++encoder.next_to_write;
     }
 }
@@ -166,9 +198,11 @@ bool write_ready_strips(PngEncoder& encoder) {
 // Hands a full strip to a helper (or compresses it here without helpers), keeping no more than
 // two strips per helper waiting, so memory stays bounded however fast rows come.
 void submit_strip(PngEncoder& encoder, uint32_t index) {
+    PngEncoder::Strip& strip = encoder.strips[index];
     if (encoder.helpers.empty()) {
-        compress_strip(encoder.strips[index], encoder.strategy);
-        encoder.strips[index].compressed = true;
+        compress_strip(encoder.compressors[0], encoder.strip_bytes, strip);
+        encoder.spare_raw.push_back(std::move(strip.raw));
+        strip.compressed = true;
         return;
     }
     std::unique_lock lock(encoder.mutex);
@@ -183,6 +217,20 @@ uint32_t strip_row_count(const PngEncoder& encoder, uint32_t index) {
     return std::min(encoder.strip_rows, encoder.format.height - strip_first_row(encoder, index));
 }
 
+// Raw space for a strip: that of a strip already compressed, else new.
+bool give_raw_space(PngEncoder& encoder, PngEncoder::Strip& strip) {
+    {
+        std::lock_guard lock(encoder.mutex);
+        if (!encoder.spare_raw.empty()) {
+            strip.raw = std::move(encoder.spare_raw.back());
+            encoder.spare_raw.pop_back();
+            return true;
+        }
+    }
+    strip.raw.reset(new (std::nothrow) uint8_t[encoder.strip_bytes]);
+    return strip.raw != nullptr;
+}
+
 // Puts one row, filtered, into its strip; false when the strip's memory cannot be had.
 bool take_row(PngEncoder& encoder, const uint8_t* row) {
     const uint32_t picture_row = encoder.order == PngRowOrder::TopToBottom
@@ -192,9 +240,8 @@ bool take_row(PngEncoder& encoder, const uint8_t* row) {
     PngEncoder::Strip& strip = encoder.strips[index];
     const std::size_t filtered = encoder.row_bytes + 1;
     if (!strip.raw) {
+        if (!give_raw_space(encoder, strip)) return false;
         strip.raw_bytes = filtered * strip_row_count(encoder, index);
-        strip.raw.reset(new (std::nothrow) uint8_t[strip.raw_bytes]);
-        if (!strip.raw) return false;
         strip.last = index + 1 == encoder.strip_count;
     }
     uint8_t* out = strip.raw.get() + std::size_t(picture_row - strip_first_row(encoder, index)) * filtered;
@@ -216,15 +263,19 @@ bool take_row(PngEncoder& encoder, const uint8_t* row) {
     return true;
 }
 
-void start_helpers(PngEncoder& encoder, unsigned threads) {
+// False when not even the calling thread's compressor can be had.
+bool start_helpers(PngEncoder& encoder, unsigned threads) {
     threads = std::min({threads, kMaxEncoderThreads, encoder.strip_count});
-    if (threads <= 1) return;
+    encoder.compressors.reset(new (std::nothrow) Compressor[std::max(threads, 1u)]);
+    if (!encoder.compressors) return false;
+    if (threads <= 1) return true;
     encoder.helpers.reserve(threads);
     for (unsigned i = 0; i < threads; ++i) {
         pthread_t helper;
         if (pthread_create(&helper, nullptr, run_helper, &encoder) != 0) break;
         encoder.helpers.push_back(helper);
     }
+    return true;
 }
 
 }  // namespace
@@ -239,7 +290,8 @@ bool png_format_is_valid(const PngFormat& format) {
         case PngColor::Rgb:
             return format.bit_depth == 8;
         case PngColor::Palette:
-            return (format.bit_depth == 1 || format.bit_depth == 8) && !format.palette.empty() &&
+            return (format.bit_depth == 1 || format.bit_depth == 4 || format.bit_depth == 8) &&
+                   !format.palette.empty() &&
                    format.palette.size() <= (std::size_t(1) << format.bit_depth);
     }
     return false;
@@ -266,11 +318,11 @@ PngEncoderPtr start_png(FileHandle& file, const PngFormat& format, PngRowOrder o
     encoder->order = order;
     encoder->row_bytes = png_row_bytes(format);
     encoder->sub_filter = format.color != PngColor::Palette && format.bit_depth >= 8;
-    encoder->strategy = format.color == PngColor::Palette ? Z_HUFFMAN_ONLY : Z_DEFAULT_STRATEGY;
     encoder->bytes_per_pixel =
         std::max<std::size_t>(1, (format.color == PngColor::Rgb ? 3 : 1) * std::size_t(format.bit_depth) / 8);
     encoder->strip_rows = uint32_t(std::clamp<std::size_t>(kStripBytes / (encoder->row_bytes + 1), 1,
                                                            format.height));
+    encoder->strip_bytes = std::size_t(encoder->strip_rows) * (encoder->row_bytes + 1);
     encoder->strip_count = (format.height + encoder->strip_rows - 1) / encoder->strip_rows;
     encoder->strips.resize(encoder->strip_count);
 
@@ -280,17 +332,20 @@ PngEncoderPtr start_png(FileHandle& file, const PngFormat& format, PngRowOrder o
     header[8] = uint8_t(format.bit_depth);
     header[9] = uint8_t(format.color);
     header[10] = header[11] = header[12] = 0;  // deflate, adaptive filters, no interlace
-    bool written = file.write_all(kSignature) && write_chunk(file, "IHDR", header);
+    bool written = file.write_all(kSignature) && write_chunk(file, "IHDR", {header});
     if (written && format.color == PngColor::Palette) {
         std::vector<uint8_t> palette;
         for (const RgbColor& colour : format.palette) palette.insert(palette.end(), colour.begin(), colour.end());
-        written = write_chunk(file, "PLTE", palette);
+        written = write_chunk(file, "PLTE", {palette});
     }
     if (!written) {
         problem = "the header could not be written";
         return nullptr;
     }
-    start_helpers(*encoder, threads);
+    if (!start_helpers(*encoder, threads)) {
+        problem = "out of memory";
+        return nullptr;
+    }
     return encoder;
 }
 

@@ -5,7 +5,9 @@
 // a deflate stream of its own ended by a full flush (the last by the end of the stream), so the
 // strips can be compressed at the same time on several threads and joined, with their checksums
 // combined, into the one zlib stream the format holds. Rows are filtered with Sub (grey and RGB,
-// where neighbouring samples are alike) or not at all (palette indices).
+// where neighbouring samples are alike) or not at all (palette indices), and compressed at the
+// fastest level: a stereogram repeats itself every pattern width, which the string matching of
+// even that level finds.
 #pragma once
 
 #include <array>
@@ -29,7 +31,7 @@ struct PngFormat {
     uint32_t width = 0;   // 1..kMaxPngDimension
     uint32_t height = 0;  // 1..kMaxPngDimension
     PngColor color = PngColor::Grey;
-    // Grey: 1, 8 or 16; Rgb: 8; Palette: 1 or 8.
+    // Grey: 1, 8 or 16; Rgb: 8; Palette: 1, 4 or 8.
     int bit_depth = 8;
     std::vector<RgbColor> palette;  // Palette: 1..256 colours; every index used must have one
 };
@@ -38,7 +40,7 @@ struct PngFormat {
 bool png_format_is_valid(const PngFormat& format);
 
 // Bytes of one row as given to add_png_rows: the samples packed as the format stores them and no
-// filter byte. 1 bit: eight pixels per byte, the leftmost in the top bit; 16 bits: big-endian.
+// filter byte. Below 8 bits the leftmost pixel takes the top bits of a byte; 16 bits: big-endian.
 std::size_t png_row_bytes(const PngFormat& format);
 
 // The order in which rows are given: the picture's top row first, or its bottom row first (as

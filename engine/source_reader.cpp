@@ -80,9 +80,7 @@ bool read_source_header(Host& host, FileHandle& file, std::span<uint8_t> image_l
         ok = read_png_source_header(host, stream, source);
     } else if (starts_like_jpeg(first)) {
         ok = read_jpeg_source_header(host, stream, source);
-    } else if (first.size() < kSourceKindBytes) {
-        show_source_error(host, "Unable to read source BITMAPFILEHEADER");
-    } else if (!at_start_of_seekable_copy(file, stream)) {
+    } else if (first.size() < kSourceKindBytes || !at_start_of_seekable_copy(file, stream)) {
         show_source_error(host, "Unable to read source BITMAPFILEHEADER");
     } else if (first[0] == 'B' && first[1] == 'M') {
         source.format = SourceFormat::Bmp;

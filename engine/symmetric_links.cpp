@@ -28,8 +28,8 @@ bool seen_by_both_eyes(std::span<const int16_t> separation, int c, int nearest) 
     const int count = static_cast<int>(separation.size());
     const int s = separation[std::size_t(c)];
     for (int t = 1, ray = s - 2; ray > nearest; ++t, ray -= 2) {
-        if (c - t >= 0 && separation[std::size_t(c - t)] < ray) return false;
-        if (c + t < count && separation[std::size_t(c + t)] < ray) return false;
+        if (c - t >= 0 && separation[std::size_t(c) - std::size_t(t)] < ray) return false;
+        if (c + t < count && separation[std::size_t(c) + std::size_t(t)] < ray) return false;
     }
     return true;
 }

@@ -29,7 +29,9 @@ void write_wrapped(HDC hdc, std::string_view paragraph, const RECT& area, int li
     for (size_t pos = 0; pos < paragraph.size();) {
         size_t end = std::min(paragraph.find(' ', pos), paragraph.size());
         const std::string word(paragraph.substr(pos, end - pos));
-        const std::string longer = line.empty() ? word : line + " " + word;
+        std::string longer = line;
+        if (!line.empty()) longer += ' ';
+        longer += word;
         if (!line.empty() && text_width(hdc, longer) > area.right - area.left) {
             write_line();
             line = word;

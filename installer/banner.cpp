@@ -84,7 +84,7 @@ void draw_stereogram_strip(Canvas* canvas, int left, int right) {
                                        ? kPattern - kRaise : kPattern;
             if (x - left < separation) {
                 seed = seed * 22695477u + 1u;
-                row[x] = kPalette[size_t((seed >> 16) & 0x7FFF) % 4 + 4 * (y / 21 % 2 + 1)];
+                row[x] = kPalette[size_t((seed >> 16) & 0x7FFF) % 4 + size_t{4} * size_t(y / 21 % 2 + 1)];
             } else {
                 row[x] = row[x - separation];
             }
@@ -105,7 +105,7 @@ Canvas draw_banner() {
 
 // A distribution disk: a dark case, a metal shutter at the top and a white label.
 Canvas draw_installer_icon() {
-    Canvas canvas{32, 32, std::vector<uint32_t>(32 * 32, 0x00000000)};
+    Canvas canvas{32, 32, std::vector<uint32_t>(std::size_t{32} * 32, 0x00000000)};
     canvas.fill(3, 2, 29, 30, kNavy);
     canvas.fill(9, 2, 23, 12, kSilver);
     canvas.fill(17, 4, 20, 10, kGrey);

@@ -23,7 +23,7 @@ std::string default_directory() {
     std::array<char, kPathBufferSize> directory;
     char key[kSharedTextSize];
     find_dotted(load_text(kTextDefaultDirKey, key), directory);
-    const std::string text = directory.data();
+    std::string text = directory.data();
     const char* home = std::getenv("HOME");
     if (home != nullptr && home[0] == '/' && (text == "~" || text.starts_with("~/")))
         return std::string(home) + text.substr(1);

@@ -221,11 +221,11 @@ std::string add_item_command(const std::string& command_line, const std::string&
 
 std::string item_icon_path(const std::string& icon_name) {
     if (icon_name.empty()) return {};
-    const std::string installed = install_directories().installation + "/" + icon_name;
+    std::string installed = install_directories().installation + "/" + icon_name;
     if (file_exists(installed)) return installed;
     char system_dir[MAX_PATH_LEN + 1];
     GetWindowsDirectory(system_dir, sizeof system_dir);
-    const std::string in_system = std::string(system_dir) + "/" + icon_name;
+    std::string in_system = std::string(system_dir) + "/" + icon_name;
     if (file_exists(in_system)) return in_system;
     return icon_name;
 }

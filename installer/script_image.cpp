@@ -71,12 +71,12 @@ int open_script(const char* path, const char* installation_dir) {
 }  // namespace
 
 std::string locate_script(const char* file_name) {
-    const std::string current = join_path(win::CurrentDirectory(), file_name);
+    std::string current = join_path(win::CurrentDirectory(), file_name);
     if (file_exists(current)) return current;
     char system_dir[win::MAX_PATH_LEN + 1];
     win::GetWindowsDirectory(system_dir, sizeof system_dir);
     for (const std::string& dir : {std::string(system_dir), win::GetProgramDirectory()}) {
-        const std::string candidate = join_path(dir, file_name);
+        std::string candidate = join_path(dir, file_name);
         if (!dir.empty() && file_exists(candidate)) return candidate;
     }
     return search_path(file_name, file_exists);

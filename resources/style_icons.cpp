@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kIconSize = 32;
 using IconRows = std::array<std::string_view, kIconSize>;
-using IconPixels = std::array<uint32_t, kIconSize * kIconSize>;
+using IconPixels = std::array<uint32_t, std::size_t{kIconSize} * kIconSize>;
 
 // The sixteen standard colours, 0xAARRGGBB.
 constexpr std::array<uint32_t, 16> kPalette{
@@ -27,7 +27,7 @@ constexpr IconPixels to_pixels(const IconRows& rows) {
     IconPixels pixels{};
     for (int y = 0; y < kIconSize; ++y)
         for (int x = 0; x < kIconSize; ++x)
-            pixels[size_t(y * kIconSize + x)] =
+            pixels[size_t(y) * kIconSize + size_t(x)] =
                 kPalette[size_t(digit_value(rows[size_t(y)][size_t(x)]))];
     return pixels;
 }

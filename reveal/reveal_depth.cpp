@@ -1,6 +1,7 @@
 #include "reveal/reveal_depth.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -68,7 +69,7 @@ bool reveal_depth(const GreyPicture& stereogram, const RevealOptions& options, G
     for (std::size_t i = 0; i < separations.size(); ++i) {
         if (separations[i] == kNoSeparation) continue;
         const double t = std::clamp((result.repeat - separations[i]) / span, 0.0, 1.0);
-        depth.values[i] = uint8_t(t * 255.0 + 0.5);
+        depth.values[i] = uint8_t(std::lround(t * 255.0));
     }
     return true;
 }

@@ -260,7 +260,7 @@ std::string StartDirectory(const OPENFILENAME& ofn) {
     if (ofn.lpstrInitialDir != nullptr && IsDirectory(ofn.lpstrInitialDir))
         return NormalizePath(ResolveTyped(CurrentDirectory(), ofn.lpstrInitialDir));
     if (ofn.lpstrFile != nullptr && std::strchr(ofn.lpstrFile, '/') != nullptr) {
-        const std::string folder = ParentOf(ResolveTyped(CurrentDirectory(), ofn.lpstrFile));
+        std::string folder = ParentOf(ResolveTyped(CurrentDirectory(), ofn.lpstrFile));
         if (IsDirectory(folder.c_str())) return folder;
     }
     const std::string current = CurrentDirectory();

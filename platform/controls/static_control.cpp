@@ -30,7 +30,9 @@ std::vector<std::string> WrapLines(HDC hdc, const std::string& text, int width, 
             size_t word_end = paragraph.find(' ', pos);
             if (word_end == std::string::npos) word_end = paragraph.size();
             const std::string word = paragraph.substr(pos, word_end - pos);
-            const std::string candidate = line.empty() ? word : line + " " + word;
+            std::string candidate = line;
+            if (!line.empty()) candidate += ' ';
+            candidate += word;
             if (!line.empty() && LabelWidth(hdc, candidate, no_prefix) > width) {
                 lines.push_back(line);
                 line = word;

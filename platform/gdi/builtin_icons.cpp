@@ -19,7 +19,7 @@ template <typename Shade>
 void paint(std::span<uint32_t> argb, Shade shade) {
     for (int y = 0; y < kIconSize; ++y)
         for (int x = 0; x < kIconSize; ++x)
-            argb[size_t(y * kIconSize + x)] = shade(double(x) + 0.5, double(y) + 0.5);
+            argb[size_t(y) * kIconSize + size_t(x)] = shade(double(x) + 0.5, double(y) + 0.5);
 }
 
 }  // namespace

@@ -59,8 +59,9 @@ HICON icon_from_image(const ImageResource& image) {
     return shared_icon(&image, [&image](std::span<uint32_t> argb) {
         for (int y = 0; y < kIconSize; ++y)
             for (int x = 0; x < kIconSize; ++x) {
-                size_t sx = size_t(x * image.width / kIconSize), sy = size_t(y * image.height / kIconSize);
-                argb[size_t(y * kIconSize + x)] = image.pixels[sy * size_t(image.width) + sx];
+                size_t sx = size_t(x) * size_t(image.width) / kIconSize;
+                size_t sy = size_t(y) * size_t(image.height) / kIconSize;
+                argb[size_t(y) * kIconSize + size_t(x)] = image.pixels[sy * size_t(image.width) + sx];
             }
     });
 }
@@ -101,7 +102,7 @@ BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
     const RECT device = s.to_device(area);
     for (int sy = device.top; sy < device.bottom; ++sy)
         for (int sx = device.left; sx < device.right; ++sx) {
-            uint32_t p = icon->argb[size_t((sy / scale - top) * gdi::kIconSize + (sx / scale - left))];
+            uint32_t p = icon->argb[size_t(sy / scale - top) * gdi::kIconSize + size_t(sx / scale - left)];
             uint32_t alpha = p >> 24;
             if (alpha == 0) continue;
             uint32_t& d = s.pixels[size_t(sy) * size_t(s.width) + size_t(sx)];

@@ -73,14 +73,14 @@ std::string DataDirectoryOf(const std::string& program_dir) {
     std::error_code error;
     if (std::filesystem::is_directory(JoinPath(program_dir, "help"), error)) return program_dir;
     // Where `make install` and the package put them, relative to the programs' folder.
-    const std::string installed =
+    std::string installed =
         (std::filesystem::path(program_dir) / TERVIX_DATA_FROM_PROGRAMS).lexically_normal();
     if (std::filesystem::is_directory(installed, error)) return installed;
     return program_dir;
 }
 
 std::string SettingsFilePathIn(const std::string& program_dir, const std::string& name) {
-    const std::string beside_program = JoinPath(program_dir, name);
+    std::string beside_program = JoinPath(program_dir, name);
     const bool installed_under_prefix = DataDirectoryOf(program_dir) != program_dir;
     if (!program_dir.empty() && !installed_under_prefix && ::access(program_dir.c_str(), W_OK) == 0)
         return beside_program;
@@ -88,7 +88,7 @@ std::string SettingsFilePathIn(const std::string& program_dir, const std::string
     // A system-wide install, or one under a prefix: the user's own copy, seeded from the file
     // beside the program (written by the installer) the first time, so its settings are not lost.
     const std::string config_dir = JoinPath(XdgConfigHome(), "tervix");
-    const std::string own = JoinPath(config_dir, name);
+    std::string own = JoinPath(config_dir, name);
     MakeDirectories(config_dir);
     std::string seed;
     if (!IsRegularFile(own) && ReadSmallFile(beside_program, &seed) == ReadResult::ok)

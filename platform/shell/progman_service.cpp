@@ -29,7 +29,7 @@ namespace {
 constexpr const char* SERVICE_CLASS = "TervixProgramManager";
 constexpr const char* SERVICE_NAME = "PROGMAN";
 constexpr WORD ACK_POSITIVE = 0x8000;
-constexpr size_t MAX_EXECUTE_BYTES = 64 * 1024;
+constexpr size_t MAX_EXECUTE_BYTES = size_t{64} * 1024;
 
 struct Service {
     HWND window = nullptr;

@@ -66,7 +66,7 @@ std::string RuntimeDirectory() {
     if (runtime != nullptr && runtime[0] == '/' && ::stat(runtime, &st) == 0 &&
         S_ISDIR(st.st_mode) && st.st_uid == uid)
         return runtime;
-    const std::string fallback = "/tmp/tervix-" + std::to_string(uid);
+    std::string fallback = "/tmp/tervix-" + std::to_string(uid);
     ::mkdir(fallback.c_str(), 0700);
     if (::lstat(fallback.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != uid)
         return {};  // missing, a link, or someone else's

@@ -196,6 +196,30 @@ TEST(PngJob, PngDestinationShowsTheDestinationOfTheSourcesOwnKind) {
     }
 }
 
+// A picture large enough for many independently compressed strips and several threads, with its
+// rows coming top first and bottom first: the PNG still shows the Targa destination's picture.
+TEST(PngJob, PictureOfManyStripsInEitherRowOrder) {
+    constexpr uint16_t width = 2100, height = 1100;
+    TargaFixture targa{targa_header(kTargaGreyscale, width, height, 8), {}, {}, {}};
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) targa.pixels.push_back(uint8_t((x / 40 + y / 30) % 3 * 60));
+    for (const uint8_t descriptor : {0x00, 0x20}) {
+        targa.header.image_descriptor = descriptor;
+        const std::string source = write_file("strips.tga", make_targa(targa));
+        const std::string color_file = write_file("strips.klr", Bytes{'R', 'E', 'D', ' ', '0', ' ', '1', '0', '0', ' ', '0', ' ', '1', '0', '0'});
+        for (const int16_t style : {kBlackWhite, kRandomColor, kCustomColor}) {
+            SCOPED_TRACE("descriptor " + std::to_string(descriptor) + " style " + std::to_string(style));
+            Settings settings;
+            settings.output_style = style;
+            const JobRun old_run = run_job_to(settings, source, scratch_path("strips_old.tga"), "", color_file);
+            const JobRun png_run = run_job_to(settings, source, scratch_path("strips_new.png"), "", color_file);
+            ASSERT_EQ(old_run.result, 1) << old_run.host.only_message();
+            ASSERT_EQ(png_run.result, 1) << png_run.host.only_message();
+            expect_same_picture(scratch_path("strips_old.tga"), scratch_path("strips_new.png"));
+        }
+    }
+}
+
 // Dual-Image: the PNG follows the background's kind (palette, grey or true colour).
 TEST(PngJob, DualImagePngShowsTheDestinationOfTheBackgroundsKind) {
     std::vector<std::pair<std::string, std::string>> backgrounds;

@@ -63,6 +63,16 @@ LRESULT SceneProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+// The scene drawn at the plain size, as a display of scale 1 shows it.
+gdi::Surface PlainSizeScene() {
+    gdi::Surface plain;
+    plain.resize(kWidth, kHeight, kWhite);
+    HDC dc = gdi::create_dc(&plain, POINT{}, plain.logical_bounds());
+    DrawScene(dc);
+    gdi::destroy_dc(dc);
+    return plain;
+}
+
 // Widens `r` to take in pixel (x, y).
 void Grow(RECT* r, int x, int y) {
     r->left = std::min<int>(r->left, x);
@@ -98,6 +108,8 @@ protected:
         clicks.clear();
     }
     void TearDown() override { DestroyWindow(top); }
+    // The layer's shared brushes go with it, so the leak check sees nothing left behind.
+    static void TearDownTestSuite() { ShutdownPlatform(); }
 };
 
 // The program sees its own sizes; the screen gets twice as many pixels each way, shapes cover
@@ -118,11 +130,7 @@ TEST_F(DisplayScaleTest, WindowsAreDrawnAtTwiceTheirSize) {
         EXPECT_EQ(screen.at(p.x, p.y) == kBlue, p.blue) << p.x << "," << p.y;
     EXPECT_EQ(wt::PixelAt(top, 29, 19), RGB(0, 0, 255));
 
-    gdi::Surface reference;  // the same picture at 1x
-    reference.resize(kWidth, kHeight, kWhite);
-    HDC dc = gdi::create_dc(&reference, POINT{}, reference.logical_bounds());
-    DrawScene(dc);
-    gdi::destroy_dc(dc);
+    const gdi::Surface reference = PlainSizeScene();
     int differ = 0;
     for (int y = 0; y < gdi::kIconSize; ++y)
         for (int x = 0; x < gdi::kIconSize; ++x) {
@@ -145,11 +153,7 @@ TEST_F(DisplayScaleTest, TextIsRasterisedAtTheLargerSize) {
     GetTextExtentPoint(dc, kText, int(std::strlen(kText)), &extent);
     SelectObject(dc, old);
     ReleaseDC(top, dc);
-    gdi::Surface reference;
-    reference.resize(kWidth, kHeight, kWhite);
-    dc = gdi::create_dc(&reference, POINT{}, reference.logical_bounds());
-    DrawScene(dc);
-    gdi::destroy_dc(dc);
+    const gdi::Surface reference = PlainSizeScene();
 
     // Ink (black) bounds on the screen, in device pixels, against the 1x ink doubled.
     RECT ink{1 << 20, 1 << 20, -1, -1}, ink1{1 << 20, 1 << 20, -1, -1};
