@@ -101,7 +101,7 @@ test-main:
 # The programs' sources (not the tests') through clang-tidy's checks in .clang-tidy, and every
 # source through clang-format; a warning or an unformatted file fails. `make format` formats.
 LINT_SOURCES = $(shell git ls-files '*.cpp' '*.h')
-TIDY_FOLDERS = engine|batch|converters|animation|depthmap|reveal|platform|frontend|coloreditor|installer|resources
+TIDY_FOLDERS = engine|batch|cli|converters|animation|depthmap|reveal|platform|frontend|coloreditor|installer|resources
 test-lint:
 	clang-format --dry-run --Werror $(LINT_SOURCES)
 	run-clang-tidy -quiet -p build/ci -j $(JOBS) '^$(CURDIR)/($(TIDY_FOLDERS))/.*\.cpp$$' >build/ci/clang-tidy.log 2>&1 || \

@@ -62,7 +62,7 @@ void make_frame(Runner& run, int index, FrameSlot& slot) {
     engine::EngineState& engine = run.plan.fresh_dots ? run.shared : own;
     if (!run.plan.fresh_dots) engine::seed_random(engine.random, run.plan.seed);
     engine.worker_threads = run.line_threads;
-    const engine::FileHandle& destination = run.plan.to_files ? slot.output.file : memory;
+    const engine::FileHandle& destination = run.plan.to_files ? slot.output.destination.file() : memory;
     if (engine::run_job(slot.messages, run.plan.settings, engine, paths, &destination) != 1 ||
         !slot.messages.messages.empty())
         return;
@@ -70,9 +70,8 @@ void make_frame(Runner& run, int index, FrameSlot& slot) {
         slot.made = true;
         return;
     }
-    const auto size = memory.size();
-    slot.file.resize(size.value_or(0));
-    if (!size || !memory.read_exact_at(0, slot.file)) {
+    std::string problem;
+    if (!memory.seek(0) || !engine::read_picture_from(memory, slot.picture, problem)) {
         job_message(slot, "Error in writing Destination Line");
         return;
     }
@@ -148,6 +147,17 @@ bool take_frames(engine::Host& host, Runner& run, FrameSink& sink) {
 }
 
 }  // namespace
+
+void picture_rgb(const engine::Picture& picture, std::vector<uint8_t>& rgb) {
+    const std::size_t pixels = std::size_t(picture.width) * std::size_t(picture.height);
+    const int shift = picture.bits == 16 ? 8 : 0;
+    rgb.resize(3 * pixels);
+    for (std::size_t i = 0; i < pixels; ++i)
+        for (std::size_t c = 0; c < 3; ++c) {
+            const std::size_t channel = picture.channels == 1 ? 0 : c;  // grey is the same in all three
+            rgb[3 * i + c] = uint8_t(picture.samples[i * std::size_t(picture.channels) + channel] >> shift);
+        }
+}
 
 bool run_frames(engine::Host& host, const FramePlan& plan, FrameSink& sink, unsigned threads) {
     if (plan.count <= 0) return true;

@@ -6,20 +6,23 @@
 // at once, however long the sequence.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "animation/frame_picture.h"
 #include "animation/output_file.h"
 #include "engine/job.h"
 #include "engine/line_batches.h"
+#include "engine/picture.h"
 #include "engine/settings.h"
 
 namespace animation {
 
 inline constexpr int kFramesInFlightPerThread = 2;
+
+using Rgb = std::array<uint8_t, 3>;
 
 // One frame on its way from its job to the sink.
 struct FrameSlot {
@@ -27,9 +30,13 @@ struct FrameSlot {
     bool made = false;               // the job and the sink's preparation succeeded
     engine::HeldMessages messages;   // what the job had to say, shown by the calling thread
     OutputFile output;               // the frame's own file, not yet under its name
-    std::vector<uint8_t> file;       // or the file the job wrote into memory
-    FramePicture picture;            // for the sinks that need pixels
+    engine::Picture picture;         // or the picture the job wrote into memory, read back
+    std::vector<uint8_t> pixels;     // what the sink makes of it: palette indices or red, green, blue
+    std::vector<Rgb> palette;        // the colours of the palette indices
 };
+
+// Red, green, blue per pixel of a picture, rows from the top (3 x width x height bytes).
+void picture_rgb(const engine::Picture& picture, std::vector<uint8_t>& rgb);
 
 // Where the frames go. prepare runs on any thread, take on the calling thread in frame order.
 struct FrameSink {

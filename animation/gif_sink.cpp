@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <span>
 
 namespace animation {
 namespace {
@@ -19,14 +20,12 @@ void show_gif_error(engine::Host& host, const GifSink& sink) {
                      engine::MessageIcon::Stop);
 }
 
-// The colours a frame uses: its palette up to the highest index it holds, as many as a GIF
-// colour table has (a power of two, at least 2).
-std::vector<Rgb> table_colors(const FramePicture& picture) {
-    const uint8_t highest = picture.pixels.empty() ? 0 : *std::max_element(picture.pixels.begin(), picture.pixels.end());
+// The colours a frame uses, as many as a GIF colour table has (a power of two, at least 2).
+std::vector<Rgb> table_colors(const FrameSlot& frame) {
     std::size_t size = 2;
-    while (size <= highest) size *= 2;
+    while (size < frame.palette.size()) size *= 2;
     std::vector<Rgb> colors(size, Rgb{0, 0, 0});
-    std::copy_n(picture.palette.begin(), std::min(size, picture.palette.size()), colors.begin());
+    std::copy(frame.palette.begin(), frame.palette.end(), colors.begin());
     return colors;
 }
 
@@ -42,10 +41,11 @@ ColorMap make_color_map(const std::vector<Rgb>& colors) {
 }
 
 // The screen, its colour table and the loop, before the first frame.
-bool put_screen(GifSink& sink, const FramePicture& first) {
+bool put_screen(GifSink& sink, const FrameSlot& first) {
     sink.global_colors = table_colors(first);
     const ColorMap map = make_color_map(sink.global_colors);
-    if (!map || EGifPutScreenDesc(sink.gif, first.width, first.height, kColorResolution, 0, map.get()) != GIF_OK)
+    const engine::Picture& picture = first.picture;
+    if (!map || EGifPutScreenDesc(sink.gif, picture.width, picture.height, kColorResolution, 0, map.get()) != GIF_OK)
         return false;
     static constexpr char kLoopApplication[] = "NETSCAPE2.0";
     return EGifPutExtensionLeader(sink.gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
@@ -54,7 +54,7 @@ bool put_screen(GifSink& sink, const FramePicture& first) {
            EGifPutExtensionTrailer(sink.gif) == GIF_OK;
 }
 
-bool put_frame(GifSink& sink, FramePicture& picture) {
+bool put_frame(GifSink& sink, FrameSlot& frame) {
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
     control.UserInputFlag = false;
@@ -64,56 +64,69 @@ bool put_frame(GifSink& sink, FramePicture& picture) {
     EGifGCBToExtension(&control, extension.data());
     if (EGifPutExtension(sink.gif, GRAPHICS_EXT_FUNC_CODE, int(extension.size()), extension.data()) != GIF_OK)
         return false;
-    const std::vector<Rgb> colors = table_colors(picture);
+    const std::vector<Rgb> colors = table_colors(frame);
     ColorMap local;
     if (colors != sink.global_colors && !(local = make_color_map(colors))) return false;
+    const engine::Picture& picture = frame.picture;
     return EGifPutImageDesc(sink.gif, 0, 0, picture.width, picture.height, false, local.get()) == GIF_OK &&
-           EGifPutLine(sink.gif, picture.pixels.data(), picture.width * picture.height) == GIF_OK;
+           EGifPutLine(sink.gif, frame.pixels.data(), picture.width * picture.height) == GIF_OK;
 }
 
-uint32_t rgb_at(const FramePicture& picture, std::size_t pixel) {
-    const uint8_t* p = &picture.pixels[3 * pixel];
+uint32_t rgb_at(std::span<const uint8_t> rgb, std::size_t pixel) {
+    const uint8_t* p = &rgb[3 * pixel];
     return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
 }
 
 // The picture's own colours when there are at most 256 of them.
-bool exact_palette(FramePicture& picture) {
-    const std::size_t count = std::size_t(picture.width) * std::size_t(picture.height);
+bool exact_palette(std::span<const uint8_t> rgb, FrameSlot& frame) {
+    const std::size_t count = rgb.size() / 3;
     std::vector<uint32_t> colors;  // 0xRRGGBB, sorted
     for (std::size_t i = 0; i < count; ++i) {
-        const uint32_t color = rgb_at(picture, i);
+        const uint32_t color = rgb_at(rgb, i);
+        if (i > 0 && color == rgb_at(rgb, i - 1)) continue;
         const auto at = std::lower_bound(colors.begin(), colors.end(), color);
         if (at != colors.end() && *at == color) continue;
         if (colors.size() == kMaxPaletteColors) return false;
         colors.insert(at, color);
     }
-    std::vector<uint8_t> indices(count);
-    for (std::size_t i = 0; i < count; ++i)
-        indices[i] = uint8_t(std::lower_bound(colors.begin(), colors.end(), rgb_at(picture, i)) - colors.begin());
-    picture.palette.clear();
+    frame.pixels.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const uint32_t color = rgb_at(rgb, i);
+        frame.pixels[i] = i > 0 && color == rgb_at(rgb, i - 1)
+                              ? frame.pixels[i - 1]
+                              : uint8_t(std::lower_bound(colors.begin(), colors.end(), color) - colors.begin());
+    }
+    frame.palette.clear();
     for (const uint32_t color : colors)
-        picture.palette.push_back({uint8_t(color >> 16), uint8_t(color >> 8), uint8_t(color)});
-    picture.pixels = std::move(indices);
+        frame.palette.push_back({uint8_t(color >> 16), uint8_t(color >> 8), uint8_t(color)});
     return true;
 }
 
-bool median_cut_palette(FramePicture& picture) {
-    const std::size_t count = std::size_t(picture.width) * std::size_t(picture.height);
-    std::vector<GifByteType> red(count), green(count), blue(count), indices(count);
+bool median_cut_palette(std::span<const uint8_t> rgb, FrameSlot& frame) {
+    const std::size_t count = rgb.size() / 3;
+    std::vector<GifByteType> red(count), green(count), blue(count);
     for (std::size_t i = 0; i < count; ++i) {
-        red[i] = picture.pixels[3 * i];
-        green[i] = picture.pixels[3 * i + 1];
-        blue[i] = picture.pixels[3 * i + 2];
+        red[i] = rgb[3 * i];
+        green[i] = rgb[3 * i + 1];
+        blue[i] = rgb[3 * i + 2];
     }
+    frame.pixels.resize(count);
     int size = kMaxPaletteColors;
     std::array<GifColorType, kMaxPaletteColors> colors{};
-    if (GifQuantizeBuffer(unsigned(picture.width), unsigned(picture.height), &size, red.data(), green.data(),
-                          blue.data(), indices.data(), colors.data()) != GIF_OK)
+    if (GifQuantizeBuffer(unsigned(frame.picture.width), unsigned(frame.picture.height), &size, red.data(),
+                          green.data(), blue.data(), frame.pixels.data(), colors.data()) != GIF_OK)
         return false;
-    picture.palette.clear();
-    for (int i = 0; i < size; ++i) picture.palette.push_back({colors[i].Red, colors[i].Green, colors[i].Blue});
-    picture.pixels = std::move(indices);
+    frame.palette.clear();
+    for (int i = 0; i < size; ++i) frame.palette.push_back({colors[i].Red, colors[i].Green, colors[i].Blue});
     return true;
+}
+
+// The slot's picture as palette indices (slot.pixels) into at most 256 colours (slot.palette):
+// its own colours, in ascending order, when it has no more, else those a median cut finds.
+bool give_palette(FrameSlot& slot) {
+    std::vector<uint8_t> rgb;
+    picture_rgb(slot.picture, rgb);
+    return exact_palette(rgb, slot) || median_cut_palette(rgb, slot);
 }
 
 }  // namespace
@@ -123,21 +136,17 @@ int gif_frame_delay(int index, int fps) {
     return int(at(index + 1) - at(index));
 }
 
-bool give_palette(FramePicture& picture) {
-    if (!picture.palette.empty()) return true;
-    return exact_palette(picture) || median_cut_palette(picture);
-}
 
 GifSink::~GifSink() {
     if (gif) EGifCloseFile(gif, nullptr);
 }
 
 bool GifSink::prepare(FrameSlot& slot) const {
-    return decode_frame_picture(slot.file, slot.picture) && give_palette(slot.picture);
+    return give_palette(slot);
 }
 
 bool GifSink::take(engine::Host& host, FrameSlot& slot) {
-    if ((frames == 0 && !put_screen(*this, slot.picture)) || !put_frame(*this, slot.picture)) {
+    if ((frames == 0 && !put_screen(*this, slot)) || !put_frame(*this, slot)) {
         show_gif_error(host, *this);
         return false;
     }
@@ -150,7 +159,7 @@ bool open_gif(engine::Host& host, GifSink& sink, std::string_view path, int fps)
     if (!open_output(host, sink.output, path)) return false;
     // The library closes its own descriptor; the output keeps its own to commit.
     int error = 0;
-    const int descriptor = ::dup(sink.output.file.descriptor());
+    const int descriptor = ::dup(sink.output.destination.file().descriptor());
     sink.gif = descriptor >= 0 ? EGifOpenFileHandle(descriptor, &error) : nullptr;
     if (!sink.gif) {
         if (descriptor >= 0) ::close(descriptor);

@@ -14,13 +14,10 @@ struct GifFileType;
 namespace animation {
 
 inline constexpr int kMaxGifFps = 50;  // delays are whole hundredths of a second, at least 2
+inline constexpr int kMaxPaletteColors = 256;
 
 // Delay of frame `index` in hundredths of a second: the frames keep `fps` on average.
 int gif_frame_delay(int index, int fps);
-
-// Gives a true-colour picture a palette of at most 256 colours: its own colours when it has no
-// more, else those a median cut finds. A picture with a palette is left as it is.
-bool give_palette(FramePicture& picture);
 
 struct GifSink final : FrameSink {
     OutputFile output;

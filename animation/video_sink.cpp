@@ -88,18 +88,12 @@ VideoSink::~VideoSink() {
 }
 
 bool VideoSink::prepare(FrameSlot& slot) const {
-    FramePicture& picture = slot.picture;
-    if (!decode_frame_picture(slot.file, picture)) return false;
-    if (picture.palette.empty()) return true;
-    std::vector<uint8_t> rgb(std::size_t(picture.width) * std::size_t(picture.height) * 3);
-    picture_rgb(picture, rgb);
-    picture.pixels = std::move(rgb);
-    picture.palette.clear();
+    picture_rgb(slot.picture, slot.pixels);
     return true;
 }
 
 bool VideoSink::take(engine::Host& host, FrameSlot& slot) {
-    if (frames_in.write_all(slot.picture.pixels)) return true;
+    if (frames_in.write_all(slot.pixels)) return true;
     show_video_error(host, *this, "The ffmpeg program stopped taking frames");
     return false;
 }
@@ -107,7 +101,7 @@ bool VideoSink::take(engine::Host& host, FrameSlot& slot) {
 bool open_video(engine::Host& host, VideoSink& sink, std::string_view path, VideoKind kind,
                 int width, int height, int fps) {
     if (!open_output(host, sink.output, path)) return false;
-    sink.output.file.close();  // ffmpeg writes the file
+    // ffmpeg writes the file by its name; the descriptor is only closed by the commit.
     // A program that ends early must make the writes fail, not end this one.
     ::signal(SIGPIPE, SIG_IGN);
     std::array<int, 2> ends{-1, -1};
@@ -118,7 +112,7 @@ bool open_video(engine::Host& host, VideoSink& sink, std::string_view path, Vide
     engine::FileHandle read_end(ends[0]);
     sink.frames_in = engine::FileHandle(ends[1]);
 
-    const std::vector<std::string> args = video_arguments(kind, width, height, fps, sink.output.temporary);
+    const std::vector<std::string> args = video_arguments(kind, width, height, fps, sink.output.destination.written_name());
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));

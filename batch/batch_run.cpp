@@ -12,6 +12,8 @@
 namespace batch {
 namespace {
 
+constexpr std::string_view kProgramName = "tervix-batch";
+
 // A sequence of frames, or a GIF or video: the Generate check is made for every frame.
 int run_animated(StderrHost& host, const BatchOptions& options) {
     switch (animation::run_animation(host, options.settings, options.seed, options.paths, options.animation)) {
@@ -28,20 +30,9 @@ int run_batch(std::span<const std::string_view> args, std::FILE* out, std::FILE*
               bool err_is_terminal) {
     BatchOptions options;
     std::string error;
-    switch (parse_command_line(args, options, error)) {
-        case ParseOutcome::Help:
-            std::fwrite(usage_text().data(), 1, usage_text().size(), out);
-            return kExitSuccess;
-        case ParseOutcome::Version:
-            std::fprintf(out, "tervix-batch %s\n", TERVIX_VERSION);
-            return kExitSuccess;
-        case ParseOutcome::Error:
-            std::fprintf(err, "tervix-batch: %s\nTry 'tervix-batch --help' for more information.\n",
-                         error.c_str());
-            return kExitUsage;
-        case ParseOutcome::Run:
-            break;
-    }
+    const ParseOutcome outcome = parse_command_line(args, options, error);
+    if (const auto status = cli::answer_parse({kProgramName, usage_text()}, outcome, error, out, err))
+        return *status;
 
     StderrHost host(err, err_is_terminal && !options.quiet);
     if (animation::animation_output(options.paths) != animation::AnimationOutput::None)
@@ -54,13 +45,11 @@ int run_batch(std::span<const std::string_view> args, std::FILE* out, std::FILE*
     const auto warning = options.settings.output_style == engine::kDualImage
                              ? std::nullopt
                              : engine::pattern_width_warning(options.settings);
-    if (warning)
-        std::fprintf(err, "tervix-batch: warning: %s\n", warning->c_str());
+    if (warning) cli::print_error(err, kProgramName, "warning: " + *warning);
     engine::EngineState engine;
     engine::seed_random(engine.random, options.seed);
     const int16_t result = engine::run_job(host, options.settings, engine, options.paths);
-    for (const std::string& failure : host.file_failures)
-        std::fprintf(err, "tervix-batch: %s\n", failure.c_str());
+    for (const std::string& failure : host.file_failures) cli::print_error(err, kProgramName, failure);
     return result == 1 && host.message_count == 0 ? kExitSuccess : kExitJobError;
 }
 

@@ -5,11 +5,13 @@
 #include <span>
 #include <string_view>
 
+#include "cli/program_lines.h"
+
 namespace batch {
 
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitJobError = 1;
-inline constexpr int kExitUsage = 2;
+using cli::kExitSuccess;
+using cli::kExitUsage;
+inline constexpr int kExitJobError = cli::kExitFailure;
 
 // `args` are the arguments after the program name. Help and version go to `out`, everything
 // else to `err`; the progress bar is drawn only when `err_is_terminal`. Returns the exit status.

@@ -3,10 +3,11 @@
 #include "batch/command_line.h"
 
 #include <array>
-#include <charconv>
 #include <optional>
 
 #include "batch/animation_options.h"
+#include "cli/arguments.h"
+#include "cli/values.h"
 #include "engine/file_kinds.h"
 #include "engine/generate_check.h"
 #include "engine/named_colors.h"
@@ -42,8 +43,6 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 on success, 1 after an error of the job, 2 for a bad command line.\n";
 
-// The usage text with the animation options after the others.
-const std::string kFullUsage = std::string(kUsage) + std::string(kAnimationUsage);
 
 struct NumberOption {
     std::string_view name;
@@ -73,10 +72,7 @@ constexpr std::array<FlagOption, 6> kFlagOptions = {{
     {"--hidden-surfaces", &Settings::hidden_surfaces},
 }};
 
-struct Word {
-    std::string_view text;
-    int16_t value;
-};
+using Word = cli::Choice<int16_t>;
 
 constexpr std::array<Word, 4> kStyles = {{
     {"bw", engine::kBlackWhite},
@@ -91,23 +87,7 @@ constexpr std::array<Word, 3> kChannels = {{
     {"blue", engine::kChannelBlue},
 }};
 
-template <std::size_t N>
-std::optional<int16_t> find_word(const std::array<Word, N>& words, std::string_view text) {
-    for (const Word& word : words)
-        if (word.text == text) return word.value;
-    return std::nullopt;
-}
-
-// A decimal number without sign, within low..high.
-std::optional<uint32_t> parse_number(std::string_view text, uint32_t low, uint32_t high) {
-    uint32_t value = 0;
-    const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || status != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    if (value < low || value > high) return std::nullopt;
-    return value;
-}
-
-std::string range_error(std::string_view name, uint32_t low, uint32_t high) {
+std::string range_error(std::string_view name, int low, int high) {
     return std::string(name) + " needs a number from " + std::to_string(low) + " to " + std::to_string(high);
 }
 
@@ -116,7 +96,7 @@ bool apply_valued_option(std::string_view name, std::string_view value, BatchOpt
                          std::string& error) {
     for (const NumberOption& option : kNumberOptions) {
         if (name != option.name) continue;
-        const auto number = parse_number(value, option.low, option.high);
+        const auto number = cli::parse_number(value, option.low, option.high);
         if (!number) {
             error = range_error(name, option.low, option.high);
             return false;
@@ -127,7 +107,7 @@ bool apply_valued_option(std::string_view name, std::string_view value, BatchOpt
         return true;
     }
     if (name == "--style" || name == "--channel") {
-        const auto word = name == "--style" ? find_word(kStyles, value) : find_word(kChannels, value);
+        const auto word = name == "--style" ? cli::find_choice(kStyles, value) : cli::find_choice(kChannels, value);
         if (!word) {
             error = std::string(name) + (name == "--style" ? " must be bw, random, custom or dual"
                                                           : " must be red, green or blue");
@@ -137,7 +117,7 @@ bool apply_valued_option(std::string_view name, std::string_view value, BatchOpt
         return true;
     }
     if (name == "--seed") {
-        const auto number = parse_number(value, 0, kMaxSeed);
+        const auto number = cli::parse_number(value, 0, kMaxSeed);
         if (!number) {
             error = range_error(name, 0, kMaxSeed);
             return false;
@@ -219,48 +199,39 @@ bool check_combination(const BatchOptions& options, std::string& error) {
 
 }  // namespace
 
-std::string_view usage_text() { return kFullUsage; }
+std::string_view usage_text() {
+    // The animation options after the others; made on first use, not at every start.
+    static const std::string full = std::string(kUsage) + std::string(kAnimationUsage);
+    return full;
+}
 
 ParseOutcome parse_command_line(std::span<const std::string_view> args, BatchOptions& options,
                                 std::string& error) {
     std::array<std::string_view, 2> operands;
     std::size_t operand_count = 0;
-    bool options_ended = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string_view arg = args[i];
-        if (options_ended || arg.size() < 2 || arg[0] != '-') {
-            if (operand_count == operands.size()) {
-                error = "too many operands: '" + std::string(arg) + "'";
+    cli::ArgumentWalk walk{args, true};
+    for (cli::Argument arg; cli::next_argument(walk, takes_value, arg);) {
+        switch (arg.kind) {
+            case cli::ArgumentKind::Help: return ParseOutcome::Help;
+            case cli::ArgumentKind::Version: return ParseOutcome::Version;
+            case cli::ArgumentKind::MissingValue:
+                error = std::string(arg.name) + " needs a value";
                 return ParseOutcome::Error;
-            }
-            operands[operand_count++] = arg;
-            continue;
-        }
-        if (arg == "--") {
-            options_ended = true;
-            continue;
-        }
-        if (arg == "--help") return ParseOutcome::Help;
-        if (arg == "--version") return ParseOutcome::Version;
-
-        std::string_view name = arg;
-        std::optional<std::string_view> value;
-        if (const auto equals = arg.find('='); equals != std::string_view::npos) {
-            name = arg.substr(0, equals);
-            value = arg.substr(equals + 1);
-        }
-        if (takes_value(name)) {
-            if (!value) {
-                if (i + 1 == args.size()) {
-                    error = std::string(name) + " needs a value";
+            case cli::ArgumentKind::Operand:
+                if (operand_count == operands.size()) {
+                    error = "too many operands: '" + std::string(arg.text) + "'";
                     return ParseOutcome::Error;
                 }
-                value = args[++i];
-            }
-            if (!apply_valued_option(name, *value, options, error)) return ParseOutcome::Error;
-        } else if (value || !apply_flag(name, options)) {
-            error = "unknown option '" + std::string(arg) + "'";
-            return ParseOutcome::Error;
+                operands[operand_count++] = arg.text;
+                break;
+            case cli::ArgumentKind::Option:
+                if (takes_value(arg.name)) {
+                    if (!apply_valued_option(arg.name, *arg.value, options, error)) return ParseOutcome::Error;
+                } else if (arg.value || !apply_flag(arg.name, options)) {
+                    error = "unknown option '" + std::string(arg.text) + "'";
+                    return ParseOutcome::Error;
+                }
+                break;
         }
     }
     if (operand_count < operands.size()) {

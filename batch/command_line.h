@@ -7,12 +7,13 @@
 #include <string_view>
 
 #include "animation/animation_run.h"
+#include "cli/program_lines.h"
 #include "engine/job.h"
 #include "engine/settings.h"
 
 namespace batch {
 
-inline constexpr uint32_t kMaxSeed = 65535;  // the generator is seeded with a 16-bit value
+inline constexpr int kMaxSeed = 65535;  // the generator is seeded with a 16-bit value
 
 struct BatchOptions {
     engine::Settings settings;  // the start values of the main window unless an option says otherwise
@@ -25,7 +26,7 @@ struct BatchOptions {
     animation::AnimationOptions animation;
 };
 
-enum class ParseOutcome { Run, Help, Version, Error };
+using cli::ParseOutcome;
 
 // Parses the arguments after the program name. Options take their value as the next argument or
 // after "=" ("--ppi 300", "--ppi=300"); "--" ends the options. On Error, `error` says why.

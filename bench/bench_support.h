@@ -35,4 +35,15 @@ bool write_scene_pgm(const std::string& path, int width, int height);
 
 uint64_t file_size(const std::string& path);
 
+// Runs `argv` (argv[0] looked up on PATH unless it holds a slash) with standard output into the
+// file `output` (none when empty) and standard error into /dev/null, and waits for it: the
+// wall time from the start to the end of the process, or negative when it cannot be started or
+// fails.
+double process_seconds(const std::vector<std::string>& argv, const std::string& output);
+
+// The command line of netpbm's pamstereogram in black and white, repeating about every 100
+// pixels like the benchmarks' pattern width, on the PGM `pgm`; the picture goes to standard
+// output.
+std::vector<std::string> pamstereogram_argv(const std::string& pgm);
+
 }  // namespace bench

@@ -1,10 +1,5 @@
 // The whole job on large Targa sources, to BMP and to Targa, in each style; the floor of plain
 // file traffic for the same job; and netpbm's pamstereogram on the same depth map.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -14,8 +9,6 @@
 #include "engine/file_handle.h"
 #include "engine/job.h"
 #include "engine/line_batches.h"
-
-extern char** environ;
 
 namespace bench {
 namespace {
@@ -57,7 +50,7 @@ uint64_t row_bytes(int16_t style, bool targa, int width) {
 double floor_seconds(const std::string& source, const std::string& destination, int width,
                      int height, uint64_t header, uint64_t row) {
     const auto start = std::chrono::steady_clock::now();
-    const int rows = engine::rows_per_read(width);
+    const int rows = engine::rows_per_read(width, engine::worker_thread_count(0));
     engine::FileHandle in = engine::open_for_reading(source);
     engine::FileHandle out = engine::create_for_writing(destination);
     std::vector<uint8_t> input(static_cast<std::size_t>(width) * rows);
@@ -84,26 +77,6 @@ double job_seconds(const engine::Settings& settings, const engine::JobPaths& pat
     const double seconds = seconds_since(start);
     if (result != 1 || host.messages) std::printf("  (job failed: %s)\n", host.last.c_str());
     return seconds;
-}
-
-// Runs pamstereogram on the PGM; negative when it is not installed or fails.
-double pamstereogram_seconds(const std::string& pgm, const std::string& output) {
-    const char* argv[] = {"pamstereogram", "-blackandwhite", "-dpi", "100", "-eyesep", "2",
-                          "-randomseed", "1", pgm.c_str(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, "pamstereogram", &actions, nullptr,
-                                     const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const double seconds = seconds_since(start);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
 struct SizeResult {
@@ -158,7 +131,7 @@ SizeResult bench_size(const std::string& dir, int width, int height) {
         }
     }
     const std::string pam_output = dir + "/pam.pam";
-    const double pam = best_seconds(pam_output, [&] { return pamstereogram_seconds(pgm, pam_output); });
+    const double pam = best_seconds(pam_output, [&] { return process_seconds(pamstereogram_argv(pgm), pam_output); });
     if (pam < 0) {
         std::printf("  pamstereogram: not installed or failed (package netpbm)\n\n");
     } else {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -116,11 +117,18 @@ void run_oversample_bench(const std::string& dir) {
     std::printf("Oversampling: linking and colouring a %d-pixel scene line, Black & White, pattern "
                 "width %d (ns per output pixel; target: N x the plain line, not more)\n",
                 kLineWidth, kPatternWidth);
-    const double plain = ns_per_pixel(1);
+    // The sub-pixel counts take turns, so that a change in the machine's load falls on all.
+    constexpr std::array kSubpixels = {1, 2, 4, 8};
+    std::array<double, kSubpixels.size()> best;
+    best.fill(1e30);
+    for (int turn = 0; turn < 3; ++turn)
+        for (std::size_t i = 0; i < kSubpixels.size(); ++i) best[i] = std::min(best[i], ns_per_pixel(kSubpixels[i]));
+    const double plain = best[0];
     std::printf("  N = 1 %8.2f ns\n", plain);
-    for (const int n : {2, 4, 8}) {
-        const double ns = ns_per_pixel(n);
-        std::printf("  N = %d %8.2f ns  %5.2fx the plain line, %4.2f N\n", n, ns, ns / plain, ns / plain / n);
+    for (std::size_t i = 1; i < kSubpixels.size(); ++i) {
+        const int n = kSubpixels[i];
+        std::printf("  N = %d %8.2f ns  %5.2fx the plain line, %4.2f N\n", n, best[i], best[i] / plain,
+                    best[i] / plain / n);
     }
     std::printf("Oversampled whole job, %d pixels wide, Targa destination: seconds and peak memory "
                 "(target: memory flat in the height)\n", kLineWidth);

@@ -16,10 +16,12 @@ void run_animation_bench(const std::string& dir);
 void run_oversample_bench(const std::string& dir);
 void run_reveal_bench();
 void run_png_bench(const std::string& dir);
+void run_process_bench(const std::string& dir);
 }  // namespace bench
 
 // With the argument "animation", only the animation benchmark runs; with "oversample", only
-// the oversampling benchmark; with "png", only the PNG files benchmark.
+// the oversampling benchmark; with "png", only the PNG files benchmark; with "process", only the
+// whole processes side by side.
 int main(int argc, char** argv) {
     const bool animation_only = argc > 1 && std::string(argv[1]) == "animation";
     const bool oversample_only = argc > 1 && std::string(argv[1]) == "oversample";
@@ -39,8 +41,9 @@ int main(int argc, char** argv) {
                         std::thread::hardware_concurrency());
         std::fclose(load);
     }
-    if (argc > 1 && std::string(argv[1]) == "png") {
-        bench::run_png_bench(dir);
+    if (argc > 1 && (std::string(argv[1]) == "png" || std::string(argv[1]) == "process")) {
+        if (std::string(argv[1]) == "png") bench::run_png_bench(dir);
+        else bench::run_process_bench(dir);
         std::filesystem::remove_all(dir, error);
         return 0;
     }
@@ -48,6 +51,8 @@ int main(int argc, char** argv) {
         bench::run_line_bench();
         std::fflush(stdout);
         bench::run_job_bench(dir);
+        std::fflush(stdout);
+        bench::run_process_bench(dir);
         std::fflush(stdout);
         bench::run_png_bench(dir);
         std::fflush(stdout);

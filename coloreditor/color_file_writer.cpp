@@ -70,6 +70,18 @@ bool write_and_commit(engine::AtomicDestination& file, const std::string& text) 
     return file.file().write_all({bytes, text.size()}) && file.commit();
 }
 
+// The Background combo box's colour into `*background`, and into `*background_color` when it
+// names one; false after the message when it names none.
+bool take_background(HWND dialog, int16_t* background_color, int* background) {
+    *background = selected_background(dialog);
+    if (*background == kUnknownColor) {
+        show_error(dialog, kBadBackgroundMessage);
+        return false;
+    }
+    if (*background != kNoBackground) *background_color = int16_t(*background);
+    return true;
+}
+
 }  // namespace
 
 ChosenColors& chosen_colors() {
@@ -117,12 +129,8 @@ int write_color_file(HWND dialog, const char* path, int16_t* background_color) {
         return 0;
     }
     std::string text = band_lines(chosen_colors(), count);
-    const int background = selected_background(dialog);
-    if (background == kUnknownColor) {
-        show_error(dialog, kBadBackgroundMessage);
-        return 0;
-    }
-    if (background != kNoBackground) *background_color = int16_t(background);
+    int background = kNoBackground;
+    if (!take_background(dialog, background_color, &background)) return 0;
     text += background_line(background);
     if (!write_and_commit(file, text)) {
         show_error(dialog, kWriteFailedMessage);
@@ -132,13 +140,8 @@ int write_color_file(HWND dialog, const char* path, int16_t* background_color) {
 }
 
 int read_background(HWND dialog, int16_t* background_color) {
-    const int background = selected_background(dialog);
-    if (background == kUnknownColor) {
-        show_error(dialog, kBadBackgroundMessage);
-        return 0;
-    }
-    if (background != kNoBackground) *background_color = int16_t(background);
-    return 1;
+    int background = kNoBackground;
+    return take_background(dialog, background_color, &background) ? 1 : 0;
 }
 
 }  // namespace coloreditor

@@ -1,9 +1,12 @@
 #include "depthmap/command_line.h"
 
-#include <charconv>
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <vector>
+
+#include "cli/arguments.h"
+#include "cli/values.h"
 
 namespace depthmap {
 namespace {
@@ -37,23 +40,25 @@ bool ends_with_tga(std::string_view path) {
     return true;
 }
 
-std::optional<int> parse_int(std::string_view text, int low, int high) {
-    int value = 0;
-    const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (problem != std::errc() || end != text.data() + text.size() || value < low || value > high)
-        return std::nullopt;
-    return value;
-}
-
 bool parse_size(std::string_view text, int& width, int& height) {
     const std::size_t cross = text.find_first_of("xX");
     if (cross == std::string_view::npos) return false;
-    const auto w = parse_int(text.substr(0, cross), 1, kMaxSide);
-    const auto h = parse_int(text.substr(cross + 1), 1, kMaxSide);
+    const auto w = cli::parse_number(text.substr(0, cross), 1, kMaxSide);
+    const auto h = cli::parse_number(text.substr(cross + 1), 1, kMaxSide);
     if (!w || !h) return false;
     width = *w;
     height = *h;
     return true;
+}
+
+constexpr std::array<cli::Choice<DepthFileKind>, 2> kFormats = {{
+    {"png", DepthFileKind::Png16},
+    {"tga", DepthFileKind::Targa8},
+}};
+
+bool takes_value(std::string_view name) {
+    constexpr std::string_view kValued[] = {"--text", "--font", "--size", "--bevel", "--model", "--view", "--format"};
+    return std::find(std::begin(kValued), std::end(kValued), name) != std::end(kValued);
 }
 
 }  // namespace
@@ -62,40 +67,26 @@ std::string_view usage_text() { return kUsage; }
 
 ParseOutcome parse_command_line(std::span<const std::string_view> args, DepthOptions& options,
                                 std::string& error) {
-    bool text_given = false, model_given = false, format_given = false, options_ended = false;
+    bool text_given = false, model_given = false, format_given = false;
     std::vector<std::string_view> operands;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string_view arg = args[i];
-        if (options_ended || arg.size() < 2 || arg.substr(0, 2) != "--") {
-            operands.push_back(arg);
+    cli::ArgumentWalk walk{args};
+    for (cli::Argument arg; cli::next_argument(walk, takes_value, arg);) {
+        if (arg.kind == cli::ArgumentKind::Help) return ParseOutcome::Help;
+        if (arg.kind == cli::ArgumentKind::Version) return ParseOutcome::Version;
+        if (arg.kind == cli::ArgumentKind::Operand) {
+            operands.push_back(arg.text);
             continue;
         }
-        if (arg == "--") {
-            options_ended = true;
-            continue;
-        }
-        if (arg == "--help") return ParseOutcome::Help;
-        if (arg == "--version") return ParseOutcome::Version;
-        std::string_view name = arg, value;
-        bool has_value = false;
-        if (const std::size_t equals = arg.find('='); equals != std::string_view::npos) {
-            name = arg.substr(0, equals);
-            value = arg.substr(equals + 1);
-            has_value = true;
-        }
-        constexpr std::string_view kValued[] = {"--text", "--font", "--size", "--bevel",
-                                                "--model", "--view", "--format"};
-        if (std::find(std::begin(kValued), std::end(kValued), name) == std::end(kValued)) {
+        const std::string_view name = arg.name;
+        if (!takes_value(name)) {
             error = "unknown option " + std::string(name);
             return ParseOutcome::Error;
         }
-        if (!has_value) {
-            if (i + 1 >= args.size()) {
-                error = "option " + std::string(name) + " needs a value";
-                return ParseOutcome::Error;
-            }
-            value = args[++i];
+        if (arg.kind == cli::ArgumentKind::MissingValue) {
+            error = "option " + std::string(name) + " needs a value";
+            return ParseOutcome::Error;
         }
+        const std::string_view value = *arg.value;
         const auto bad_value = [&](std::string_view why) {
             error = "bad value for " + std::string(name) + ": \"" + std::string(value) + "\" (" +
                     std::string(why) + ")";
@@ -111,7 +102,7 @@ ParseOutcome parse_command_line(std::span<const std::string_view> args, DepthOpt
             if (!parse_size(value, options.text.width, options.text.height))
                 return bad_value("WxH, each 1-8191");
         } else if (name == "--bevel") {
-            const auto bevel = parse_int(value, 0, kMaxBevel);
+            const auto bevel = cli::parse_number(value, 0, kMaxBevel);
             if (!bevel) return bad_value("pixels, 0-8191");
             options.text.bevel = float(*bevel);
         } else if (name == "--model") {
@@ -122,8 +113,9 @@ ParseOutcome parse_command_line(std::span<const std::string_view> args, DepthOpt
             if (!view) return bad_value("front, top, side or YAW,PITCH[,ROLL]");
             options.view = *view;
         } else if (name == "--format") {
-            if (value != "png" && value != "tga") return bad_value("png or tga");
-            options.kind = value == "tga" ? DepthFileKind::Targa8 : DepthFileKind::Png16;
+            const auto kind = cli::find_choice(kFormats, value);
+            if (!kind) return bad_value("png or tga");
+            options.kind = *kind;
             format_given = true;
         }
     }

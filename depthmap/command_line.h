@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "cli/program_lines.h"
+
 #include "depthmap/depth_file.h"
 #include "depthmap/model_view.h"
 #include "depthmap/text_depth.h"
@@ -24,7 +26,7 @@ struct DepthOptions {
     std::string output;
 };
 
-enum class ParseOutcome { Run, Help, Version, Error };
+using cli::ParseOutcome;
 
 // Parses the arguments after the program name. Options take their value as the next argument or
 // after "="; "--" ends the options. On Error, `error` says why.

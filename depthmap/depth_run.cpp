@@ -9,6 +9,8 @@
 namespace depthmap {
 namespace {
 
+constexpr std::string_view kProgramName = "tervix-depth";
+
 bool make_depth(const DepthOptions& options, DepthImage& image, std::string& error) {
     if (options.source == DepthSource::Text) return render_text_depth(options.text, image, error);
     Mesh mesh;
@@ -24,24 +26,13 @@ bool make_depth(const DepthOptions& options, DepthImage& image, std::string& err
 int run_depth(std::span<const std::string_view> args, std::FILE* out, std::FILE* err) {
     DepthOptions options;
     std::string error;
-    switch (parse_command_line(args, options, error)) {
-        case ParseOutcome::Help:
-            std::fwrite(usage_text().data(), 1, usage_text().size(), out);
-            return kExitSuccess;
-        case ParseOutcome::Version:
-            std::fprintf(out, "tervix-depth %s\n", TERVIX_VERSION);
-            return kExitSuccess;
-        case ParseOutcome::Error:
-            std::fprintf(err, "tervix-depth: %s\nTry 'tervix-depth --help' for more information.\n",
-                         error.c_str());
-            return kExitUsage;
-        case ParseOutcome::Run:
-            break;
-    }
+    const ParseOutcome outcome = parse_command_line(args, options, error);
+    if (const auto status = cli::answer_parse({kProgramName, usage_text()}, outcome, error, out, err))
+        return *status;
     DepthImage image;
     if (!make_depth(options, image, error) ||
         !save_depth_image(options.output, image, options.kind, error)) {
-        std::fprintf(err, "tervix-depth: %s\n", error.c_str());
+        cli::print_error(err, kProgramName, error);
         return kExitFailure;
     }
     return kExitSuccess;

@@ -5,11 +5,13 @@
 #include <span>
 #include <string_view>
 
+#include "cli/program_lines.h"
+
 namespace depthmap {
 
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFailure = 1;
-inline constexpr int kExitUsage = 2;
+using cli::kExitFailure;
+using cli::kExitSuccess;
+using cli::kExitUsage;
 
 // `args` are the arguments after the program name. Help and version go to `out`, messages to
 // `err`. Returns the exit status.

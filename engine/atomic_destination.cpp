@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <utility>
 
 namespace engine {
@@ -22,7 +23,7 @@ bool names_a_system_file(std::string_view path) {
 }
 
 uint64_t random_bits() {
-    static uint64_t counter = 0;
+    static std::atomic<uint64_t> counter{0};  // the frames of an animation open theirs at once
     uint64_t bits = 0;
     if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != ssize_t(sizeof bits)) bits = 0;
     return bits ^ (uint64_t(::getpid()) << 32) ^ ++counter;
@@ -57,7 +58,7 @@ bool AtomicDestination::fail(int error) {
     return false;
 }
 
-bool AtomicDestination::open(std::string_view path) {
+bool AtomicDestination::open(std::string_view path, mode_t new_mode) {
     discard();
     error_ = 0;
     direct_ = false;
@@ -67,7 +68,7 @@ bool AtomicDestination::open(std::string_view path) {
     struct stat status {};
     if (::lstat(target_.c_str(), &status) != 0) {
         if (errno != ENOENT) return fail(errno);
-        return open_temporary(target_, nullptr);
+        return open_temporary(target_, nullptr, new_mode);
     }
     if (S_ISLNK(status.st_mode)) {
         const std::string pointed = resolved(target_);
@@ -81,7 +82,7 @@ bool AtomicDestination::open(std::string_view path) {
     }
     // Renaming would replace a file that the user may not write; refuse it as opening would.
     if (::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return fail(errno);
-    return open_temporary(target_, &status);
+    return open_temporary(target_, &status, new_mode);
 }
 
 void AtomicDestination::adopt(FileHandle file) {
@@ -91,11 +92,11 @@ void AtomicDestination::adopt(FileHandle file) {
     file_ = std::move(file);
 }
 
-bool AtomicDestination::open_temporary(const std::string& target, const struct stat* existing) {
+bool AtomicDestination::open_temporary(const std::string& target, const struct stat* existing, mode_t new_mode) {
     for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
         temporary_ = temporary_name(target);
         int descriptor;
-        do descriptor = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        do descriptor = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, new_mode);
         while (descriptor < 0 && errno == EINTR);
         if (descriptor < 0) {
             const int error = errno;

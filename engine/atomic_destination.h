@@ -4,7 +4,7 @@
 // - a regular file, or a name that does not exist yet: a new temporary file in the same folder
 //   (hidden, named after the destination), which commit() renames over the destination. The
 //   new file gets the old file's permission bits (and its owner where the system allows); a new
-//   name gets the usual 0666 less the umask. A symbolic link is followed: the file it points at
+//   name gets the usual 0666 (or the mode asked for) less the umask. A symbolic link is followed: the file it points at
 //   is replaced and the link stays.
 // - anything else (a pipe, a terminal, /dev/stdout, a device) cannot be replaced: it is opened
 //   and written directly, and commit() only closes it. So are names under /dev and /proc, which
@@ -34,7 +34,8 @@ public:
     ~AtomicDestination() { discard(); }
 
     // Opens the file that the result is written to; false (error() set) when it cannot be made.
-    bool open(std::string_view path);
+    // A new file gets `new_mode` less the umask.
+    bool open(std::string_view path, mode_t new_mode = 0666);
     // Writes directly to a file the caller has opened (for the frames of an animation);
     // commit() closes this handle.
     void adopt(FileHandle file);
@@ -42,6 +43,10 @@ public:
     // writes to a duplicate of its descriptor (dup) and closes that before commit().
     FileHandle& file() { return file_; }
     bool is_direct() const { return direct_; }
+    // The name the result is written under until commit(): the temporary file, or the
+    // destination itself when it is written directly; for another program that writes the file
+    // by its name.
+    const std::string& written_name() const { return temporary_.empty() ? target_ : temporary_; }
 
     // Makes the written result the destination: closes it (which reports what the system could
     // not write) and renames it over the destination. There is no fsync: the rename that
@@ -56,7 +61,7 @@ public:
     int error() const { return error_ != 0 ? error_ : file_.error(); }
 
 private:
-    bool open_temporary(const std::string& target, const struct stat* existing);
+    bool open_temporary(const std::string& target, const struct stat* existing, mode_t new_mode);
     bool fail(int error);
 
     FileHandle file_;

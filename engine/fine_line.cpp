@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "engine/depth_line.h"
 #include "engine/symmetric_links.h"
@@ -13,23 +15,54 @@
 namespace engine {
 namespace {
 
+// Calls f with std::integral_constant<int, n>, so that the loops over a pixel's sub-pixels
+// are unrolled and the divisions by n are multiplications.
+template <class F>
+void with_subpixels(int n, const F& f) {
+    switch (n) {
+    case 2: return f(std::integral_constant<int, 2>{});
+    case 3: return f(std::integral_constant<int, 3>{});
+    case 4: return f(std::integral_constant<int, 4>{});
+    case 5: return f(std::integral_constant<int, 5>{});
+    case 6: return f(std::integral_constant<int, 6>{});
+    case 7: return f(std::integral_constant<int, 7>{});
+    case 8: return f(std::integral_constant<int, 8>{});
+    default: return f(std::integral_constant<int, 1>{});
+    }
+}
+
 // Sub-pixels of an oversampled line for the ring: sub-pixel i takes the separation of the
-// full-precision depth of pixel i / n, and a shift is the pattern width less the separation, as
-// in the shift table. Runs of equal separation are found pixel by pixel.
+// full-precision depth of pixel i / N, and a shift is the pattern width less the separation, as
+// in the shift table. Runs of equal separation are found pixel by pixel, four pixels of the
+// same depth at a time where they can.
+template <int N>
 struct SubpixelLevels {
     const uint16_t* depth;
     const int16_t* separation_of_depth;
-    int n;
     int width;  // pixels
     int pattern;
 
     int separation(int pixel) const { return separation_of_depth[depth[pixel]]; }
-    int shift(int x) const { return pattern - separation(x / n); }
+    int shift(int x) const { return pattern - separation(x / N); }
     int end_of_run(int, int x, int shift) const {
         const int value = pattern - shift;
-        int pixel = x / n + 1;
-        while (pixel < width && separation(pixel) == value) ++pixel;
-        return pixel * n;
+        int pixel = x / N;
+        do {
+            pixel = end_of_depth(pixel);
+        } while (pixel < width && separation(pixel) == value);
+        return pixel * N;
+    }
+    // The first pixel after `from` whose depth differs from that of `from`, or `width`.
+    int end_of_depth(int from) const {
+        const uint16_t level = depth[from];
+        int end = from + 1;
+        const uint64_t four_levels = 0x0001000100010001ull * level;
+        for (uint64_t four; end + 4 <= width; end += 4) {
+            std::memcpy(&four, depth + end, sizeof four);
+            if (four != four_levels) break;
+        }
+        while (end < width && depth[end] == level) ++end;
+        return end;
     }
 };
 
@@ -56,35 +89,45 @@ void draw_fine_guide_dots(const FineLine& fine, int guide_lines, std::span<int16
     }
 }
 
-// Each pixel the mean of its sub-pixels' colours (0xRRGGBB from `color_of`), rounded.
-template <class ColorOf>
-void average_row(const FineLine& fine, const int16_t* positions, const ColorOf& color_of, uint8_t* row) {
-    const int n = fine.subpixels;
-    const uint8_t* mean = fine.mean_of_sum.data();
+// 0xRRGGBB as three 16-bit lanes (red, green, blue), so that up to 257 colours add up at once.
+constexpr uint64_t lanes_of(uint32_t rgb) {
+    return uint64_t(rgb >> 16) << 32 | uint64_t((rgb >> 8) & 0xFF) << 16 | (rgb & 0xFF);
+}
+
+// Each pixel the rounded mean of its N sub-pixels: grey rows from grey_of(p), the grey of
+// sub-pixel p, and colour rows from lanes_at(p), its colour as lanes.
+template <int N, class GreyOf>
+void average_grey_row(const FineLine& fine, const GreyOf& grey_of, uint8_t* row) {
     const int step = fine.mirror ? -1 : 1;
-    if (fine.grey) {
-        uint8_t* out = row + (fine.mirror ? fine.width - 1 : 0);
-        for (int x = 0; x < fine.width; ++x, positions += n, out += step) {
-            uint32_t sum = 0;
-            for (int j = 0; j < n; ++j) sum += color_of(positions[j]) & 0xFF;
-            *out = mean[sum];
-        }
-        return;
+    uint8_t* out = row + (fine.mirror ? fine.width - 1 : 0);
+    for (int x = 0, p = 0; x < fine.width; ++x, p += N, out += step) {
+        uint32_t sum = 0;
+        for (int j = 0; j < N; ++j) sum += grey_of(p + j);
+        *out = uint8_t((sum + N / 2) / N);
     }
+}
+
+template <int N, class LanesOf>
+void average_color_row(const FineLine& fine, const LanesOf& lanes_at, uint8_t* row) {
+    const int step = fine.mirror ? -3 : 3;
     uint8_t* out = row + (fine.mirror ? 3 * (fine.width - 1) : 0);
     const int first = fine.red_first ? 2 : 0;  // the byte of blue
-    for (int x = 0; x < fine.width; ++x, positions += n, out += 3 * step) {
-        uint32_t red = 0, green = 0, blue = 0;
-        for (int j = 0; j < n; ++j) {
-            const uint32_t rgb = color_of(positions[j]);
-            red += rgb >> 16;
-            green += (rgb >> 8) & 0xFF;
-            blue += rgb & 0xFF;
-        }
-        out[first] = mean[blue];
-        out[1] = mean[green];
-        out[2 - first] = mean[red];
+    for (int x = 0, p = 0; x < fine.width; ++x, p += N, out += step) {
+        uint64_t sum = 0;
+        for (int j = 0; j < N; ++j) sum += lanes_at(p + j);
+        out[first] = uint8_t(((sum & 0xFFFF) + N / 2) / N);
+        out[1] = uint8_t((((sum >> 16) & 0xFFFF) + N / 2) / N);
+        out[2 - first] = uint8_t(((sum >> 32) + N / 2) / N);
     }
+}
+
+// The same from the 0xRRGGBB colour of every sub-pixel (grey rows take its low byte).
+template <int N, class ColorOf>
+void average_row(const FineLine& fine, const ColorOf& color_of, uint8_t* row) {
+    if (fine.grey)
+        average_grey_row<N>(fine, [&](int p) { return color_of(p) & 0xFF; }, row);
+    else
+        average_color_row<N>(fine, [&](int p) { return lanes_of(color_of(p)); }, row);
 }
 
 // 0xRRGGBB of a value of the background's row.
@@ -128,11 +171,15 @@ int32_t link_prepared_line(const FineLine& fine, std::span<const int16_t> levels
                            std::span<const uint16_t> full, int line_index, FineWorkspace& workspace,
                            std::span<int32_t> dot_of_pixel) {
     if (!fine.hidden_surfaces) {
-        const SubpixelLevels subpixels{full.data(), fine.full_separation.data(), fine.subpixels, fine.width,
-                                       fine.pattern};
-        const int start = subpixels.separation(0);
-        return link_runs(subpixels, fine.positions, fine.pattern - start, start, *workspace.fresh,
-                         dot_of_pixel.data());
+        int32_t dot_count = 0;
+        with_subpixels(fine.subpixels, [&](auto n) {
+            const SubpixelLevels<decltype(n)::value> subpixels{full.data(), fine.full_separation.data(),
+                                                               fine.width, fine.pattern};
+            const int start = subpixels.separation(0);
+            dot_count = link_runs(subpixels, fine.positions, fine.pattern - start, start, *workspace.fresh,
+                                  dot_of_pixel.data());
+        });
+        return dot_count;
     }
     const auto separations = separations_of_line(fine, levels, full, workspace);
     return link_symmetric(separations, line_index, workspace.same, dot_of_pixel);
@@ -158,9 +205,7 @@ FineLine make_fine_line(const Settings& settings, const ShiftTable& shifts,
     fine.shifts = &shifts;
     fine.coloring = make_line_params(settings, shifts, fine.positions, height);
     std::copy(palette.begin(), palette.end(), fine.palette.begin());
-    const uint32_t half = uint32_t(fine.subpixels) / 2;
-    for (uint32_t sum = 0; sum < fine.mean_of_sum.size(); ++sum)
-        fine.mean_of_sum[sum] = uint8_t(std::min<uint32_t>((sum + half) / uint32_t(fine.subpixels), 255));
+    std::transform(palette.begin(), palette.end(), fine.palette_lanes.begin(), lanes_of);
     if (fine.subpixels > 1) {
         // The table's rule on the unrounded depth, kept at the nearest sub-pixel.
         const ShiftRule rule = make_shift_rule(settings);
@@ -228,23 +273,47 @@ std::span<const int16_t> link_fine_dual_line(const FineLine& fine, std::span<int
 
 void average_dual_row(const FineLine& fine, const BackgroundImage& background,
                       std::span<const int16_t> columns, std::span<uint8_t> row) {
-    const int n = fine.subpixels;
-    const auto color_of = [&](int16_t column) {
-        const int pixel = column >= 0 && column < fine.pattern ? column / n : 0;
-        return background_color(background, background.row[std::size_t(pixel)]);
-    };
-    average_row(fine, columns.data(), color_of, row.data());
+    with_subpixels(fine.subpixels, [&](auto n) {
+        constexpr int N = decltype(n)::value;
+        const auto color_of = [&](int p) {
+            const int column = columns[std::size_t(p)];
+            const int pixel = column >= 0 && column < fine.pattern ? column / N : 0;
+            return background_color(background, background.row[std::size_t(pixel)]);
+        };
+        average_row<N>(fine, color_of, row.data());
+    });
 }
 
 void color_fine_line(const FineLine& fine, int32_t dot_count, int line_index, int guide_lines,
                      RandomGenerator& random, FineWorkspace& workspace,
                      std::span<const int32_t> dot_of_pixel, std::span<uint8_t> row) {
     if (fine.width <= 0) return;
+    const int32_t* dots = dot_of_pixel.data();
+    uint8_t* dot_index = workspace.coloring.dot_table.data();
+    if (line_index >= guide_lines &&
+        draw_line_dots(fine.coloring, dot_count, line_index, random, workspace.coloring)) {
+        // Each sub-pixel shows the colour of its dot straight from the dots' palette indices.
+        with_subpixels(fine.subpixels, [&](auto n) {
+            constexpr int N = decltype(n)::value;
+            if (fine.grey) {
+                for (int32_t k = 0; k < dot_count; ++k) dot_index[k] = uint8_t(fine.palette[dot_index[k]]);
+                average_grey_row<N>(fine, [&](int p) { return uint32_t(dot_index[dots[p]]); }, row.data());
+            } else {
+                average_color_row<N>(fine, [&](int p) { return fine.palette_lanes[dot_index[dots[p]]]; },
+                                     row.data());
+            }
+        });
+        return;
+    }
+    // Guide marks are drawn over the sub-pixels' palette indices; a line with more dots than the
+    // table holds is coloured by color_line's jumps.
     const std::span<int16_t> indices(workspace.indices);
     color_line(fine.coloring, dot_count, line_index, random, workspace.coloring, dot_of_pixel, indices);
     if (line_index < guide_lines) draw_fine_guide_dots(fine, guide_lines, indices);
-    average_row(fine, indices.data(), [&fine](int16_t index) { return fine.palette[uint8_t(index)]; },
-                row.data());
+    with_subpixels(fine.subpixels, [&](auto n) {
+        average_row<decltype(n)::value>(fine, [&](int p) { return fine.palette[uint8_t(indices[std::size_t(p)])]; },
+                                        row.data());
+    });
 }
 
 }  // namespace engine

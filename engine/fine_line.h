@@ -46,7 +46,7 @@ struct FineLine {
     std::vector<int16_t> full_separation;    // sub-pixels per full-precision depth (oversampled)
     LineParams coloring;                     // the random-dot colouring, `positions` wide
     std::array<uint32_t, kPaletteSize> palette{};  // 0xRRGGBB of every palette index
-    std::array<uint8_t, 255 * kMaxOversample + 1> mean_of_sum{};  // rounded sum / subpixels
+    std::array<uint64_t, kPaletteSize> palette_lanes{};  // the same as red, green, blue in 16-bit lanes
 };
 
 // Scratch of one thread.

@@ -34,9 +34,9 @@ struct Job {
     bool destination_given = false;  // the caller's file, not one the job makes
     FileHandle background_file;                 // Dual-Image Stereogram only
     std::unique_ptr<BackgroundImage> background;  // its header and the row of the current line
-    std::unique_ptr<uint8_t[]> image_line;  // raw bytes of one file line
-    std::unique_ptr<int16_t[]> line_array;  // the output line
-    std::unique_ptr<int16_t[]> overlay;     // the depth line
+    ZeroedBlock<uint8_t> image_line;  // raw bytes of one file line
+    ZeroedBlock<int16_t> line_array;  // the output line
+    ZeroedBlock<int16_t> overlay;     // the depth line
     SourceImage source;
     ShiftTable shifts{};
     LineWorkspace workspace;  // Dual-Image Stereogram
@@ -77,11 +77,14 @@ int source_descriptor(const SourceImage& source) {
     return is_targa_like(source.format) ? source.targa_header.image_descriptor : 0;
 }
 
-// A small picture is done sooner than threads are started, unless the caller asks for them.
-unsigned job_threads(unsigned requested, const SourceImage& source) {
-    const int64_t pixels = int64_t(source.width) * source.height;
-    if (requested == 0 && pixels < kThreadedJobPixels) return 1;
-    return worker_thread_count(requested);
+// Each thread started costs its start and the pages of its working memory; a share of
+// kPixelsPerThread positions repays that. So a small picture is done by the calling thread alone,
+// and a larger one by as many threads as it repays, up to one per processor, unless the caller
+// asks for a number.
+unsigned job_threads(unsigned requested, const Settings& settings, const SourceImage& source) {
+    if (requested != 0) return worker_thread_count(requested);
+    const int64_t positions = int64_t(source.width) * source.height * std::max<int>(settings.oversample, 1);
+    return unsigned(std::clamp<int64_t>(positions / kPixelsPerThread, 1, worker_thread_count(0)));
 }
 
 LineSizes line_sizes(const Settings& settings, const SourceImage& source) {
@@ -164,7 +167,7 @@ bool prepare_job(Host& host, Settings& settings, EngineState& engine, const JobP
     // The line batches need the picture's size; they are had before any file is written.
     if (settings.output_style != kDualImage &&
         !prepare_line_batches(job.batches, line_sizes(settings, job.source),
-                              job_threads(engine.worker_threads, job.source))) {
+                              job_threads(engine.worker_threads, settings, job.source))) {
         show_job_error(host, "Error trying to allocate memory for Line array");
         return false;
     }
@@ -203,7 +206,7 @@ bool prepare_job(Host& host, Settings& settings, EngineState& engine, const JobP
         settings.destination_is_png
             ? write_png_destination_header(host, job.destination.file(), settings, job.source,
                                            engine.colors, job.background.get(),
-                                           job_threads(engine.worker_threads, job.source), job.png)
+                                           job_threads(engine.worker_threads, settings, job.source), job.png)
             : write_destination_header(host, job.destination.file(), settings, job.source,
                                        engine.colors, job.background.get(), job.image_line_span());
     if (!header_written) {
@@ -211,7 +214,8 @@ bool prepare_job(Host& host, Settings& settings, EngineState& engine, const JobP
         return false;
     }
     job.shifts = build_shift_table(settings);
-    prepare_line_workspace(job.workspace, job.source.width, settings.pattern_width);
+    if (settings.output_style == kDualImage)
+        prepare_line_workspace(job.workspace, job.source.width, settings.pattern_width);
     if (settings.destination_is_png) {  // PNG rows are red, green, blue, upright
         job.fine.red_first = true;
         job.fine.mirror = job.png.mirror;
@@ -240,7 +244,7 @@ bool write_line(Host& host, const Settings& settings, Job& job, std::span<const 
     return false;
 }
 
-// Step 11 for the random-dot styles: the lines go through the batches.
+// The lines of the random-dot styles: they go through the threaded batches.
 bool run_random_dot_lines(Host& host, const Settings& settings, EngineState& engine, Job& job) {
     const LineParams params = make_line_params(settings, job.shifts, job.source.width, job.source.height);
     LineLoop loop;
@@ -303,8 +307,8 @@ bool make_fine_dual_line(Host& host, const Settings& settings, int y, Job& job) 
     return false;
 }
 
-// Step 11 for the Dual-Image Stereogram, one line after the other; false ends the loop (the
-// messages have been shown).
+// One line of the Dual-Image Stereogram (they are made one after the other); false ends the
+// loop (the messages have been shown).
 bool make_dual_line(Host& host, const Settings& settings, int y, Job& job) {
     if (!read_depth_line(host, settings, job, job.overlay_span())) return false;
     if (fine_lines(settings)) return make_fine_dual_line(host, settings, y, job);

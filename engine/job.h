@@ -17,14 +17,16 @@
 namespace engine {
 
 inline constexpr std::string_view kJobErrorCaption = "Error Message";
-inline constexpr int64_t kThreadedJobPixels = 1 << 20;  // smaller pictures use one thread
+// Positions (pixels, or sub-pixels of oversampled lines) that repay one more thread.
+inline constexpr int64_t kPixelsPerThread = 1 << 20;
 
 // What outlives a job: the colour arrays and the random sequence, for the whole run.
 struct EngineState {
     ColorArrays colors;
     RandomGenerator random;
-    // Threads that generate lines: 0 one per processor (at most 8) for pictures of at least
-    // kThreadedJobPixels, 1 none besides the caller. The picture is the same whatever the number.
+    // Threads that generate lines: 0 one per kPixelsPerThread positions of the picture, at least
+    // one and at most one per processor (and 8); 1 none besides the caller. The picture is the
+    // same whatever the number.
     unsigned worker_threads = 0;
 };
 

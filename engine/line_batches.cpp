@@ -9,6 +9,7 @@
 #include "engine/line_batches.h"
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <array>
@@ -104,8 +105,9 @@ void read_chunk(Run& run, int count) {
     const LineBatches& batches = run.batches;
     const int first = run.read_end.load();
     const std::size_t row_bytes = batches.sizes.source_row_bytes;
-    uint8_t* rows = batches.source_rows.get() + std::size_t(first % batches.window) * row_bytes;
-    const int got = run.loop.read_rows(run.read_messages, count, {rows, std::size_t(count) * row_bytes});
+    const std::span<uint8_t> rows =
+        batches.source_rows.subspan(std::size_t(first % batches.window) * row_bytes, std::size_t(count) * row_bytes);
+    const int got = run.loop.read_rows(run.read_messages, count, rows);
     run.read_end.store(first + got);  // before the failure: whoever sees it sees the last line
     if (got < count) run.read_failed.store(true);
 }
@@ -169,9 +171,9 @@ bool try_link(Run& run, unsigned thread) {
     LineBatches& batches = run.batches;
     const LineSizes& sizes = batches.sizes;
     Slot& slot = run.slot(y);
-    const std::span<int16_t> depth(slot.depth.get(), sizes.depth_entries);
-    const std::span<const uint8_t> row(
-        batches.source_rows.get() + std::size_t(y % batches.window) * sizes.source_row_bytes, sizes.source_row_bytes);
+    const std::span<int16_t> depth = batches.thread_lines[thread].depth;
+    const std::span<const uint8_t> row =
+        batches.source_rows.subspan(std::size_t(y % batches.window) * sizes.source_row_bytes, sizes.source_row_bytes);
     loop.decode_row(row, depth);
     if (loop.fine) {
         FineWorkspace& workspace = batches.fine_workspaces[thread];
@@ -181,13 +183,13 @@ bool try_link(Run& run, unsigned thread) {
             precise = workspace.precise;
         }
         slot.dot_count = link_fine_line(*loop.fine, depth, y, workspace,
-                                        {slot.dots.get(), std::size_t(loop.fine->positions)}, precise);
+                                        slot.dots.first(std::size_t(loop.fine->positions)), precise);
     } else {
         const int depth_count = sizes.width + sizes.pattern_width;
         if (loop.filter) filter_depth_line(depth, depth_count);
         if (loop.settings->converging) invert_depth_line(depth, depth_count);
         slot.dot_count = link_line(*loop.params, depth, batches.workspaces[thread].fresh,
-                                   {slot.dots.get(), std::size_t(sizes.width)});
+                                   slot.dots.first(std::size_t(sizes.width)));
     }
     slot.linked.store(y);
     chain_states(run);
@@ -201,19 +203,18 @@ bool try_color(Run& run, unsigned thread) {
     LineBatches& batches = run.batches;
     const int width = batches.sizes.width;
     Slot& slot = run.slot(y);
-    const std::span<int16_t> line(slot.line.get(), std::size_t(width));
+    const std::span<int16_t> line = batches.thread_lines[thread].line;
     RandomGenerator random{slot.start_state};
     const std::size_t row_bytes = batches.sizes.destination_row_bytes;
-    const std::span<uint8_t> row(batches.destination_rows.get() + std::size_t(y % batches.window) * row_bytes,
-                                 row_bytes);
+    const std::span<uint8_t> row = batches.destination_rows.subspan(std::size_t(y % batches.window) * row_bytes, row_bytes);
     const int guide_lines = loop.settings->guide_dots ? loop.guide_lines : 0;
     if (loop.fine && loop.fine->subpixels > 1) {
         color_fine_line(*loop.fine, slot.dot_count, y, guide_lines, random,
                         batches.fine_workspaces[thread],
-                        {slot.dots.get(), std::size_t(loop.fine->positions)}, row);
+                        slot.dots.first(std::size_t(loop.fine->positions)), row);
     } else {
         color_line(*loop.params, slot.dot_count, y, random, batches.workspaces[thread],
-                   {slot.dots.get(), std::size_t(width)}, line);
+                   slot.dots.first(std::size_t(width)), line);
         if (y < guide_lines) draw_guide_dots(line, width, loop.settings->pattern_width, guide_lines);
         loop.pack_row(line, row);
     }
@@ -237,8 +238,7 @@ void write_lines(Run& run, int count) {
     const int first = run.written.load();
     const std::size_t row_bytes = batches.sizes.destination_row_bytes;
     const std::size_t bytes = run.loop.write_rows(
-        {batches.destination_rows.get() + std::size_t(first % batches.window) * row_bytes,
-         std::size_t(count) * row_bytes});
+        batches.destination_rows.subspan(std::size_t(first % batches.window) * row_bytes, std::size_t(count) * row_bytes));
     const int whole = int(bytes / row_bytes);
     run.written.store(first + whole);  // before the failure: whoever sees it sees the count
     if (whole < count) run.write_failed.store(true);
@@ -302,16 +302,28 @@ void* start_worker(void* argument) {
     return nullptr;
 }
 
+unsigned usable_processors() {
+    // The processors this process may run on (taskset, a container's share), which can be
+    // fewer than the machine has: a thread more than those never repays its start.
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return unsigned(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 }  // namespace
 
 unsigned worker_thread_count(unsigned requested) {
-    if (requested == 0) requested = std::max(1u, std::thread::hardware_concurrency());
+    if (requested == 0) requested = usable_processors();
     return std::min(requested, kMaxWorkerThreads);
 }
 
-int rows_per_read(int width) {
-    const int lines = std::clamp(kWindowPixels / std::max(width, 1), kMinWindowLines, kMaxWindowLines);
-    return std::max(1, lines / kChunksPerWindow);
+int window_lines(int width, unsigned threads) {
+    const int pixels = kWindowPixelsPerThread * int(std::clamp(threads, 1u, kMaxWorkerThreads));
+    return std::clamp(pixels / std::max(width, 1), kMinWindowLines, kMaxWindowLines);
+}
+
+int rows_per_read(int width, unsigned threads) {
+    return std::max(1, window_lines(width, threads) / kChunksPerWindow);
 }
 
 void HeldMessages::message_box(std::string_view text, std::string_view caption, MessageIcon icon) {
@@ -322,33 +334,59 @@ void HeldMessages::pass_on(Host& host) const {
     for (const Message& m : messages) host.message_box(m.text, m.caption, m.icon);
 }
 
+namespace {
+
+// Carves consecutive parts out of one block; each part starts on a cache line of its own, so
+// that threads writing neighbouring parts do not share one.
+struct Carving {
+    std::size_t size = 0;
+    std::byte* base = nullptr;  // null while the parts are only measured
+
+    template <class T>
+    std::span<T> take(std::size_t count) {
+        size = (size + kCacheLine - 1) / kCacheLine * kCacheLine;
+        T* part = base ? reinterpret_cast<T*>(base + size) : nullptr;
+        size += count * sizeof(T);
+        return {part, base ? count : 0};
+    }
+    static constexpr std::size_t kCacheLine = 64;
+};
+
+// Lays the places' dots, the rows and the threads' lines out in `carving`.
+void carve_lines(LineBatches& batches, Carving& carving, std::size_t positions) {
+    const LineSizes& sizes = batches.sizes;
+    for (int i = 0; i < batches.window; ++i) batches.slots[std::size_t(i)].dots = carving.take<int32_t>(positions);
+    batches.source_rows = carving.take<uint8_t>(std::size_t(batches.window) * sizes.source_row_bytes);
+    batches.destination_rows = carving.take<uint8_t>(std::size_t(batches.window) * sizes.destination_row_bytes);
+    for (unsigned t = 0; t < batches.threads; ++t) {
+        batches.thread_lines[t].depth = carving.take<int16_t>(std::max<std::size_t>(sizes.depth_entries, 1));
+        batches.thread_lines[t].line = carving.take<int16_t>(std::size_t(std::max(sizes.width, 1)));
+    }
+}
+
+}  // namespace
+
 bool prepare_line_batches(LineBatches& batches, const LineSizes& sizes, unsigned threads) {
     batches.sizes = sizes;
     const std::size_t width = std::size_t(std::max(sizes.width, 1));
     const std::size_t positions = width * std::size_t(std::max(sizes.subpixels, 1));
-    batches.chunk = rows_per_read(sizes.width * std::max(sizes.subpixels, 1));
+    batches.threads = std::clamp(threads, 1u, kMaxWorkerThreads);
+    batches.chunk = rows_per_read(int(positions), batches.threads);
     const int height_in_chunks = (std::max(sizes.height, 1) + batches.chunk - 1) / batches.chunk;
     batches.window = batches.chunk * std::min(kChunksPerWindow, height_in_chunks);
-    batches.threads = std::clamp(threads, 1u, kMaxWorkerThreads);
 
-    const std::size_t window = std::size_t(batches.window);
-    batches.slots.reset(new (std::nothrow) Slot[window]);
-    if (!batches.slots) return false;
-    for (std::size_t i = 0; i < window; ++i) {
-        Slot& slot = batches.slots[i];
-        slot.depth = allocate_zeroed<int16_t>(std::max<std::size_t>(sizes.depth_entries, 1));
-        // Every dot index and palette index is written before it is read.
-        slot.dots.reset(new (std::nothrow) int32_t[positions]);
-        slot.line.reset(new (std::nothrow) int16_t[width]);
-        if (!slot.depth || !slot.dots || !slot.line) return false;
-    }
-    batches.source_rows = allocate_zeroed<uint8_t>(window * std::max<std::size_t>(sizes.source_row_bytes, 1));
-    batches.destination_rows =
-        allocate_zeroed<uint8_t>(window * std::max<std::size_t>(sizes.destination_row_bytes, 1));
-    if (!batches.source_rows || !batches.destination_rows) return false;
-    batches.workspaces.resize(batches.threads);
-    for (LineWorkspace& workspace : batches.workspaces)
-        prepare_line_workspace(workspace, sizes.width, sizes.pattern_width);
+    batches.slots.reset(new (std::nothrow) Slot[std::size_t(batches.window)]);
+    batches.thread_lines.reset(new (std::nothrow) LineBatches::ThreadLines[batches.threads]);
+    batches.workspaces.reset(new (std::nothrow) LineWorkspace[batches.threads]);
+    if (!batches.slots || !batches.thread_lines || !batches.workspaces) return false;
+    Carving measure;
+    carve_lines(batches, measure, positions);
+    batches.memory = allocate_zeroed<std::byte>(measure.size);
+    if (!batches.memory) return false;
+    Carving carving{0, batches.memory.get()};
+    carve_lines(batches, carving, positions);
+    for (unsigned t = 0; t < batches.threads; ++t)
+        prepare_line_workspace(batches.workspaces[t], sizes.width, sizes.pattern_width);
     return true;
 }
 

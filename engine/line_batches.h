@@ -22,20 +22,26 @@
 #include "engine/line_generator.h"
 #include "engine/random_generator.h"
 #include "engine/settings.h"
+#include "engine/working_blocks.h"
 
 namespace engine {
 
 inline constexpr unsigned kMaxWorkerThreads = 8;
-inline constexpr int kWindowPixels = 1 << 20;  // the lines in flight hold about this many pixels
+// Lines in flight hold about this many pixels per thread: enough that no thread waits for a line
+// to link or colour, few enough that the job's working memory stays small (every fresh page of
+// it costs the process a page fault).
+inline constexpr int kWindowPixelsPerThread = 1 << 15;
 inline constexpr int kMinWindowLines = 16, kMaxWindowLines = 256;
-inline constexpr int kChunksPerWindow = 8;     // rows are read a window / 8 lines at a time
+inline constexpr int kChunksPerWindow = 8;  // rows are read a window / 8 lines at a time
 
-// Threads to use when the caller asks for `requested` (0: one per processor, at most
+// Threads to use when the caller asks for `requested` (0: one per usable processor, at most
 // kMaxWorkerThreads); 1 means the calling thread alone.
 unsigned worker_thread_count(unsigned requested);
 
-// Rows read at a time for lines `width` pixels wide (a window holds kChunksPerWindow of them).
-int rows_per_read(int width);
+// Lines in flight, and rows read at a time (a window holds kChunksPerWindow of them), for lines
+// `width` pixels wide made by `threads` threads.
+int window_lines(int width, unsigned threads);
+int rows_per_read(int width, unsigned threads);
 
 struct LineLoop {
     const Settings* settings = nullptr;
@@ -88,27 +94,35 @@ struct HeldMessages final : Host {
     void pass_on(Host& host) const;
 };
 
-// Memory of the loop, obtained once per job: a place per line in flight.
+// Memory of the loop, obtained once per job and sized to its lines: a place per line in flight,
+// and each thread's scratch. The places' arrays and rows lie in one block, so that the job pays
+// for the pages it uses and no more.
 struct LineBatches {
     struct Slot {
-        std::unique_ptr<int16_t[]> depth;  // depth_entries
-        std::unique_ptr<int32_t[]> dots;   // one dot index per pixel
-        std::unique_ptr<int16_t[]> line;   // palette index per pixel
+        std::span<int32_t> dots;  // one dot index per position
         int32_t dot_count = 0;
         uint32_t start_state = 0;  // random state before the line's draws
         uint32_t end_state = 0;    // and after them
         std::atomic<int> linked{-1};  // the line whose dots it holds
         std::atomic<int> made{-1};    // the line whose file row is made
     };
+    // What a thread needs only while it links or colours one line.
+    struct ThreadLines {
+        std::span<int16_t> depth;  // depth_entries: the depth line being linked
+        std::span<int16_t> line;   // a palette index per pixel: the line being coloured
+    };
     LineSizes sizes;
     int window = 0;  // lines in flight; line y has place y % window
     int chunk = 0;   // rows read at a time; divides window
     unsigned threads = 1;
+    ZeroedBlock<std::byte> memory;  // every span below lies in it
     std::unique_ptr<Slot[]> slots;
-    std::unique_ptr<uint8_t[]> source_rows;       // window rows of the source file
-    std::unique_ptr<uint8_t[]> destination_rows;  // window rows of the destination file
-    std::vector<LineWorkspace> workspaces;        // one per thread
-    std::vector<FineWorkspace> fine_workspaces;   // one per thread, for fine lines
+    std::span<uint8_t> source_rows;       // window rows of the source file
+    std::span<uint8_t> destination_rows;  // window rows of the destination file
+    std::unique_ptr<ThreadLines[]> thread_lines;  // one per thread
+    // One per thread; not zeroed, as the generator sets what it reads.
+    std::unique_ptr<LineWorkspace[]> workspaces;
+    std::vector<FineWorkspace> fine_workspaces;  // one per thread, for fine lines
 };
 
 // False when the memory cannot be had.

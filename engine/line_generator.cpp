@@ -36,12 +36,16 @@ DotColoring coloring_of_line(const LineParams& params, int line_index) {
     return coloring;
 }
 
+void draw_dot_table(const DotColoring& coloring, int32_t dot_count, RandomGenerator& random, uint8_t* table) {
+    for (int32_t k = 0; k < dot_count; ++k) table[k] = coloring.palette_index(draw_random(random));
+}
+
 // Few dots: draw them all in order, then look each pixel's dot up.
 void color_from_table(const DotColoring& coloring, int32_t dot_count, RandomGenerator& random,
                       LineWorkspace& workspace, const int32_t* dots, int width,
                       std::span<int16_t> line) {
-    uint8_t* table = workspace.dot_table.data();
-    for (int32_t k = 0; k < dot_count; ++k) table[k] = coloring.palette_index(draw_random(random));
+    const uint8_t* table = workspace.dot_table.data();
+    draw_dot_table(coloring, dot_count, random, workspace.dot_table.data());
     int16_t* out = line.data();
     for (int x = 0; x < width; ++x) out[x] = table[dots[x]];
 }
@@ -115,6 +119,13 @@ void color_line(const LineParams& params, int32_t dot_count, int line_index,
         color_from_table(coloring, dot_count, random, workspace, dot_of_pixel.data(), params.width, line);
     else
         color_by_jumps(coloring, dot_count, random, workspace, dot_of_pixel.data(), params.width, line);
+}
+
+bool draw_line_dots(const LineParams& params, int32_t dot_count, int line_index, RandomGenerator& random,
+                    LineWorkspace& workspace) {
+    if (static_cast<std::size_t>(dot_count) > workspace.dot_table.size()) return false;
+    draw_dot_table(coloring_of_line(params, line_index), dot_count, random, workspace.dot_table.data());
+    return true;
 }
 
 int64_t generate_line(const LineParams& params, std::span<const int16_t> depth, int line_index,

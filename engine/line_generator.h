@@ -57,6 +57,12 @@ void color_line(const LineParams& params, int32_t dot_count, int line_index,
                 RandomGenerator& random, LineWorkspace& workspace,
                 std::span<const int32_t> dot_of_pixel, std::span<int16_t> line);
 
+// Colouring without the pixels: the palette index of each of the line's dots, dot k in
+// workspace.dot_table[k], drawn as color_line draws them. False, with nothing drawn, when the
+// line has more dots than the table holds (color_line then colours it).
+bool draw_line_dots(const LineParams& params, int32_t dot_count, int line_index, RandomGenerator& random,
+                    LineWorkspace& workspace);
+
 // Both halves: fills line[0..width-1] with the palette indices of line `line_index` (0-based,
 // file order) from depth[0..width-1], and moves the random generator on by the line's dot
 // count. Returns the dot count.

@@ -1,5 +1,7 @@
 // Jumps of the random generator. Since every draw applies the same affine map, the map of k
-// draws is a power of it; tables of 4096 powers per 12-bit digit give any k in a few steps.
+// draws is a power of it: a table of the maps of 0-4095 draws gives the low 12 bits of k, and
+// small tables per 4-bit digit above them the rest, in a few steps. The tables (34 KB) are made
+// at the first jump, in microseconds.
 #include "engine/random_generator.h"
 
 #include <array>
@@ -7,7 +9,9 @@
 namespace engine {
 namespace {
 
-inline constexpr int kJumpLevels = 6;  // 6 digits of 12 bits cover every 64-bit count
+inline constexpr int kDigitBits = 4;
+inline constexpr uint32_t kDigitCount = 1u << kDigitBits;
+inline constexpr int kHighDigits = (64 - kSmallJumpBits + kDigitBits - 1) / kDigitBits;  // the rest of 64 bits
 
 // Applies `second` after `first`.
 RandomJump compose(const RandomJump& first, const RandomJump& second) {
@@ -15,20 +19,25 @@ RandomJump compose(const RandomJump& first, const RandomJump& second) {
             second.multiplier * first.increment + second.increment};
 }
 
-using JumpTable = std::array<RandomJump, kSmallJumpCount>;
-
 struct JumpTables {
-    std::array<JumpTable, kJumpLevels> level;  // level[i][j] = map of j * 4096^i draws
+    std::array<RandomJump, kSmallJumpCount> small;  // small[j] = map of j draws
+    // high[i][j] = map of j * 4096 * 16^i draws
+    std::array<std::array<RandomJump, kDigitCount>, kHighDigits> high;
 };
+
+// table[j] = `unit` applied j times, for every j below the table's size; returns `unit` applied
+// that many times.
+template <std::size_t N>
+RandomJump fill_powers(std::array<RandomJump, N>& table, const RandomJump& unit) {
+    table[0] = RandomJump{};
+    for (std::size_t j = 1; j < N; ++j) table[j] = compose(table[j - 1], unit);
+    return compose(table[N - 1], unit);
+}
 
 JumpTables make_jump_tables() {
     JumpTables tables{};
-    RandomJump unit{kRandomMultiplier, kRandomIncrement};  // 4096^i draws
-    for (auto& table : tables.level) {
-        table[0] = RandomJump{};
-        for (uint32_t j = 1; j < kSmallJumpCount; ++j) table[j] = compose(table[j - 1], unit);
-        unit = compose(table[kSmallJumpCount - 1], unit);
-    }
+    RandomJump unit = fill_powers(tables.small, RandomJump{kRandomMultiplier, kRandomIncrement});
+    for (auto& table : tables.high) unit = fill_powers(table, unit);
     return tables;
 }
 
@@ -39,13 +48,14 @@ const JumpTables& jump_tables() {
 
 }  // namespace
 
-const RandomJump* small_random_jumps() { return jump_tables().level[0].data(); }
+const RandomJump* small_random_jumps() { return jump_tables().small.data(); }
 
 RandomJump random_jump(uint64_t count) {
     const JumpTables& tables = jump_tables();
-    RandomJump jump;
-    for (int level = 0; count != 0; ++level, count >>= kSmallJumpBits)
-        jump = compose(jump, tables.level[level][count & (kSmallJumpCount - 1)]);
+    RandomJump jump = tables.small[count & (kSmallJumpCount - 1)];
+    count >>= kSmallJumpBits;
+    for (int digit = 0; count != 0; ++digit, count >>= kDigitBits)
+        jump = compose(jump, tables.high[std::size_t(digit)][count & (kDigitCount - 1)]);
     return jump;
 }
 

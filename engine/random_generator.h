@@ -37,7 +37,7 @@ inline uint32_t apply_jump(const RandomJump& jump, uint32_t state) {
     return jump.multiplier * state + jump.increment;
 }
 
-// The map of `count` draws, from fixed tables in O(log count / 12).
+// The map of `count` draws, from fixed tables in a few steps.
 RandomJump random_jump(uint64_t count);
 
 // Moves the generator on by `count` draws without producing them.

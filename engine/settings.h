@@ -36,7 +36,8 @@ struct Settings {
     int16_t maximize_depth = 0;
     int16_t filter = 0;
     int16_t destination_is_targa = 0;
-    // Additions beyond the main window's original record; 0 keeps the original behaviour.
+    // Options added to the main window's record later; each at 0 leaves the picture as it was
+    // without it.
     int16_t destination_is_png = 0;  // the destination's name ends in .png, or it is "-"
     int16_t invert_depth = 0;        // near and far swapped as the source is read
     int16_t random_background_color = 0;  // index 0-15 into the named colour table

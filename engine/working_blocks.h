@@ -4,8 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
-#include <new>
+#include <type_traits>
 
 #include "engine/settings.h"
 
@@ -21,10 +22,19 @@ inline constexpr std::size_t kImageLineBytes = std::size_t(kMaxImageWidth) * 4;
 inline constexpr std::size_t kOverlayEntries = std::size_t(kMaxImageWidth) + kMaxPatternWidth;
 inline constexpr std::size_t kLineArrayEntries = std::size_t(kMaxImageWidth) + kMaxPatternWidth;
 
-// A block of `count` zeroed entries, or null when the memory cannot be had.
+struct ReleaseBlock {
+    void operator()(void* block) const { std::free(block); }
+};
 template <class T>
-std::unique_ptr<T[]> allocate_zeroed(std::size_t count) {
-    return std::unique_ptr<T[]>(new (std::nothrow) T[count]());
+using ZeroedBlock = std::unique_ptr<T[], ReleaseBlock>;
+
+// A block of `count` zeroed entries, or null when the memory cannot be had. Memory fresh from the
+// system is zero already and is not written here, so a page of it costs nothing until it is
+// used.
+template <class T>
+ZeroedBlock<T> allocate_zeroed(std::size_t count) {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>);
+    return ZeroedBlock<T>(static_cast<T*>(std::calloc(count, sizeof(T))));
 }
 
 }  // namespace engine

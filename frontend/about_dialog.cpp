@@ -8,6 +8,8 @@
 
 namespace frontend {
 
+using namespace win;
+
 namespace {
 
 int text_width(HDC hdc, const std::string& text) {

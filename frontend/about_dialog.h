@@ -23,6 +23,6 @@ inline constexpr std::array<std::string_view, 2> kAboutParagraphs{
     "To see the hidden shape, look through the picture until the two guide dots become three.",
 };
 
-BOOL ABOUTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+win::BOOL ABOUTDLGPROC(win::HWND dialog, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 
 }  // namespace frontend

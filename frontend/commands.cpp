@@ -1,12 +1,14 @@
 #include "frontend/commands.h"
 
+#include "frontend/external_commands.h"
 #include "frontend/file_commands.h"
 #include "frontend/focus.h"
-#include "frontend/external_commands.h"
 #include "frontend/style_update.h"
 #include "frontend/window_drawing.h"
 
 namespace frontend {
+
+using namespace win;
 
 namespace {
 

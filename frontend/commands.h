@@ -10,7 +10,7 @@ namespace frontend {
 
 // Handles command `id` with notification `code`. Returns false for an ID that is not ours (the
 // caller then does default processing); otherwise `*result` is the window procedure's result.
-bool dispatch_command(int id, int code, LRESULT* result);
+bool dispatch_command(int id, int code, win::LRESULT* result);
 
 // The message that stops Generate, or an empty text when the job may run.
 std::string_view generate_check(const FrontState& state);
@@ -18,6 +18,8 @@ void generate();
 
 // A numeric field got (EN_SETFOCUS) or lost (EN_KILLFOCUS) the focus.
 void numeric_field_notification(int field, int code);
+// Writes each numeric field's setting into it (at start: the fields are created empty).
+void show_field_values();
 void choose_output_style(int style_button);
 void choose_option(int id);
 

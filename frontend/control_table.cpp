@@ -6,6 +6,8 @@
 
 namespace frontend {
 
+using namespace win;
+
 namespace {
 constexpr DWORD kButton = BS_PUSHBUTTON;
 constexpr DWORD kRadio = BS_RADIOBUTTON;  // the program sets the check marks itself
@@ -18,10 +20,10 @@ const std::array<ControlEntry, kControlCount> kControlTable{{
     {"button", "&Background File...", kCmdBackgroundFile, 20, 80, 138, 23, kButton | WS_DISABLED},
     {"button", "&Color File...", kCmdColorFile, 20, 110, 138, 23, kButton | WS_DISABLED},
     {"button", "C&reate Color...", kCmdCreateColor, 20, 140, 138, 23, kButton | WS_DISABLED},
-    {"edit", "60", kCmdPatternWidth, 310, 145, 38, 17, kField},
-    {"edit", "50", kCmdPixelDensity, 310, 171, 38, 17, kField},
-    {"edit", "50", kCmdDepthFactor, 310, 197, 38, 17, kField},
-    {"edit", "80", kCmdPixelsPerInch, 310, 223, 38, 17, kField},
+    {"edit", "", kCmdPatternWidth, 310, 145, 38, 17, kField},
+    {"edit", "", kCmdPixelDensity, 310, 171, 38, 17, kField},
+    {"edit", "", kCmdDepthFactor, 310, 197, 38, 17, kField},
+    {"edit", "", kCmdPixelsPerInch, 310, 223, 38, 17, kField},
     {"button", "Black && White RDS", kCmdBlackWhite, 45, 268, 200, 22, kRadio},
     {"button", "Random Color RDS", kCmdRandomColor, 45, 290, 200, 22, kRadio},
     {"button", "Custom Color RDS", kCmdCustomColor, 45, 312, 200, 22, kRadio},

@@ -11,13 +11,13 @@ struct ControlEntry {
     const char* text;
     int id;
     int x, y, width, height;
-    DWORD style;  // besides WS_CHILD | WS_VISIBLE
+    win::DWORD style;  // besides WS_CHILD | WS_VISIBLE
 };
 extern const std::array<ControlEntry, kControlCount> kControlTable;
 
 // Creates the controls in table order, checks the Black & White button, installs the shared
 // keyboard procedure on each and gives them the label font (creating both fonts).
-void create_controls(HWND parent);
+void create_controls(win::HWND parent);
 // Deletes the two fonts.
 void delete_fonts();
 

@@ -6,6 +6,8 @@
 
 namespace frontend {
 
+using namespace win;
+
 void run_create_color_dialog() {
     FrontState& s = front();
     coloreditor::CreateColorRequest request;

@@ -14,6 +14,8 @@
 
 namespace frontend {
 
+using namespace win;
+
 namespace {
 
 // Per kind: status text, chooser, title, filters, default extension, View menu item.

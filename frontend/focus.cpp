@@ -5,6 +5,8 @@
 
 namespace frontend {
 
+using namespace win;
+
 void remember_focus_holder() {
     // While a chooser or message box has the focus, or the window is inactive, the focus is in
     // none of our controls: the holder then stays what it was.

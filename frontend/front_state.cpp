@@ -2,6 +2,8 @@
 
 namespace frontend {
 
+using namespace win;
+
 FrontState& front() {
     static FrontState state;
     return state;

@@ -13,8 +13,6 @@
 
 namespace frontend {
 
-// The front end is written against the platform layer's operations under their usual names.
-using namespace win;
 
 // [SECTION] Names and sizes
 inline constexpr const char* kProgramName = "TERVIX";  // class name, window title, captions
@@ -118,25 +116,25 @@ struct Preferences {
 
 // [SECTION] The record
 struct FrontState {
-    HINSTANCE instance = nullptr;
-    HWND main_window = nullptr;
-    HMENU menu = nullptr;
+    win::HINSTANCE instance = nullptr;
+    win::HWND main_window = nullptr;
+    win::HMENU menu = nullptr;
 
     // Screen metrics, read once at start.
     int screen_width = 0, screen_height = 0;
     int border_width = 0, border_height = 0, caption_height = 0;
 
     // Made at start, released when the window is destroyed.
-    HBRUSH face_brush = nullptr;
-    std::array<HICON, kStyleCount> style_icons{};
-    HICON current_icon = nullptr;
-    HFONT label_font = nullptr;
-    HFONT status_font = nullptr;
+    win::HBRUSH face_brush = nullptr;
+    std::array<win::HICON, kStyleCount> style_icons{};
+    win::HICON current_icon = nullptr;
+    win::HFONT label_font = nullptr;
+    win::HFONT status_font = nullptr;
 
-    std::array<HWND, kControlCount> controls{};
-    std::array<WNDPROC, kControlCount> previous_procs{};
+    std::array<win::HWND, kControlCount> controls{};
+    std::array<win::WNDPROC, kControlCount> previous_procs{};
 
-    HWND focus_holder = nullptr;
+    win::HWND focus_holder = nullptr;
     int status_index = kStatusExit;
     std::array<bool, kFieldCount> field_active{true, true, true, true};
 
@@ -155,7 +153,7 @@ FrontState& front();
 void enable_menu_command(int id, bool enabled);
 
 // The control with this handle, or -1 when it is none of the fifteen.
-int control_of(HWND hwnd);
-inline HWND control_handle(int control) { return front().controls[size_t(control)]; }
+int control_of(win::HWND hwnd);
+inline win::HWND control_handle(int control) { return front().controls[size_t(control)]; }
 
 }  // namespace frontend

@@ -9,6 +9,8 @@
 
 namespace frontend {
 
+using namespace win;
+
 std::string_view generate_check(const FrontState& state) {
     const engine::JobPaths paths{state.files[kSourceFile].path, state.files[kDestinationFile].path,
                                  state.files[kBackgroundFile].path, {}};

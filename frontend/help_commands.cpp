@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <string>
 
-#include "frontend/front_state.h"
 #include "frontend/external_commands.h"
+#include "frontend/front_state.h"
 
 namespace frontend {
+
+using namespace win;
 
 namespace {
 

@@ -5,6 +5,8 @@
 
 namespace frontend {
 
+using namespace win;
+
 namespace {
 
 using C = Condition;

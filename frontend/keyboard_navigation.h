@@ -38,6 +38,6 @@ int arrow_target(int from, bool down, const NavigationState& state);
 int letter_command(unsigned character, int16_t output_style);
 
 // The replacement window procedure of the fifteen controls.
-LRESULT SUBCLASS(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+win::LRESULT SUBCLASS(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 
 }  // namespace frontend

@@ -10,27 +10,25 @@
 
 namespace frontend {
 
+using namespace win;
+
 namespace {
 
 constexpr std::array<const char*, kStyleCount> kStyleIconNames{
     "TervixIcon1", "TervixIcon2", "TervixIcon3", "TervixIcon4"};
 constexpr const char* kHelpFile = "TERVIX.HLP";
-constexpr uint16_t kRandomSeed = 875;
 
 // [SECTION] Window creation
 LRESULT on_create(HWND hwnd) {
     FrontState& s = front();
     s.main_window = hwnd;
     load_preferences();
-    engine::seed_random(s.engine.random, kRandomSeed);
+    engine::seed_random(s.engine.random, engine::kStartSeed);
     s.status_index = kStatusExit;
-    s.settings.output_style = engine::kBlackWhite;
-    s.settings.pattern_width = 60;
-    s.settings.pixel_density = 50;
-    s.settings.depth_factor = 50;
-    s.settings.pixels_per_inch = 80;
+    s.settings = engine::Settings{};  // the start values of the style, fields and options
     create_controls(hwnd);
-    apply_style_update(engine::kBlackWhite, s.style_icons[0]);
+    show_field_values();
+    apply_style_update(s.settings.output_style, style_icon_of(s.settings.output_style));
     s.field_active.fill(true);
     s.focus_holder = control_handle(kExitButton);
     SetFocus(s.focus_holder);
@@ -114,10 +112,10 @@ bool prepare_main_window(HINSTANCE instance) {
     s = fresh;
 
     WNDCLASS wc;
-    if (GetClassInfo(instance, kProgramName, &wc)) return wc.lpfnWndProc == WNDPROC;
+    if (GetClassInfo(instance, kProgramName, &wc)) return wc.lpfnWndProc == main_window_proc;
     wc = WNDCLASS{};
     wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = WNDPROC;
+    wc.lpfnWndProc = main_window_proc;
     wc.hInstance = instance;
     wc.hIcon = s.current_icon;
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
@@ -169,7 +167,7 @@ HWND create_main_window(int show_command) {
 }
 
 // [SECTION] The window procedure
-LRESULT WNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT main_window_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CREATE: return on_create(hwnd);
         case WM_DESTROY: on_destroy(); return 0;

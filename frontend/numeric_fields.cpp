@@ -6,6 +6,8 @@
 
 namespace frontend {
 
+using namespace win;
+
 namespace {
 
 struct FieldRange {
@@ -28,16 +30,26 @@ UINT read_field(int field) {
     return translated && value <= 0xFFFF ? value : 0;
 }
 
+void show_field_value(int field) {
+    const int16_t setting = front().settings.*kFieldRanges[size_t(field_index(field))].setting;
+    SetDlgItemInt(front().main_window, command_of(field), UINT(setting), FALSE);
+}
+
 void take_field_value(int field) {
     const FieldRange& range = kFieldRanges[size_t(field_index(field))];
     int16_t& setting = front().settings.*range.setting;
     const UINT value = read_field(field);
     if (value < UINT(range.lowest) || value > UINT(range.highest)) MessageBeep(0);
     else setting = int16_t(value);
-    SetDlgItemInt(front().main_window, command_of(field), UINT(setting), FALSE);
+    show_field_value(field);
 }
 
 }  // namespace
+
+void show_field_values() {
+    for (int field = kPatternWidthField; field <= kPixelsPerInchField; ++field)
+        show_field_value(field);
+}
 
 void numeric_field_notification(int field, int code) {
     remember_focus_holder();

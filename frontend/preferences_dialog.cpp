@@ -10,6 +10,8 @@
 
 namespace frontend {
 
+using namespace win;
+
 namespace {
 
 constexpr std::array<int, 5> kSunkenItems{kPrefViewer, kPrefSourceField, kPrefSourceField + 1,

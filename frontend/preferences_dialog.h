@@ -28,8 +28,8 @@ inline constexpr std::array<const char*, kFileKindCount> kInvalidDirectoryCaptio
 // Checks that each of the four directories can be made current (source, destination,
 // background, colour) and writes the settings file. 1 on success; 0 after a message box owned
 // by `dialog` naming the first directory that failed (or the file that could not be written).
-int validate_and_save(HWND dialog);
+int validate_and_save(win::HWND dialog);
 
-BOOL CONFIGUREDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+win::BOOL CONFIGUREDLGPROC(win::HWND dialog, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 
 }  // namespace frontend

@@ -7,6 +7,8 @@
 
 namespace frontend {
 
+using namespace win;
+
 void MainWindowHost::message_box(std::string_view text, std::string_view caption,
                                  engine::MessageIcon icon) {
     HWND focus = GetFocus();

@@ -5,6 +5,8 @@
 
 namespace frontend {
 
+using namespace win;
+
 namespace {
 
 std::string read_value(const char* section, const char* key, const std::string& fallback) {

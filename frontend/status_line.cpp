@@ -7,6 +7,8 @@
 
 namespace frontend {
 
+using namespace win;
+
 const std::array<std::string_view, kStatusTextCount> kStatusTexts{
     "",
     "Select source image file. (Must be Targa or 16 color BMP)",

@@ -4,6 +4,8 @@
 
 namespace frontend {
 
+using namespace win;
+
 namespace {
 
 // What each style makes usable. The Dual-Image Stereogram takes its pattern from the background

@@ -12,8 +12,8 @@ namespace frontend {
 // The style button of an output style (1, 2, 4, 8); the Black & White button for anything else.
 int style_button_of(int16_t style);
 // The style icon of an output style (by its button).
-HICON style_icon_of(int16_t style);
+win::HICON style_icon_of(int16_t style);
 
-void apply_style_update(int16_t style, HICON icon);
+void apply_style_update(int16_t style, win::HICON icon);
 
 }  // namespace frontend

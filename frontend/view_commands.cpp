@@ -2,11 +2,13 @@
 #include <string>
 
 #include "dialogs/file_choosers.h"
-#include "frontend/front_state.h"
 #include "frontend/external_commands.h"
+#include "frontend/front_state.h"
 #include "frontend/settings_file.h"
 
 namespace frontend {
+
+using namespace win;
 
 namespace {
 

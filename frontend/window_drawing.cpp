@@ -7,6 +7,8 @@
 
 namespace frontend {
 
+using namespace win;
+
 // [SECTION] Helpers
 void draw_sunken_frame(HDC hdc, const RECT& r) {
     const POINT shadow[] = {{r.left, r.bottom}, {r.left, r.top}, {r.right, r.top}};

@@ -94,7 +94,7 @@ struct Attempt {
     std::string failed_file;
 };
 
-Attempt Failed(int code, const std::string& path) { return Attempt{uint16_t(code), path}; }
+Attempt failed_attempt(int code, const std::string& path) { return Attempt{uint16_t(code), path}; }
 
 // Copies one opened input into `output_path`. Every file that was not copied whole is a failure
 // with the file to name: the output that could not be made or written in full, or the input
@@ -105,12 +105,12 @@ Attempt copy_file(const std::string& input_path, const std::string& output_path,
     if (same_file(input_path, output_path)) return {};
     win::OFSTRUCT created;
     const int output = win::OpenFile(output_path.c_str(), &created, win::OF_CREATE | win::OF_WRITE);
-    if (output == win::HFILE_ERROR) return Failed(created.nErrCode, output_path);
+    if (output == win::HFILE_ERROR) return failed_attempt(created.nErrCode, output_path);
     Attempt result;
     for (;;) {
         const win::UINT got = win::_lread(input, buffer.bytes, win::UINT(buffer.size));
         if (got == win::UINT(-1)) {
-            result = Failed(kCopyReadFault, input_path);
+            result = failed_attempt(kCopyReadFault, input_path);
             break;
         }
         if (got == 0) {
@@ -119,12 +119,12 @@ Attempt copy_file(const std::string& input_path, const std::string& output_path,
             break;
         }
         if (win::_lwrite(output, buffer.bytes, got) != got) {
-            result = Failed(kCopyWriteFault, output_path);
+            result = failed_attempt(kCopyWriteFault, output_path);
             break;
         }
     }
     // What the system could not write may show only when the file is closed.
-    if (win::_lclose(output) != 0 && result.code == kCopyDone) result = Failed(kCopyWriteFault, output_path);
+    if (win::_lclose(output) != 0 && result.code == kCopyDone) result = failed_attempt(kCopyWriteFault, output_path);
     return result;
 }
 
@@ -141,7 +141,7 @@ Attempt copy_matches(const std::string& source, const std::string& target_dir, c
         const std::string input_path = join_path(dir, match);
         win::OFSTRUCT opened;
         const int input = win::OpenFile(input_path.c_str(), &opened, win::OF_READ);
-        if (input == win::HFILE_ERROR) return Failed(opened.nErrCode, input_path);
+        if (input == win::HFILE_ERROR) return failed_attempt(opened.nErrCode, input_path);
         const std::string output_path = join_path(target_dir, use_alternate ? final_component(source) : match);
         const Attempt result = copy_file(input_path, output_path, input, buffer);
         win::_lclose(input);

@@ -1,8 +1,9 @@
 #include "reveal/command_line.h"
 
-#include <charconv>
 #include <vector>
 
+#include "cli/arguments.h"
+#include "cli/values.h"
 #include "reveal/pattern_width.h"
 
 namespace reveal {
@@ -25,6 +26,8 @@ constexpr std::string_view kUsage =
     "Exit status: 0 on success, 1 when the picture cannot be read, revealed or written, 2 for a\n"
     "bad command line.\n";
 
+bool takes_value(std::string_view name) { return name == "--pattern-width"; }
+
 }  // namespace
 
 std::string_view usage_text() { return kUsage; }
@@ -32,42 +35,30 @@ std::string_view usage_text() { return kUsage; }
 ParseOutcome parse_command_line(std::span<const std::string_view> args, RevealCommand& command,
                                 std::string& error) {
     std::vector<std::string_view> operands;
-    bool options_ended = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (options_ended || arg.size() < 2 || arg.substr(0, 2) != "--") {
-            operands.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            options_ended = true;
-        } else if (arg == "--help") {
-            return ParseOutcome::Help;
-        } else if (arg == "--version") {
-            return ParseOutcome::Version;
-        } else if (arg == "--difference") {
-            command.difference = true;
-        } else if (arg == "--pattern-width" || arg.starts_with("--pattern-width=")) {
-            std::string_view value;
-            if (arg.size() > 15) {
-                value = arg.substr(16);
-            } else if (i + 1 < args.size()) {
-                value = args[++i];
-            } else {
+    cli::ArgumentWalk walk{args};
+    for (cli::Argument arg; cli::next_argument(walk, takes_value, arg);) {
+        switch (arg.kind) {
+            case cli::ArgumentKind::Help: return ParseOutcome::Help;
+            case cli::ArgumentKind::Version: return ParseOutcome::Version;
+            case cli::ArgumentKind::Operand: operands.push_back(arg.text); break;
+            case cli::ArgumentKind::MissingValue:
                 error = "option --pattern-width needs a value";
                 return ParseOutcome::Error;
-            }
-            int width = 0;
-            const auto [end, problem] = std::from_chars(value.data(), value.data() + value.size(), width);
-            if (problem != std::errc() || end != value.data() + value.size() || width < kMinRepeat ||
-                width > kMaxRepeat) {
-                error = "bad value for --pattern-width: \"" + std::string(value) + "\" (4-3100)";
-                return ParseOutcome::Error;
-            }
-            command.pattern_width = width;
-        } else {
-            error = "unknown option " + std::string(arg);
-            return ParseOutcome::Error;
+            case cli::ArgumentKind::Option:
+                if (arg.text == "--difference") {
+                    command.difference = true;
+                } else if (arg.name == "--pattern-width") {
+                    const auto width = cli::parse_number(*arg.value, kMinRepeat, kMaxRepeat);
+                    if (!width) {
+                        error = "bad value for --pattern-width: \"" + std::string(*arg.value) + "\" (4-3100)";
+                        return ParseOutcome::Error;
+                    }
+                    command.pattern_width = *width;
+                } else {
+                    error = "unknown option " + std::string(arg.text);
+                    return ParseOutcome::Error;
+                }
+                break;
         }
     }
     if (operands.size() != 2) {

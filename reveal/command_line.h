@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "cli/program_lines.h"
+
 namespace reveal {
 
 struct RevealCommand {
@@ -14,7 +16,7 @@ struct RevealCommand {
     bool difference = false;
 };
 
-enum class ParseOutcome { Run, Help, Version, Error };
+using cli::ParseOutcome;
 
 // Parses the arguments after the program name. Options take their value as the next argument or
 // after "="; "--" ends the options. On Error, `error` says why.

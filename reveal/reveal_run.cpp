@@ -7,24 +7,18 @@
 #include "reveal/reveal_depth.h"
 
 namespace reveal {
+namespace {
+
+constexpr std::string_view kProgramName = "tervix-reveal";
+
+}  // namespace
 
 int run_reveal(std::span<const std::string_view> args, std::FILE* out, std::FILE* err) {
     RevealCommand command;
     std::string error;
-    switch (parse_command_line(args, command, error)) {
-        case ParseOutcome::Help:
-            std::fwrite(usage_text().data(), 1, usage_text().size(), out);
-            return kExitSuccess;
-        case ParseOutcome::Version:
-            std::fprintf(out, "tervix-reveal %s\n", TERVIX_VERSION);
-            return kExitSuccess;
-        case ParseOutcome::Error:
-            std::fprintf(err, "tervix-reveal: %s\nTry 'tervix-reveal --help' for more information.\n",
-                         error.c_str());
-            return kExitUsage;
-        case ParseOutcome::Run:
-            break;
-    }
+    const ParseOutcome outcome = parse_command_line(args, command, error);
+    if (const auto status = cli::answer_parse({kProgramName, usage_text()}, outcome, error, out, err))
+        return *status;
     GreyPicture stereogram, result;
     RevealResult found;
     const RevealOptions options{.pattern_width = command.pattern_width};
@@ -32,11 +26,11 @@ int run_reveal(std::span<const std::string_view> args, std::FILE* out, std::FILE
                       (command.difference ? difference_view(stereogram, options, result, found, error)
                                           : reveal_depth(stereogram, options, result, found, error));
     if (!made) {
-        std::fprintf(err, "tervix-reveal: %s: %s\n", command.stereogram.c_str(), error.c_str());
+        cli::print_file_error(err, kProgramName, command.stereogram, error);
         return kExitFailure;
     }
     if (!save_grey_picture(command.output, result, error)) {
-        std::fprintf(err, "tervix-reveal: %s\n", error.c_str());
+        cli::print_error(err, kProgramName, error);
         return kExitFailure;
     }
     return kExitSuccess;

@@ -1,5 +1,6 @@
-// Global atoms: case-blind names with use counts, numbered from 0xC000 as the original service
-// numbers string atoms. One table per process (the DDE partners live in the same process).
+// Global atoms: case-blind names with use counts, numbered from 0xC000, the range of string
+// atoms that DDE partners expect. One table per process (the DDE partners live in the same
+// process).
 #include <algorithm>
 #include <cstring>
 #include <string>

@@ -1,8 +1,10 @@
-// Whole-file reading with a size cap, atomic replacement, directory creation, XDG directories.
+// Whole-file reading with a size cap, atomic replacement (through the engine's atomic
+// destination), directory creation, XDG directories.
 #include "kernel/file_io.h"
 
+#include "engine/atomic_destination.h"
+
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <pwd.h>
@@ -19,28 +21,6 @@ struct Fd {
         if (fd >= 0) ::close(fd);
     }
 };
-
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
-// The file a write should replace: the target of a symbolic link, else the path itself.
-std::string ResolveTarget(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) == nullptr) return path;
-    return resolved;
-}
 
 std::string AbsoluteEnvDirectory(const char* name) {
     const char* value = std::getenv(name);
@@ -74,26 +54,11 @@ ReadResult ReadSmallFile(const std::string& path, std::string* text, size_t limi
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& text, unsigned new_mode) {
-    const std::string target = ResolveTarget(path);
-    std::string temp = target + ".XXXXXX";
-    Fd file{::mkostemp(temp.data(), O_CLOEXEC)};
-    if (file.fd < 0) return false;
-    struct stat st {};
-    mode_t mode;
-    if (::stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = mode_t(new_mode) & ~mask;
-    }
-    bool ok = ::fchmod(file.fd, mode) == 0 && WriteAll(file.fd, text.data(), text.size()) &&
-              ::fsync(file.fd) == 0;
-    ok = ::close(file.fd) == 0 && ok;
-    file.fd = -1;
-    if (ok && ::rename(temp.c_str(), target.c_str()) == 0) return true;
-    ::unlink(temp.c_str());
-    return false;
+    engine::AtomicDestination file;
+    if (!file.open(path, mode_t(new_mode))) return false;
+    // Settings and menu entries are few and small: they are flushed before they replace the old.
+    return file.file().write_all({reinterpret_cast<const uint8_t*>(text.data()), text.size()}) &&
+           ::fsync(file.file().descriptor()) == 0 && file.commit();
 }
 
 bool MakeDirectories(const std::string& path) {

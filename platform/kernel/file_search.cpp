@@ -52,8 +52,8 @@ bool NextMatch(FindHandle* handle, FindData* data) {
 
 }  // namespace
 
-// As on the original system, a trailing ".*" also matches names without an extension, so
-// "*.*" matches every file.
+// A trailing ".*" also matches names without an extension, so "*.*" matches every file, as
+// scripts written for DOS-style wildcards expect.
 bool MatchWildcard(const char* pattern, const char* name) {
     if (pattern == nullptr || name == nullptr) return false;
     std::string_view p = pattern, n = name;

@@ -52,7 +52,7 @@ std::string GetDataDirectory() { return detail::DataDirectoryOf(GetProgramDirect
 // valid. So it is a stable folder of the user's, $XDG_DATA_HOME/tervix; nothing is kept in it.
 UINT GetWindowsDirectory(char* buffer, UINT size) {
     const std::string dir = detail::JoinPath(detail::XdgDataHome(), "tervix");
-    // As the original service: a buffer too small gets nothing and the size it needs.
+    // A buffer too small gets nothing and the size it needs, so a caller can ask again.
     if (buffer == nullptr || dir.size() + 1 > size) return UINT(dir.size() + 1);
     return UINT(CopyOut(dir, buffer, int(size)));
 }

@@ -1,5 +1,5 @@
 // WinExec: a command line becomes a detached program start without a shell. Two names stand
-// for services of this platform: the original image viewer and the Program Manager.
+// for services of this platform: the default image viewer and the Program Manager.
 #include <string_view>
 
 #include "kernel/ascii_text.h"
@@ -27,7 +27,7 @@ UINT WinExec(const char* command_line, int) {
     if (detail::SameTextCaseBlind(command.program, "progman") ||
         detail::SameTextCaseBlind(command.program, "progman.exe"))
         return StartProgramManagerService() ? detail::EXEC_STARTED : detail::EXEC_OUT_OF_MEMORY;
-    // The original default viewer stands for the desktop's image viewer.
+    // The settings file's default viewer, pbrush.exe, stands for the desktop's image viewer.
     if (detail::SameTextCaseBlind(FileName(command.program), "pbrush.exe"))
         command.program = "xdg-open";
 

@@ -97,8 +97,8 @@ void Terminate(HWND self, HWND client) {
 }
 
 LRESULT ServiceProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    // A client shows and raises its partner as it would the original Program Manager; this
-    // one has nothing to show and stays hidden (and, being disabled, never takes activation).
+    // A client shows and raises its partner as it would a visible Program Manager; this one
+    // has nothing to show and stays hidden (and, being disabled, never takes activation).
     if (message >= WM_DDE_FIRST && message <= WM_DDE_EXECUTE && IsWindowVisible(hwnd))
         ShowWindow(hwnd, SW_HIDE);
     switch (message) {

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "animation/frame_picture.h"
 #include "animation/gif_sink.h"
 #include "batch/batch_run.h"
 #include "engine/job.h"
@@ -217,10 +216,10 @@ TEST(Animation, GifHoldsEveryFrameAtItsSizeAndTimingLoopingForEver) {
 
         // The frame shows the single run's picture, colour for colour.
         ASSERT_EQ(run({"--style", "random", scratch.path("d" + std::to_string(k) + ".tga"), scratch.path("s.tga")}).status, 0);
-        FramePicture single;
-        const Bytes file = read_file(scratch.path("s.tga"));
-        ASSERT_TRUE(decode_frame_picture(file, single));
-        std::vector<uint8_t> expected(64 * 20 * 3);
+        engine::Picture single;
+        std::string problem;
+        ASSERT_TRUE(engine::read_picture(scratch.path("s.tga"), single, problem)) << problem;
+        std::vector<uint8_t> expected;
         picture_rgb(single, expected);
         const SavedImage& image = gif->SavedImages[k];
         const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli/caught_output.h"
+
 namespace batch {
 namespace {
 
@@ -37,24 +39,10 @@ std::string read_all(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-struct BatchResult {
-    int status;
-    std::string out, err;
-};
+using BatchResult = cli::CaughtRun;
 
 BatchResult run(std::vector<std::string_view> args, bool terminal = false) {
-    char* out_text = nullptr;
-    char* err_text = nullptr;
-    std::size_t out_size = 0, err_size = 0;
-    std::FILE* out = open_memstream(&out_text, &out_size);
-    std::FILE* err = open_memstream(&err_text, &err_size);
-    const int status = run_batch(args, out, err, terminal);
-    std::fclose(out);
-    std::fclose(err);
-    BatchResult result{status, std::string(out_text, out_size), std::string(err_text, err_size)};
-    std::free(out_text);
-    std::free(err_text);
-    return result;
+    return cli::run_caught([&](std::FILE* out, std::FILE* err) { return run_batch(args, out, err, terminal); });
 }
 
 TEST(BatchRun, MakesAStereogramQuietlyAndExitsZero) {

@@ -7,6 +7,7 @@
 #include "depth_fixture.h"
 #include "dialog_fixture.h"
 #include "dialogs/dialog_frames.h"
+#include "hostile_scenarios.h"
 
 namespace coloreditor {
 namespace {
@@ -251,6 +252,37 @@ TEST_F(CreateColorTest, FailedSavesKeepTheDialogOpenAndTheMainWindowAsItWas) {
     EXPECT_TRUE(s.files[frontend::kColorFile].path.empty());
     EXPECT_EQ(s.preferences.directories[frontend::kColorFile], dir.string());
     EXPECT_EQ(s.settings.random_background_color, 0);
+}
+
+// Saves that fail part-way keep the file saved before (or leave none), and nothing else behind.
+// Each save runs in a child of the test, so that a file size limit can be set for it alone.
+TEST_F(CreateColorTest, HostileSavesLoseNoFile) {
+    using hostile::file;
+    const hostile::Bytes before = {'R', 'E', 'D', ' ', '1', ' ', '2', ' ', '3', ' ', '4'};
+    constexpr uint64_t kLimit = 40;  // the message fits, the band lines do not
+    const std::string failed = std::string("\n") + kWriteFailedMessage, refused = std::string("\n") + kOpenFailedMessage;
+    const std::vector<hostile::Scenario> table = {
+        {"a file saved before, through a link", {file("real.klr", before), hostile::link("a.klr", "real.klr")},
+         {"a.klr"}, 0, "", {}, {"real.klr"}},
+        {"a file size limit over a file saved before", {file("a.klr", before)}, {"a.klr"}, 1, failed, {}, {}, kLimit},
+        {"a file size limit over none", {}, {"a.klr"}, 1, failed, {}, {}, kLimit},
+        {"a full device", {}, {"/dev/full"}, 1, failed},
+        {"a read-only folder with the file in it", {file("a.klr", before)}, {"a.klr"}, 1, refused, {}, {}, 0, true},
+        {"a read-only folder without it", {}, {"a.klr"}, 1, refused, {}, {}, 0, true},
+    };
+    script({[&] {
+        HWND dialog = GetActiveWindow();
+        add(dialog, {"Green", "Red"});
+        const hostile::Program save = [dialog](const std::vector<std::string>& args) {
+            int16_t colour = -1;
+            const int saved = write_color_file(dialog, args[0].c_str(), &colour);
+            std::fputs(wt::TakeMessageBoxLog().c_str(), stdout);
+            return saved == 1 ? 0 : 1;
+        };
+        hostile::run_table(save, table);
+        SendMessage(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }});
+    open();
 }
 
 TEST_F(CreateColorTest, CancelKeepsTheBackgroundForRandomColorAndCloseChangesNothing) {

@@ -1,5 +1,5 @@
-// What the three programs share: refusing to overwrite their input, noticing a full disk, and
-// ending cleanly on any malformed input.
+// What the three programs share: ending cleanly on any malformed input. (What they do to the
+// files around them is in hostile_scenarios_test.cpp.)
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -39,73 +39,6 @@ protected:
                 {PIXPORT_PROGRAM, "in.bmp", bmp_file(file_header, info, kDepthPalette, row)}};
     }
 };
-
-TEST_F(AnyConverter, RefusesToWriteOverItsInput) {
-    for (const Program& program : programs()) {
-        write_file(path(program.input), program.image);
-        const std::string input = path(program.input).string();
-        // The same file by another name.
-        const std::string alias = (dir_ / "." / program.input).string();
-        const RunResult result = run(program.path, "converter", {input, alias});
-        EXPECT_EQ(result.exit_status, 1) << program.path;
-        EXPECT_EQ(result.err, "\nCannot open output file '" + alias + "' (it is the input file)\n");
-        EXPECT_EQ(read_file(input), program.image) << program.path;
-    }
-}
-
-TEST_F(AnyConverter, FailedWritesAreErrors) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    for (const Program& program : programs()) {
-        write_file(path(program.input), program.image);
-        const RunResult result = run(program.path, "converter", {path(program.input), "/dev/full"});
-        EXPECT_EQ(result.exit_status, 1) << program.path;
-        EXPECT_NE(result.out.find("\nERROR: Cannot write output file '/dev/full'!\n"),
-                  std::string::npos)
-            << result.out;
-        EXPECT_EQ(result.out.find("Finished!"), std::string::npos);
-    }
-}
-
-// A file size limit stops the output part-way: the write fails and is reported (the programs
-// ignore the signal that would otherwise end them), never taken as success, and leaves no output.
-TEST_F(AnyConverter, FileSizeLimitIsAFailedWrite) {
-    // Two wide lines: outputs of more than 8 KB, and a transcript far below the limit.
-    constexpr uint16_t kWidth = 4096, kHeight = 2;
-    constexpr uint64_t kLimit = 4096;
-    Bytes depths;
-    for (int pixel = 0; pixel < kWidth * kHeight; ++pixel)
-        depths.insert(depths.end(), {0x00, uint8_t(0x80 + pixel % 2)});
-    const Bytes greys(size_t(kWidth) * kHeight, 0x40);
-    engine::BITMAPFILEHEADER file_header;
-    file_header.bfOffBits = 54 + 64;
-    engine::BITMAPINFOHEADER info;
-    info.biWidth = kWidth;
-    info.biHeight = kHeight;
-    info.biBitCount = 4;
-    const Bytes rows(size_t(kWidth) * kHeight / 2, 0x0F);
-    const auto targa = [&](uint8_t type, uint8_t bits, const Bytes& pixels) {
-        return targa_file(targa_header(type, kWidth, kHeight, bits), {}, {}, pixels);
-    };
-    const std::vector<Program> large = {
-        {ZDEPTH_PROGRAM, "in.tga", targa(engine::kTargaTrueColor, 16, depths)},
-        {QUANTIX_PROGRAM, "in.tga", targa(engine::kTargaGreyscale, 8, greys)},
-        {PIXPORT_PROGRAM, "in.bmp", bmp_file(file_header, info, kDepthPalette, rows)}};
-    for (const Program& program : large) {
-        write_file(path(program.input), program.image);
-        const std::string output = path("out").string();
-        const RunResult result =
-            run(program.path, "converter", {path(program.input), output}, kLimit);
-        EXPECT_EQ(result.exit_status, 1) << program.path;
-        EXPECT_NE(result.out.find("\nERROR: Cannot write output file '" + output + "'!\n"),
-                  std::string::npos)
-            << program.path << result.out;
-        EXPECT_EQ(result.out.find("Finished!"), std::string::npos) << program.path;
-        // The half-written output is dropped, and its temporary file with it.
-        for (const auto& entry : std::filesystem::directory_iterator(dir_))
-            EXPECT_FALSE(entry.path().filename().string().starts_with(".out")) << entry.path();
-        EXPECT_FALSE(std::filesystem::exists(output)) << program.path;
-    }
-}
 
 // Runs a converter's whole program in this process (so the sanitizers watch it), its printing
 // thrown away; returns the exit status.

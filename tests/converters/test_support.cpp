@@ -1,7 +1,6 @@
 #include "test_support.h"
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,8 +32,7 @@ const std::vector<engine::RGBQUAD> kDepthPalette = {
 };
 
 RunResult run_program(const std::string& program, const std::string& argv0,
-                      const std::vector<std::string>& args, const std::filesystem::path& scratch,
-                      uint64_t file_size_limit) {
+                      const std::vector<std::string>& args, const std::filesystem::path& scratch) {
     const std::filesystem::path out_path = scratch / "stdout.txt";
     const std::filesystem::path err_path = scratch / "stderr.txt";
     std::vector<char*> argv;
@@ -48,8 +46,6 @@ RunResult run_program(const std::string& program, const std::string& argv0,
         const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
-        const rlimit limit{file_size_limit, file_size_limit};
-        if (file_size_limit != 0 && setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
         execv(program.c_str(), argv.data());
         _exit(127);
     }

@@ -25,11 +25,9 @@ struct RunResult {
     std::string err;  // standard error
 };
 
-// Runs `program` with `argv0` as its first command-line word and `args` after it; a non-zero
-// `file_size_limit` caps every file it writes (RLIMIT_FSIZE), as a full disk would.
+// Runs `program` with `argv0` as its first command-line word and `args` after it.
 RunResult run_program(const std::string& program, const std::string& argv0,
-                      const std::vector<std::string>& args, const std::filesystem::path& scratch,
-                      uint64_t file_size_limit = 0);
+                      const std::vector<std::string>& args, const std::filesystem::path& scratch);
 
 Bytes read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, std::span<const uint8_t> bytes);
@@ -54,8 +52,8 @@ protected:
     void TearDown() override;
     std::filesystem::path path(const std::string& name) const { return dir_ / name; }
     RunResult run(const char* program, const std::string& argv0,
-                  const std::vector<std::string>& args, uint64_t file_size_limit = 0) {
-        return run_program(program, argv0, args, dir_, file_size_limit);
+                  const std::vector<std::string>& args) {
+        return run_program(program, argv0, args, dir_);
     }
 
     std::filesystem::path dir_;

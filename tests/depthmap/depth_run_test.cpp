@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "depthmap/command_line.h"
+#include "tests/cli/caught_output.h"
 
 namespace depthmap {
 namespace {
@@ -17,23 +18,10 @@ std::string temp_path(const std::string& name) {
     return ::testing::TempDir() + "depthmap_" + std::to_string(::getpid()) + "_" + name;
 }
 
-struct RunResult {
-    int status;
-    std::string out, err;
-};
+using RunResult = cli::CaughtRun;
 
 RunResult run(std::vector<std::string_view> args) {
-    char *out_text = nullptr, *err_text = nullptr;
-    std::size_t out_size = 0, err_size = 0;
-    std::FILE* out = open_memstream(&out_text, &out_size);
-    std::FILE* err = open_memstream(&err_text, &err_size);
-    const int status = run_depth(args, out, err);
-    std::fclose(out);
-    std::fclose(err);
-    RunResult result{status, std::string(out_text, out_size), std::string(err_text, err_size)};
-    std::free(out_text);
-    std::free(err_text);
-    return result;
+    return cli::run_caught([&](std::FILE* out, std::FILE* err) { return run_depth(args, out, err); });
 }
 
 TEST(DepthRun, WritesAnEightBitTargaForTargaNames) {

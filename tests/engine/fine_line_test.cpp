@@ -286,6 +286,56 @@ TEST_F(OversampledJob, EveryStyleAndOptionRuns) {
     }
 }
 
+// The oversampled pictures are fixed byte for byte: any change to linking, colouring or
+// averaging shows here. One case per path through the line code: grey and colour rows, the
+// sub-pixel counts that divide unevenly, guide marks, mirrored rows, PNG rows, the Dual-Image
+// ring and hidden surfaces.
+TEST_F(OversampledJob, PicturesStayByteForByte) {
+    engine_test::TargaFixture background;
+    background.header = engine_test::targa_header(kTargaTrueColor, 40, 5, 24);
+    for (int i = 0; i < 40 * 5 * 3; ++i) background.pixels.push_back(uint8_t(i * 37));
+    paths.background = engine_test::write_file("pinned_background.tga", engine_test::make_targa(background));
+    const std::string bands = "RED 0 100 0 100\nGREEN 100 0 0 100\n";
+    paths.color_file = engine_test::write_file("pinned.klr", Bytes(bands.begin(), bands.end()));
+    struct Case {
+        int16_t style, oversample, hidden, guide_dots, converging;
+        const char* destination;
+        uint64_t hash;
+    };
+    const Case cases[] = {
+        {kBlackWhite, 2, 0, 0, 0, "pinned.tga", 0xfbf4d08f569565ebull},
+        {kBlackWhite, 3, 0, 1, 0, "pinned.tga", 0xf736b000189021c3ull},
+        {kBlackWhite, 8, 0, 0, 1, "pinned.png", 0xce40a884c0dbdee4ull},
+        {kRandomColor, 4, 0, 0, 0, "pinned.tga", 0x2da908674c5e7f0eull},
+        {kRandomColor, 7, 0, 1, 0, "pinned.png", 0xad91f319158716d9ull},
+        {kCustomColor, 5, 0, 0, 0, "pinned.tga", 0x7e9b53ec0c2a7773ull},
+        {kBlackWhite, 4, 1, 0, 0, "pinned.tga", 0xd05b9d064f20c22bull},
+        {kDualImage, 3, 0, 0, 0, "pinned.tga", 0x9df51daab6ddb098ull},
+        {kDualImage, 6, 1, 0, 0, "pinned.png", 0xbef8a7501021d6aeull},
+    };
+    for (const Case& c : cases) {
+        settings = Settings{};
+        settings.output_style = c.style;
+        if (c.style == kDualImage) settings.pattern_width = 40;
+        settings.oversample = c.oversample;
+        settings.hidden_surfaces = c.hidden;
+        settings.guide_dots = c.guide_dots;
+        settings.converging = c.converging;
+        settings.destination_is_png = std::string_view(c.destination).ends_with(".png");
+        const Bytes file = run(c.destination);
+        ASSERT_FALSE(file.empty()) << host.only_message();
+        // A PNG's pixels, so that a change in how rows are compressed does not count.
+        Bytes picture = file;
+        if (settings.destination_is_png) {
+            const Picture png = engine_test::picture_of(paths.destination);
+            picture.assign(png.samples.begin(), png.samples.end());
+        }
+        uint64_t hash = 0xcbf29ce484222325ull;  // FNV-1a
+        for (const uint8_t byte : picture) hash = (hash ^ byte) * 0x100000001b3ull;
+        EXPECT_EQ(hash, c.hash) << "style " << c.style << ", " << c.oversample << " sub-pixels, " << c.destination;
+    }
+}
+
 }  // namespace
 }  // namespace engine
 

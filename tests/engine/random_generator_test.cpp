@@ -23,6 +23,19 @@ TEST(RandomGenerator, JumpsEqualDrawingOneByOne) {
     }
 }
 
+// The state has 32 bits and the congruence runs through all of them, so 2^32 draws (and any
+// multiple) change nothing: this reaches the jumps' highest digits.
+TEST(RandomGenerator, JumpsOfWholePeriodsChangeNothing) {
+    for (uint64_t periods : {1ull, 3ull, 0xFFFFFFFFull}) {
+        RandomGenerator plain, long_way;
+        seed_random(plain, 875);
+        seed_random(long_way, 875);
+        skip_random(plain, 12345);
+        skip_random(long_way, 12345 + (periods << 32));
+        EXPECT_EQ(long_way.state, plain.state) << periods;
+    }
+}
+
 TEST(RandomGenerator, StateWrapsAroundIn32Bits) {
     RandomGenerator random{0xFFFFFFFFu};
     draw_random(random);

@@ -6,6 +6,8 @@
 
 namespace frontend::testing {
 
+using namespace win;
+
 TEST_F(DialogTest, AboutIgnoresEscapeAndEndsWithEnter) {
     bool open_after_escape = false;
     std::string title;

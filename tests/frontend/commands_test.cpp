@@ -4,6 +4,8 @@
 
 namespace frontend::testing {
 
+using namespace win;
+
 TEST_F(MainWindowTest, NumericFieldsKeepTheirLastGoodValue) {
     struct Case {
         int field;

@@ -8,6 +8,8 @@
 
 namespace frontend::testing {
 
+using namespace win;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -32,30 +32,30 @@ protected:
         });
     }
     // Sends a main window command and lets the script answer what it opens.
-    void command(int id) { SendMessage(main, WM_COMMAND, WPARAM(id), 0); }
+    void command(int id) { win::SendMessage(main, win::WM_COMMAND, win::WPARAM(id), 0); }
 
-    static std::string caption(HWND hwnd) {
+    static std::string caption(win::HWND hwnd) {
         char text[128] = {};
-        GetWindowText(hwnd, text, int(sizeof text));
+        win::GetWindowText(hwnd, text, int(sizeof text));
         return text;
     }
-    static std::string item_text(HWND dialog, int id) {
-        char text[MAX_PATH_LEN + 1] = {};
-        GetDlgItemText(dialog, id, text, int(sizeof text));
+    static std::string item_text(win::HWND dialog, int id) {
+        char text[win::MAX_PATH_LEN + 1] = {};
+        win::GetDlgItemText(dialog, id, text, int(sizeof text));
         return text;
     }
     // Gives a field the focus and replaces its text by typing (the field keeps the focus).
-    static void retype(HWND dialog, int id, const std::string& text) {
-        HWND field = GetDlgItem(dialog, id);
+    static void retype(win::HWND dialog, int id, const std::string& text) {
+        win::HWND field = win::GetDlgItem(dialog, id);
         wt::Click(field, 2, 2);
-        SendMessage(field, EM_SETSEL, 0, -1);
-        if (text.empty()) wt::KeyPress(VK_DELETE);
+        win::SendMessage(field, win::EM_SETSEL, 0, -1);
+        if (text.empty()) wt::KeyPress(win::VK_DELETE);
         else wt::TypeText(text);
     }
-    static void press(HWND dialog, int id) {
-        RECT r;
-        GetClientRect(GetDlgItem(dialog, id), &r);
-        wt::Click(GetDlgItem(dialog, id), r.right / 2, r.bottom / 2);
+    static void press(win::HWND dialog, int id) {
+        win::RECT r;
+        win::GetClientRect(win::GetDlgItem(dialog, id), &r);
+        wt::Click(win::GetDlgItem(dialog, id), r.right / 2, r.bottom / 2);
     }
     std::string settings_text() const {
         std::ostringstream text;

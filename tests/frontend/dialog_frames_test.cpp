@@ -4,6 +4,8 @@
 
 namespace frontend::testing {
 
+using namespace win;
+
 namespace {
 
 constexpr COLORREF kShadow = RGB(128, 128, 128);

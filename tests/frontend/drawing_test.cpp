@@ -4,6 +4,8 @@
 
 namespace frontend::testing {
 
+using namespace win;
+
 namespace {
 constexpr COLORREF kFace = RGB(192, 192, 192);
 constexpr COLORREF kShadow = RGB(128, 128, 128);

@@ -5,6 +5,8 @@
 
 namespace frontend::testing {
 
+using namespace win;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -26,46 +26,46 @@ protected:
     }
 
     void SetUp() override {
-        ASSERT_TRUE(prepare_main_window(GetProgramInstance()));
-        main = create_main_window(SW_SHOWNORMAL);
+        ASSERT_TRUE(prepare_main_window(win::GetProgramInstance()));
+        main = create_main_window(win::SW_SHOWNORMAL);
         ASSERT_NE(main, nullptr);
         wt::Activate(main);
-        PumpPendingMessages();
+        win::PumpPendingMessages();
         wt::TakeMessageBoxLog();
     }
 
     void TearDown() override {
         wt::SetIdleHook(nullptr);
-        if (IsWindow(main)) DestroyWindow(main);
+        if (win::IsWindow(main)) win::DestroyWindow(main);
         // Take the quit message that the destroyed window posted.
-        MSG msg;
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {}
+        win::MSG msg;
+        while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {}
     }
 
-    HWND control(int c) const { return control_handle(c); }
-    int focused() const { return control_of(GetFocus()); }
+    win::HWND control(int c) const { return control_handle(c); }
+    int focused() const { return control_of(win::GetFocus()); }
     std::string field_text(int c) const {
         char buffer[64] = {};
-        GetWindowText(control(c), buffer, int(sizeof buffer));
+        win::GetWindowText(control(c), buffer, int(sizeof buffer));
         return buffer;
     }
     // Clicks into the middle of a control.
     void click(int c) {
-        RECT r;
-        GetClientRect(control(c), &r);
+        win::RECT r;
+        win::GetClientRect(control(c), &r);
         wt::Click(control(c), r.right / 2, r.bottom / 2);
     }
     // Gives a numeric field the focus, replaces its text and leaves it with Tab.
     void enter_number(int field, const std::string& text) {
         click(field);
-        SendMessage(control(field), EM_SETSEL, 0, -1);
+        win::SendMessage(control(field), win::EM_SETSEL, 0, -1);
         wt::TypeText(text);
-        wt::KeyPress(VK_TAB);
+        wt::KeyPress(win::VK_TAB);
     }
-    UINT menu_state(int id) const { return GetMenuState(GetMenu(main), UINT(id), MF_BYCOMMAND); }
-    COLORREF pixel(int x, int y) const { return wt::PixelAt(main, x, y); }
+    win::UINT menu_state(int id) const { return win::GetMenuState(win::GetMenu(main), win::UINT(id), win::MF_BYCOMMAND); }
+    win::COLORREF pixel(int x, int y) const { return wt::PixelAt(main, x, y); }
 
-    HWND main = nullptr;
+    win::HWND main = nullptr;
 };
 
 // With a temporary directory for the test's files.
@@ -85,7 +85,7 @@ protected:
     std::filesystem::path dir;
 };
 
-inline bool has_color_in(HWND hwnd, const RECT& r, COLORREF color) {
+inline bool has_color_in(win::HWND hwnd, const win::RECT& r, win::COLORREF color) {
     for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x)
             if (win::testing::PixelAt(hwnd, x, y) == color) return true;

@@ -4,6 +4,8 @@
 
 namespace frontend::testing {
 
+using namespace win;
+
 namespace {
 
 // The state of the window for an output style: enabled buttons and active fields as the style

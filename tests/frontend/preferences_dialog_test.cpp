@@ -7,6 +7,8 @@
 
 namespace frontend::testing {
 
+using namespace win;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -10,6 +10,8 @@
 #include "platform/commdlg/file_dialog.h"
 
 namespace frontend::testing {
+
+using namespace win;
 namespace {
 
 namespace fs = std::filesystem;

@@ -11,6 +11,8 @@
 
 namespace frontend {
 
+using namespace win;
+
 namespace {
 
 namespace fs = std::filesystem;

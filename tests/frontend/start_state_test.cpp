@@ -5,6 +5,8 @@
 
 namespace frontend::testing {
 
+using namespace win;
+
 TEST(MainWindowPlace, CentredAcrossAndAQuarterOfTheFreeHeightDown) {
     const RECT old_screen = main_window_rect(640, 480, 1, 1, 20);
     EXPECT_EQ(old_screen.right - old_screen.left, 477);

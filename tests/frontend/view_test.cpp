@@ -6,6 +6,8 @@
 
 namespace frontend::testing {
 
+using namespace win;
+
 TEST_F(FileTest, ViewWithoutAFileSaysSo) {
     SendMessage(main, WM_COMMAND, WPARAM(kCmdViewDestination), 0);
     EXPECT_NE(wt::TakeMessageBoxLog().find("TERVIX\nImage File Name missing"), std::string::npos);

@@ -12,6 +12,9 @@
 #include "scratch_dir.h"
 
 namespace controls_test {
+
+using namespace win;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -2,6 +2,9 @@
 #include "controls_test_support.h"
 
 namespace controls_test {
+
+using namespace win;
+
 namespace {
 
 using StaticTest = ControlsTest;

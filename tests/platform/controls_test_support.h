@@ -12,29 +12,28 @@
 
 namespace controls_test {
 
-using namespace win;
 namespace wt = win::testing;
 
 struct Command {
     int id;
-    WORD code;
-    HWND control;
+    win::WORD code;
+    win::HWND control;
 };
 struct DrawItem {
-    UINT action;
-    UINT state;
-    UINT id;
+    win::UINT action;
+    win::UINT state;
+    win::UINT id;
 };
 
 struct Recorder {
     std::vector<Command> commands;
     std::vector<DrawItem> draw_items;
-    std::vector<UINT> ctlcolor_types;
+    std::vector<win::UINT> ctlcolor_types;
     int wheel_delta = 0;  // WM_MOUSEWHEEL distances that reached the parent
-    HBRUSH ctlcolor_brush = nullptr;  // returned for WM_CTLCOLOR when set
+    win::HBRUSH ctlcolor_brush = nullptr;  // returned for WM_CTLCOLOR when set
 
-    std::vector<WORD> CodesFrom(int id) const {
-        std::vector<WORD> codes;
+    std::vector<win::WORD> CodesFrom(int id) const {
+        std::vector<win::WORD> codes;
         for (const Command& c : commands)
             if (c.id == id) codes.push_back(c.code);
         return codes;
@@ -51,27 +50,27 @@ inline Recorder& recorder() {
     return r;
 }
 
-inline LRESULT RecordingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+inline win::LRESULT RecordingProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
     switch (msg) {
-    case WM_COMMAND:
+    case win::WM_COMMAND:
         recorder().commands.push_back(
-            {LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)});
+            {win::LOWORD(wParam), win::HIWORD(wParam), reinterpret_cast<win::HWND>(lParam)});
         return 0;
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    case win::WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const win::DRAWITEMSTRUCT*>(lParam);
         recorder().draw_items.push_back({item->itemAction, item->itemState, item->CtlID});
-        return TRUE;
+        return win::TRUE;
     }
-    case WM_MOUSEWHEEL:
-        recorder().wheel_delta += int16_t(HIWORD(wParam));
+    case win::WM_MOUSEWHEEL:
+        recorder().wheel_delta += int16_t(win::HIWORD(wParam));
         return 0;
-    case WM_CTLCOLOR:
-        recorder().ctlcolor_types.push_back(reinterpret_cast<const CTLCOLOR*>(lParam)->type);
+    case win::WM_CTLCOLOR:
+        recorder().ctlcolor_types.push_back(reinterpret_cast<const win::CTLCOLOR*>(lParam)->type);
         if (recorder().ctlcolor_brush != nullptr)
-            return reinterpret_cast<LRESULT>(recorder().ctlcolor_brush);
-        return DefWindowProc(hwnd, msg, wParam, lParam);
+            return reinterpret_cast<win::LRESULT>(recorder().ctlcolor_brush);
+        return win::DefWindowProc(hwnd, msg, wParam, lParam);
     default:
-        return DefWindowProc(hwnd, msg, wParam, lParam);
+        return win::DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }
 
@@ -81,41 +80,41 @@ protected:
     void SetUp() override {
         wt::StartHeadless();
         // Registered again after a test has restarted the layer.
-        if (WNDCLASS known; !GetClassInfo(nullptr, "ControlsTestParent", &known)) {
-            WNDCLASS wc;
+        if (win::WNDCLASS known; !win::GetClassInfo(nullptr, "ControlsTestParent", &known)) {
+            win::WNDCLASS wc;
             wc.lpfnWndProc = RecordingProc;
-            wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+            wc.hbrBackground = win::GetSysColorBrush(win::COLOR_BTNFACE);
             wc.lpszClassName = "ControlsTestParent";
-            RegisterClass(&wc);
+            win::RegisterClass(&wc);
         }
-        parent = CreateWindow("ControlsTestParent", "Controls", WS_OVERLAPPED | WS_VISIBLE, 10,
-                              10, 400, 300, nullptr, nullptr, GetProgramInstance(), nullptr);
+        parent = win::CreateWindow("ControlsTestParent", "Controls", win::WS_OVERLAPPED | win::WS_VISIBLE, 10,
+                              10, 400, 300, nullptr, nullptr, win::GetProgramInstance(), nullptr);
         ASSERT_NE(parent, nullptr);
         wt::Activate(parent);
-        PumpPendingMessages();
+        win::PumpPendingMessages();
         recorder() = Recorder{};
     }
     void TearDown() override {
-        DestroyWindow(parent);
-        PumpPendingMessages();
+        win::DestroyWindow(parent);
+        win::PumpPendingMessages();
         wt::SetIdleHook(nullptr);
         recorder() = Recorder{};
     }
-    HWND Make(const char* cls, const char* text, DWORD style, int x, int y, int w, int h,
+    win::HWND Make(const char* cls, const char* text, win::DWORD style, int x, int y, int w, int h,
               int id) {
-        HWND hwnd = CreateWindow(cls, text, WS_CHILD | WS_VISIBLE | style, x, y, w, h, parent,
-                                 reinterpret_cast<HMENU>(intptr_t(id)), GetProgramInstance(),
+        win::HWND hwnd = win::CreateWindow(cls, text, win::WS_CHILD | win::WS_VISIBLE | style, x, y, w, h, parent,
+                                 reinterpret_cast<win::HMENU>(intptr_t(id)), win::GetProgramInstance(),
                                  nullptr);
-        PumpPendingMessages();
+        win::PumpPendingMessages();
         return hwnd;
     }
-    static std::string Text(HWND hwnd) {
+    static std::string Text(win::HWND hwnd) {
         char buffer[512] = {};
-        GetWindowText(hwnd, buffer, int(sizeof buffer));
+        win::GetWindowText(hwnd, buffer, int(sizeof buffer));
         return buffer;
     }
 
-    HWND parent = nullptr;
+    win::HWND parent = nullptr;
 };
 
 }  // namespace controls_test

@@ -1,0 +1,31 @@
+// Runs a program's run function with its standard output and standard error caught in strings.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace cli {
+
+struct CaughtRun {
+    int status;
+    std::string out, err;
+};
+
+// `run(out, err)` returns the exit status.
+template <class Run>
+CaughtRun run_caught(Run run) {
+    char *out_text = nullptr, *err_text = nullptr;
+    std::size_t out_size = 0, err_size = 0;
+    std::FILE* out = open_memstream(&out_text, &out_size);
+    std::FILE* err = open_memstream(&err_text, &err_size);
+    const int status = run(out, err);
+    std::fclose(out);
+    std::fclose(err);
+    CaughtRun result{status, std::string(out_text, out_size), std::string(err_text, err_size)};
+    std::free(out_text);
+    std::free(err_text);
+    return result;
+}
+
+}  // namespace cli
