@@ -75,7 +75,8 @@ std::vector<std::string> video_arguments(VideoKind kind, int width, int height, 
             args.insert(args.end(), {"-c:v", "ffv1"});
             break;
     }
-    args.insert(args.end(), {"-f", std::string(muxer), "-y", output});
+    // "file:" keeps a name with a colon from being read as a protocol ("a:b.mp4").
+    args.insert(args.end(), {"-f", std::string(muxer), "-y", "file:" + output});
     return args;
 }
 

@@ -170,7 +170,8 @@ void decode_source_row_precise(const SourceImage& source, const Settings& settin
     Settings no_lead_in = settings;
     no_lead_in.output_style = kDualImage;
     const std::span<int16_t> levels(reinterpret_cast<int16_t*>(depth.data()), depth.size());
-    decode_source_row(source, no_lead_in, row, levels);
+    // The caller's row may be a whole line buffer; the BMP decoder reads every byte it is given.
+    decode_source_row(source, no_lead_in, row.first(source.file_row_bytes), levels);
     for (uint16_t& value : depth) value = uint16_t(uint16_t(value & 0xFF) * 257);
 }
 

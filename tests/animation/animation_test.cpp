@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -258,6 +260,7 @@ void write_fake_ffmpeg(const std::string& dir, int exit_status) {
                         << "printf '%s\\n' \"$@\" > '" << dir << "/args.txt'\n"
                         << "wc -c | tr -d ' ' > '" << dir << "/input_bytes.txt'\n"
                         << "for last; do :; done\n"
+                        << "last=${last#file:}\n"
                         << "echo video > \"$last\"\n"
                         << "exit " << exit_status << "\n";
     ::chmod(path.c_str(), 0755);
@@ -307,6 +310,54 @@ TEST(Animation, VideoIsMadeByFfmpegFedRawFramesThroughAPipe) {
         EXPECT_NE(missing.err.find("apt-get install ffmpeg"), std::string::npos) << missing.err;
     }
     for (const std::string& name : scratch.names()) EXPECT_TRUE(name.starts_with("d") || name == "tools" || name == "v.mp4") << name;
+}
+
+std::string command_output(const std::string& command) {
+    std::string text;
+    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+        for (int c; (c = std::fgetc(pipe)) != EOF;) text += char(c);
+        ::pclose(pipe);
+    }
+    return text;
+}
+
+// With the real ffmpeg installed: every kind of video holds every frame at the frames' size
+// (padded to even for the 4:2:0 kinds) and rate, even under a name with a colon, and the
+// lossless one shows the single runs' pictures exactly.
+TEST(Animation, RealFfmpegMakesVideosOfEveryFrame) {
+    if (std::system("command -v ffmpeg >/dev/null 2>&1 && command -v ffprobe >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ffmpeg is not installed";
+    Scratch scratch;
+    const int frames = 5;
+    for (int k = 0; k < frames; ++k) write_bytes(scratch.path("d" + std::to_string(k) + ".tga"), disc_targa(41, 17, k));
+    struct Case {
+        const char* name;
+        const char* stream;
+    };
+    for (const Case c : {Case{"v.mkv", "width=41|height=17|r_frame_rate=24/1|nb_read_frames=5"},
+                         Case{"a:b.mp4", "width=42|height=18|r_frame_rate=24/1|nb_read_frames=5"},
+                         Case{"v.webm", "width=42|height=18|r_frame_rate=24/1|nb_read_frames=5"}}) {
+        const BatchResult made = run({"--fps", "24", scratch.path("d%d.tga"), scratch.path(c.name)});
+        ASSERT_EQ(made.status, 0) << c.name << ": " << made.err;
+        const std::string probe = command_output(
+            "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+            "stream=width,height,r_frame_rate,nb_read_frames -of compact=p=0 'file:" + scratch.path(c.name) + "'");
+        EXPECT_EQ(probe, std::string(c.stream) + "\n") << c.name;
+    }
+    const std::string raw = scratch.path("frames.rgb");
+    ASSERT_EQ(std::system(("ffmpeg -v error -i '" + scratch.path("v.mkv") + "' -f rawvideo -pix_fmt rgb24 '" + raw + "'").c_str()), 0);
+    const Bytes shown = read_file(raw);
+    ASSERT_EQ(shown.size(), std::size_t(frames) * 41 * 17 * 3);
+    for (int k = 0; k < frames; ++k) {
+        ASSERT_EQ(run({scratch.path("d" + std::to_string(k) + ".tga"), scratch.path("s.tga")}).status, 0);
+        engine::Picture single;
+        std::string problem;
+        ASSERT_TRUE(engine::read_picture(scratch.path("s.tga"), single, problem)) << problem;
+        std::vector<uint8_t> expected;
+        picture_rgb(single, expected);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), shown.begin() + std::ptrdiff_t(k * expected.size())))
+            << "frame " << k;
+    }
 }
 
 TEST(Animation, SequencesThatAreNotOneAnimationAreRefusedWithNothingMade) {

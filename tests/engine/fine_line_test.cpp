@@ -286,6 +286,32 @@ TEST_F(OversampledJob, EveryStyleAndOptionRuns) {
     }
 }
 
+// A 4-bit BMP depth map, whose rows are read from the whole line buffer, oversampled: the
+// Dual-Image line once overran its depth line here.
+TEST_F(OversampledJob, DualImageFromABmpSource) {
+    engine_test::BmpFixture bmp;
+    bmp.width = kWidth;
+    bmp.height = 4;
+    bmp.palette = engine_test::standard_16_palette();
+    for (int y = 0; y < bmp.height; ++y) {
+        std::vector<uint8_t> row(kWidth);
+        for (int x = 0; x < kWidth; ++x) row[std::size_t(x)] = uint8_t(x > 70 && x < 130 ? 15 : 0);
+        bmp.rows.push_back(row);
+    }
+    engine_test::TargaFixture background;
+    background.header = engine_test::targa_header(kTargaTrueColor, 40, 5, 24);
+    background.pixels.assign(40 * 5 * 3, 90);
+    paths.background = engine_test::write_file("bmp_dual_background.tga", engine_test::make_targa(background));
+    paths.source = engine_test::write_file("fine_source.bmp", engine_test::make_bmp(bmp));
+    paths.destination = engine_test::scratch_path("bmp_dual.tga");
+    settings.output_style = kDualImage;
+    settings.pattern_width = 40;
+    settings.oversample = 2;
+    settings.destination_is_targa = 1;
+    seed_random(engine.random, kStartSeed);
+    EXPECT_EQ(run_job(host, settings, engine, paths), 1) << host.only_message();
+}
+
 // The oversampled pictures are fixed byte for byte: any change to linking, colouring or
 // averaging shows here. One case per path through the line code: grey and colour rows, the
 // sub-pixel counts that divide unevenly, guide marks, mirrored rows, PNG rows, the Dual-Image
