@@ -9,9 +9,12 @@
 namespace win {
 namespace user {
 
+// Never destroyed: what a program still holds when it ends without ShutdownPlatform (the
+// system colour brushes, its windows) stays reachable, so the leak check at exit sees only
+// what was really lost.
 State& state() {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
 }
 
 HWND__* find(HWND hwnd) {
