@@ -32,13 +32,15 @@ NumberedName numbered(std::string_view path) {
 // Numbered pictures: each frame's job writes its own file, which takes its name in frame order.
 struct NumberedSink final : FrameSink {
     bool prepare(FrameSlot&) const override { return true; }
-    bool take(engine::Host& host, FrameSlot& slot) override { return commit_output(host, slot.output); }
+    bool take(engine::Host& host, FrameSlot& slot) override {
+        return commit_output(host, slot.output);
+    }
 };
 
 // The files of every frame.
 struct FrameFiles {
     FrameSequence sources;
-    std::optional<NumberedName> backgrounds;  // a background per frame, else paths.background
+    std::optional<NumberedName> backgrounds;   // a background per frame, else paths.background
     std::optional<NumberedName> destinations;  // numbered pictures
     engine::JobPaths paths;
     std::string frame_destination;  // the name frames made in memory go by
@@ -47,7 +49,8 @@ struct FrameFiles {
         engine::JobPaths frame = paths;
         frame.source = sources.path(index);
         if (backgrounds) frame.background = frame_name(*backgrounds, sources.first + index);
-        frame.destination = destinations ? frame_name(*destinations, sources.first + index) : frame_destination;
+        frame.destination =
+            destinations ? frame_name(*destinations, sources.first + index) : frame_destination;
         return frame;
     }
 };
@@ -57,8 +60,9 @@ void refuse(engine::Host& host, const std::string& text) {
 }
 
 // The frames and their files, checked; false after the messages.
-bool find_frame_files(engine::Host& host, const engine::JobPaths& paths, const AnimationOptions& options,
-                      bool dual, FrameFiles& files, int& width, int& height) {
+bool find_frame_files(engine::Host& host, const engine::JobPaths& paths,
+                      const AnimationOptions& options, bool dual, FrameFiles& files, int& width,
+                      int& height) {
     files.paths = paths;
     if (name_kind(paths.source) == NameKind::Numbered) {
         std::string error;
@@ -74,31 +78,38 @@ bool find_frame_files(engine::Host& host, const engine::JobPaths& paths, const A
         files.backgrounds = numbered(paths.background);
         if (!check_background_frames(host, files.sources, *files.backgrounds)) return false;
     }
-    if (name_kind(paths.destination) == NameKind::Numbered) files.destinations = numbered(paths.destination);
+    if (name_kind(paths.destination) == NameKind::Numbered)
+        files.destinations = numbered(paths.destination);
     return true;
 }
 
-AnimationResult result_of(bool made) { return made ? AnimationResult::Made : AnimationResult::Failed; }
+AnimationResult result_of(bool made) {
+    return made ? AnimationResult::Made : AnimationResult::Failed;
+}
 
 }  // namespace
 
 AnimationOutput animation_output(const engine::JobPaths& paths) {
     if (engine::has_extension(paths.destination, ".gif")) return AnimationOutput::Gif;
     if (video_kind(paths.destination)) return AnimationOutput::Video;
-    if (name_kind(paths.source) == NameKind::Numbered || name_kind(paths.destination) == NameKind::Numbered)
+    if (name_kind(paths.source) == NameKind::Numbered ||
+        name_kind(paths.destination) == NameKind::Numbered)
         return AnimationOutput::Numbered;
     return AnimationOutput::None;
 }
 
-std::string check_animation_options(const AnimationOptions& options, const engine::JobPaths& paths) {
+std::string check_animation_options(const AnimationOptions& options,
+                                    const engine::JobPaths& paths) {
     const AnimationOutput output = animation_output(paths);
     const bool numbered_source = name_kind(paths.source) == NameKind::Numbered;
-    for (const auto& [name, path] : {std::pair{"SOURCE", &paths.source}, std::pair{"DESTINATION", &paths.destination},
-                                     std::pair{"--background", &paths.background}})
+    for (const auto& [name, path] :
+         {std::pair{"SOURCE", &paths.source}, std::pair{"DESTINATION", &paths.destination},
+          std::pair{"--background", &paths.background}})
         if (name_kind(*path) == NameKind::TwoFields)
             return std::string(name) + " has more than one number field (such as %04d)";
     if (output == AnimationOutput::Numbered && name_kind(paths.destination) != NameKind::Numbered)
-        return "a numbered SOURCE needs a numbered DESTINATION (such as out_%04d.bmp), a .gif or a video "
+        return "a numbered SOURCE needs a numbered DESTINATION (such as out_%04d.bmp), a .gif or a "
+               "video "
                "(.mp4, .webm, .mkv)";
     if (output == AnimationOutput::Numbered && !numbered_source)
         return "a numbered DESTINATION needs a numbered SOURCE (such as depth_%04d.tga)";
@@ -120,7 +131,8 @@ AnimationResult run_animation(engine::Host& host, const engine::Settings& reques
     const bool dual = requested.output_style == engine::kDualImage;
     FrameFiles files;
     int width = 0, height = 0;
-    if (!find_frame_files(host, paths, options, dual, files, width, height)) return AnimationResult::Failed;
+    if (!find_frame_files(host, paths, options, dual, files, width, height))
+        return AnimationResult::Failed;
 
     FramePlan plan;
     plan.settings = requested;
@@ -129,7 +141,8 @@ AnimationResult run_animation(engine::Host& host, const engine::Settings& reques
         // go by a name that no file has.
         const engine::JobPaths first = files.frame(0);
         files.frame_destination =
-            paths.destination + ".frame" + std::string(frame_extension(dual ? first.background : first.source));
+            paths.destination + ".frame" +
+            std::string(frame_extension(dual ? first.background : first.source));
         plan.settings.destination_is_targa = engine::is_targa_name(files.frame_destination) ? 1 : 0;
     }
     for (int i = 0; i < files.sources.count; ++i) {
@@ -149,22 +162,22 @@ AnimationResult run_animation(engine::Host& host, const engine::Settings& reques
     plan.paths = [&files](int index) { return files.frame(index); };
 
     switch (output) {
-        case AnimationOutput::Gif: {
-            GifSink sink;
-            return result_of(open_gif(host, sink, paths.destination, options.fps) &&
-                             run_frames(host, plan, sink, options.threads) && finish_gif(host, sink));
-        }
-        case AnimationOutput::Video: {
-            VideoSink sink;
-            return result_of(open_video(host, sink, paths.destination, *video_kind(paths.destination), width,
-                                        height, options.fps) &&
-                             run_frames(host, plan, sink, options.threads) && finish_video(host, sink));
-        }
-        default: {
-            NumberedSink sink;
-            plan.to_files = true;
-            return result_of(run_frames(host, plan, sink, options.threads));
-        }
+    case AnimationOutput::Gif: {
+        GifSink sink;
+        return result_of(open_gif(host, sink, paths.destination, options.fps) &&
+                         run_frames(host, plan, sink, options.threads) && finish_gif(host, sink));
+    }
+    case AnimationOutput::Video: {
+        VideoSink sink;
+        return result_of(open_video(host, sink, paths.destination, *video_kind(paths.destination),
+                                    width, height, options.fps) &&
+                         run_frames(host, plan, sink, options.threads) && finish_video(host, sink));
+    }
+    default: {
+        NumberedSink sink;
+        plan.to_files = true;
+        return result_of(run_frames(host, plan, sink, options.threads));
+    }
     }
 }
 

@@ -12,7 +12,8 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 std::size_t field_length(std::string_view text, std::size_t at) {
     std::size_t i = at + 1;
     int width = 0;
-    while (i < text.size() && is_digit(text[i]) && i - at <= 2) width = width * 10 + (text[i++] - '0');
+    while (i < text.size() && is_digit(text[i]) && i - at <= 2)
+        width = width * 10 + (text[i++] - '0');
     if (i >= text.size() || text[i] != 'd' || width > kMaxFieldWidth) return 0;
     return i + 1 - at;
 }
@@ -39,7 +40,8 @@ NameKind parse_numbered_name(std::string_view text, NumberedName& name) {
             continue;
         }
         if (++fields > 1) return NameKind::TwoFields;
-        for (std::size_t d = i + 1; d + 1 < i + length; ++d) parsed.digits = parsed.digits * 10 + (text[d] - '0');
+        for (std::size_t d = i + 1; d + 1 < i + length; ++d)
+            parsed.digits = parsed.digits * 10 + (text[d] - '0');
         part = &parsed.after;
         i += length - 1;
     }

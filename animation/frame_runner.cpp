@@ -54,7 +54,8 @@ void make_frame(Runner& run, int index, FrameSlot& slot) {
     engine::FileHandle memory;
     if (run.plan.to_files) {
         if (!open_output(slot.messages, slot.output, paths.destination)) return;
-    } else if (memory = engine::FileHandle(::memfd_create("tervix-frame", MFD_CLOEXEC)); !memory.is_open()) {
+    } else if (memory = engine::FileHandle(::memfd_create("tervix-frame", MFD_CLOEXEC));
+               !memory.is_open()) {
         job_message(slot, "Error trying to allocate memory for the frame");
         return;
     }
@@ -62,7 +63,8 @@ void make_frame(Runner& run, int index, FrameSlot& slot) {
     engine::EngineState& engine = run.plan.fresh_dots ? run.shared : own;
     if (!run.plan.fresh_dots) engine::seed_random(engine.random, run.plan.seed);
     engine.worker_threads = run.line_threads;
-    const engine::FileHandle& destination = run.plan.to_files ? slot.output.destination.file() : memory;
+    const engine::FileHandle& destination =
+        run.plan.to_files ? slot.output.destination.file() : memory;
     if (engine::run_job(slot.messages, run.plan.settings, engine, paths, &destination) != 1 ||
         !slot.messages.messages.empty())
         return;
@@ -154,8 +156,10 @@ void picture_rgb(const engine::Picture& picture, std::vector<uint8_t>& rgb) {
     rgb.resize(3 * pixels);
     for (std::size_t i = 0; i < pixels; ++i)
         for (std::size_t c = 0; c < 3; ++c) {
-            const std::size_t channel = picture.channels == 1 ? 0 : c;  // grey is the same in all three
-            rgb[3 * i + c] = uint8_t(picture.samples[i * std::size_t(picture.channels) + channel] >> shift);
+            const std::size_t channel =
+                picture.channels == 1 ? 0 : c;  // grey is the same in all three
+            rgb[3 * i + c] =
+                uint8_t(picture.samples[i * std::size_t(picture.channels) + channel] >> shift);
         }
 }
 
@@ -175,7 +179,8 @@ bool run_frames(engine::Host& host, const FramePlan& plan, FrameSink& sink, unsi
     // A thread the system refuses is done without; the calling thread makes what nobody claims.
     std::array<pthread_t, engine::kMaxWorkerThreads> workers;
     unsigned started = 0;
-    while (started < makers && pthread_create(&workers[started], nullptr, start_worker, &run) == 0) ++started;
+    while (started < makers && pthread_create(&workers[started], nullptr, start_worker, &run) == 0)
+        ++started;
     run.alone = started == 0;
 
     host.clear_status_area();

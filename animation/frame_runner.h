@@ -26,13 +26,13 @@ using Rgb = std::array<uint8_t, 3>;
 
 // One frame on its way from its job to the sink.
 struct FrameSlot {
-    int frame = -1;                  // index of the frame in the sequence
-    bool made = false;               // the job and the sink's preparation succeeded
-    engine::HeldMessages messages;   // what the job had to say, shown by the calling thread
-    OutputFile output;               // the frame's own file, not yet under its name
-    engine::Picture picture;         // or the picture the job wrote into memory, read back
-    std::vector<uint8_t> pixels;     // what the sink makes of it: palette indices or red, green, blue
-    std::vector<Rgb> palette;        // the colours of the palette indices
+    int frame = -1;                 // index of the frame in the sequence
+    bool made = false;              // the job and the sink's preparation succeeded
+    engine::HeldMessages messages;  // what the job had to say, shown by the calling thread
+    OutputFile output;              // the frame's own file, not yet under its name
+    engine::Picture picture;        // or the picture the job wrote into memory, read back
+    std::vector<uint8_t> pixels;  // what the sink makes of it: palette indices or red, green, blue
+    std::vector<Rgb> palette;     // the colours of the palette indices
 };
 
 // Red, green, blue per pixel of a picture, rows from the top (3 x width x height bytes).

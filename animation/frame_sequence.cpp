@@ -15,10 +15,10 @@ namespace {
 
 std::string_view kind_name(engine::SourceFormat format) {
     switch (format) {
-        case engine::SourceFormat::Bmp: return "a BMP file";
-        case engine::SourceFormat::Targa: return "a Targa file";
-        case engine::SourceFormat::Png: return "a PNG file";
-        case engine::SourceFormat::Jpeg: return "a JPEG file";
+    case engine::SourceFormat::Bmp: return "a BMP file";
+    case engine::SourceFormat::Targa: return "a Targa file";
+    case engine::SourceFormat::Png: return "a PNG file";
+    case engine::SourceFormat::Jpeg: return "a JPEG file";
     }
     return "a picture";
 }
@@ -62,11 +62,13 @@ bool find_frames(const NumberedName& name, std::optional<int> start, FrameSequen
         frames.first = 1;
     } else {
         error = "The sequence has no first frame: neither " + frame_name(name, 0) + " nor " +
-                frame_name(name, 1) + " exists (give --start-number for a sequence that starts later)";
+                frame_name(name, 1) +
+                " exists (give --start-number for a sequence that starts later)";
         return false;
     }
     frames.count = 1;
-    while (frames.first + frames.count < INT_MAX && frame_exists(frames.path(frames.count))) ++frames.count;
+    while (frames.first + frames.count < INT_MAX && frame_exists(frames.path(frames.count)))
+        ++frames.count;
     return true;
 }
 
@@ -92,14 +94,16 @@ bool check_frames(engine::Host& host, const FrameSequence& frames, int& width, i
     for (int i = 1; i < frames.count; ++i) {
         if (!read_frame_header(host, frames.path(i), line, frame)) return false;
         if (frame.format != first.format) {
-            refuse(host, "Frame " + frames.path(i) + " is " + std::string(kind_name(frame.format)) + ", but " +
-                             frames.path(0) + " is " + std::string(kind_name(first.format)) +
+            refuse(host, "Frame " + frames.path(i) + " is " + std::string(kind_name(frame.format)) +
+                             ", but " + frames.path(0) + " is " +
+                             std::string(kind_name(first.format)) +
                              ": all frames must be of one kind");
             return false;
         }
         if (frame.width != first.width || frame.height != first.height) {
-            refuse(host, "Frame " + frames.path(i) + " is " + size_text(frame) + " pixels, but " + frames.path(0) +
-                             " is " + size_text(first) + ": all frames must be of one size");
+            refuse(host, "Frame " + frames.path(i) + " is " + size_text(frame) + " pixels, but " +
+                             frames.path(0) + " is " + size_text(first) +
+                             ": all frames must be of one size");
             return false;
         }
     }

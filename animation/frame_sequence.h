@@ -18,7 +18,9 @@ struct FrameSequence {
     int first = 0;  // number of the first frame
     int count = 0;  // frames first, first + 1, ... first + count - 1 all exist
 
-    std::string path(int index) const { return numbered ? frame_name(name, first + index) : name.before; }
+    std::string path(int index) const {
+        return numbered ? frame_name(name, first + index) : name.before;
+    }
 };
 
 // One picture as a sequence of one frame.

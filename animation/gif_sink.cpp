@@ -16,8 +16,8 @@ inline constexpr int kColorResolution = 8;
 inline constexpr std::array<GifByteType, 3> kLoopForever = {1, 0, 0};  // sub-block 1, count 0
 
 void show_gif_error(engine::Host& host, const GifSink& sink) {
-    host.message_box(sink.output.path + ": Unable to write destination image line", kDestinationErrorCaption,
-                     engine::MessageIcon::Stop);
+    host.message_box(sink.output.path + ": Unable to write destination image line",
+                     kDestinationErrorCaption, engine::MessageIcon::Stop);
 }
 
 // The colours a frame uses, as many as a GIF colour table has (a power of two, at least 2).
@@ -36,7 +36,8 @@ using ColorMap = std::unique_ptr<ColorMapObject, MapDeleter>;
 
 ColorMap make_color_map(const std::vector<Rgb>& colors) {
     std::vector<GifColorType> entries(colors.size());
-    for (std::size_t i = 0; i < colors.size(); ++i) entries[i] = {colors[i][0], colors[i][1], colors[i][2]};
+    for (std::size_t i = 0; i < colors.size(); ++i)
+        entries[i] = {colors[i][0], colors[i][1], colors[i][2]};
     return ColorMap(GifMakeMapObject(int(entries.size()), entries.data()));
 }
 
@@ -45,12 +46,14 @@ bool put_screen(GifSink& sink, const FrameSlot& first) {
     sink.global_colors = table_colors(first);
     const ColorMap map = make_color_map(sink.global_colors);
     const engine::Picture& picture = first.picture;
-    if (!map || EGifPutScreenDesc(sink.gif, picture.width, picture.height, kColorResolution, 0, map.get()) != GIF_OK)
+    if (!map || EGifPutScreenDesc(sink.gif, picture.width, picture.height, kColorResolution, 0,
+                                  map.get()) != GIF_OK)
         return false;
     static constexpr char kLoopApplication[] = "NETSCAPE2.0";
     return EGifPutExtensionLeader(sink.gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
            EGifPutExtensionBlock(sink.gif, 11, kLoopApplication) == GIF_OK &&
-           EGifPutExtensionBlock(sink.gif, int(kLoopForever.size()), kLoopForever.data()) == GIF_OK &&
+           EGifPutExtensionBlock(sink.gif, int(kLoopForever.size()), kLoopForever.data()) ==
+               GIF_OK &&
            EGifPutExtensionTrailer(sink.gif) == GIF_OK;
 }
 
@@ -62,13 +65,15 @@ bool put_frame(GifSink& sink, FrameSlot& frame) {
     control.TransparentColor = NO_TRANSPARENT_COLOR;
     std::array<GifByteType, 4> extension{};
     EGifGCBToExtension(&control, extension.data());
-    if (EGifPutExtension(sink.gif, GRAPHICS_EXT_FUNC_CODE, int(extension.size()), extension.data()) != GIF_OK)
+    if (EGifPutExtension(sink.gif, GRAPHICS_EXT_FUNC_CODE, int(extension.size()),
+                         extension.data()) != GIF_OK)
         return false;
     const std::vector<Rgb> colors = table_colors(frame);
     ColorMap local;
     if (colors != sink.global_colors && !(local = make_color_map(colors))) return false;
     const engine::Picture& picture = frame.picture;
-    return EGifPutImageDesc(sink.gif, 0, 0, picture.width, picture.height, false, local.get()) == GIF_OK &&
+    return EGifPutImageDesc(sink.gif, 0, 0, picture.width, picture.height, false, local.get()) ==
+               GIF_OK &&
            EGifPutLine(sink.gif, frame.pixels.data(), picture.width * picture.height) == GIF_OK;
 }
 
@@ -92,9 +97,10 @@ bool exact_palette(std::span<const uint8_t> rgb, FrameSlot& frame) {
     frame.pixels.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         const uint32_t color = rgb_at(rgb, i);
-        frame.pixels[i] = i > 0 && color == rgb_at(rgb, i - 1)
-                              ? frame.pixels[i - 1]
-                              : uint8_t(std::lower_bound(colors.begin(), colors.end(), color) - colors.begin());
+        frame.pixels[i] =
+            i > 0 && color == rgb_at(rgb, i - 1)
+                ? frame.pixels[i - 1]
+                : uint8_t(std::lower_bound(colors.begin(), colors.end(), color) - colors.begin());
     }
     frame.palette.clear();
     for (const uint32_t color : colors)
@@ -113,11 +119,13 @@ bool median_cut_palette(std::span<const uint8_t> rgb, FrameSlot& frame) {
     frame.pixels.resize(count);
     int size = kMaxPaletteColors;
     std::array<GifColorType, kMaxPaletteColors> colors{};
-    if (GifQuantizeBuffer(unsigned(frame.picture.width), unsigned(frame.picture.height), &size, red.data(),
-                          green.data(), blue.data(), frame.pixels.data(), colors.data()) != GIF_OK)
+    if (GifQuantizeBuffer(unsigned(frame.picture.width), unsigned(frame.picture.height), &size,
+                          red.data(), green.data(), blue.data(), frame.pixels.data(),
+                          colors.data()) != GIF_OK)
         return false;
     frame.palette.clear();
-    for (int i = 0; i < size; ++i) frame.palette.push_back({colors[i].Red, colors[i].Green, colors[i].Blue});
+    for (int i = 0; i < size; ++i)
+        frame.palette.push_back({colors[i].Red, colors[i].Green, colors[i].Blue});
     return true;
 }
 
@@ -136,14 +144,11 @@ int gif_frame_delay(int index, int fps) {
     return int(at(index + 1) - at(index));
 }
 
-
 GifSink::~GifSink() {
     if (gif) EGifCloseFile(gif, nullptr);
 }
 
-bool GifSink::prepare(FrameSlot& slot) const {
-    return give_palette(slot);
-}
+bool GifSink::prepare(FrameSlot& slot) const { return give_palette(slot); }
 
 bool GifSink::take(engine::Host& host, FrameSlot& slot) {
     if ((frames == 0 && !put_screen(*this, slot)) || !put_frame(*this, slot)) {

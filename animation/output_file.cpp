@@ -4,7 +4,8 @@ namespace animation {
 namespace {
 
 void show_error(engine::Host& host, const OutputFile& output, std::string_view text) {
-    host.message_box(output.path + ": " + std::string(text), kDestinationErrorCaption, engine::MessageIcon::Stop);
+    host.message_box(output.path + ": " + std::string(text), kDestinationErrorCaption,
+                     engine::MessageIcon::Stop);
     host.file_failed(output.path, output.destination.error());
 }
 

@@ -13,7 +13,7 @@ namespace animation {
 inline constexpr std::string_view kDestinationErrorCaption = "Destination File Error";
 
 struct OutputFile {
-    std::string path;  // the name it takes when complete
+    std::string path;                       // the name it takes when complete
     engine::AtomicDestination destination;  // dropped unless committed
 };
 

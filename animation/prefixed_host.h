@@ -12,9 +12,11 @@ struct PrefixedHost final : engine::Host {
     engine::Host& to;
     std::string prefix;  // "file name: "
 
-    PrefixedHost(engine::Host& host, std::string_view file) : to(host), prefix(std::string(file) + ": ") {}
+    PrefixedHost(engine::Host& host, std::string_view file)
+        : to(host), prefix(std::string(file) + ": ") {}
 
-    void message_box(std::string_view text, std::string_view caption, engine::MessageIcon icon) override {
+    void message_box(std::string_view text, std::string_view caption,
+                     engine::MessageIcon icon) override {
         to.message_box(prefix + std::string(text), caption, icon);
     }
     void clear_status_area() override { to.clear_status_area(); }

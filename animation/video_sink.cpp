@@ -30,14 +30,14 @@ constexpr std::array<VideoFormat, 3> kVideoFormats = {{
 }};
 
 void show_video_error(engine::Host& host, const VideoSink& sink, const std::string& text) {
-    host.message_box(sink.output.path + ": " + text, kDestinationErrorCaption, engine::MessageIcon::Stop);
+    host.message_box(sink.output.path + ": " + text, kDestinationErrorCaption,
+                     engine::MessageIcon::Stop);
 }
 
 // Waits for the program; its exit status, or -1 when it did not exit by itself.
 int wait_for_program(VideoSink& sink) {
     int status = 0;
-    while (::waitpid(sink.program, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(sink.program, &status, 0) < 0 && errno == EINTR) {}
     sink.program = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -52,28 +52,40 @@ std::optional<VideoKind> video_kind(std::string_view path) {
 
 std::vector<std::string> video_arguments(VideoKind kind, int width, int height, int fps,
                                          const std::string& output) {
-    std::vector<std::string> args = {std::string(kVideoProgram), "-hide_banner", "-loglevel", "error", "-nostats",
-                                     "-f", "rawvideo", "-pix_fmt", "rgb24",
-                                     "-video_size", std::to_string(width) + "x" + std::to_string(height),
-                                     "-framerate", std::to_string(fps), "-i", "pipe:0"};
+    std::vector<std::string> args = {std::string(kVideoProgram),
+                                     "-hide_banner",
+                                     "-loglevel",
+                                     "error",
+                                     "-nostats",
+                                     "-f",
+                                     "rawvideo",
+                                     "-pix_fmt",
+                                     "rgb24",
+                                     "-video_size",
+                                     std::to_string(width) + "x" + std::to_string(height),
+                                     "-framerate",
+                                     std::to_string(fps),
+                                     "-i",
+                                     "pipe:0"};
     // Players want 4:2:0 colour, which needs an even width and height.
-    const std::vector<std::string> even = {"-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-pix_fmt", "yuv420p"};
+    const std::vector<std::string> even = {"-vf", "pad=ceil(iw/2)*2:ceil(ih/2)*2", "-pix_fmt",
+                                           "yuv420p"};
     std::string_view muxer;
     for (const VideoFormat& format : kVideoFormats)
         if (format.kind == kind) muxer = format.muxer;
     switch (kind) {
-        case VideoKind::Mp4:
-            args.insert(args.end(), {"-c:v", "libx264", "-crf", "18"});
-            args.insert(args.end(), even.begin(), even.end());
-            args.insert(args.end(), {"-movflags", "+faststart"});
-            break;
-        case VideoKind::Webm:
-            args.insert(args.end(), {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0"});
-            args.insert(args.end(), even.begin(), even.end());
-            break;
-        case VideoKind::Mkv:  // lossless: every dot as it was made
-            args.insert(args.end(), {"-c:v", "ffv1"});
-            break;
+    case VideoKind::Mp4:
+        args.insert(args.end(), {"-c:v", "libx264", "-crf", "18"});
+        args.insert(args.end(), even.begin(), even.end());
+        args.insert(args.end(), {"-movflags", "+faststart"});
+        break;
+    case VideoKind::Webm:
+        args.insert(args.end(), {"-c:v", "libvpx-vp9", "-crf", "30", "-b:v", "0"});
+        args.insert(args.end(), even.begin(), even.end());
+        break;
+    case VideoKind::Mkv:  // lossless: every dot as it was made
+        args.insert(args.end(), {"-c:v", "ffv1"});
+        break;
     }
     // "file:" keeps a name with a colon from being read as a protocol ("a:b.mp4").
     args.insert(args.end(), {"-f", std::string(muxer), "-y", "file:" + output});
@@ -107,13 +119,15 @@ bool open_video(engine::Host& host, VideoSink& sink, std::string_view path, Vide
     ::signal(SIGPIPE, SIG_IGN);
     std::array<int, 2> ends{-1, -1};
     if (::pipe2(ends.data(), O_CLOEXEC) != 0) {
-        show_video_error(host, sink, "Unable to start the ffmpeg program: " + std::string(std::strerror(errno)));
+        show_video_error(
+            host, sink, "Unable to start the ffmpeg program: " + std::string(std::strerror(errno)));
         return false;
     }
     engine::FileHandle read_end(ends[0]);
     sink.frames_in = engine::FileHandle(ends[1]);
 
-    const std::vector<std::string> args = video_arguments(kind, width, height, fps, sink.output.destination.written_name());
+    const std::vector<std::string> args =
+        video_arguments(kind, width, height, fps, sink.output.destination.written_name());
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -121,15 +135,19 @@ bool open_video(engine::Host& host, VideoSink& sink, std::string_view path, Vide
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, read_end.descriptor(), STDIN_FILENO);
-    const int failed = ::posix_spawnp(&sink.program, argv[0], &actions, nullptr, argv.data(), environ);
+    const int failed =
+        ::posix_spawnp(&sink.program, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (failed == 0) return true;
     sink.program = -1;
     if (failed == ENOENT)
-        show_video_error(host, sink, "Making a video needs the ffmpeg program, which is not installed. "
-                                     "Install it with: sudo apt-get install ffmpeg");
+        show_video_error(host, sink,
+                         "Making a video needs the ffmpeg program, which is not installed. "
+                         "Install it with: sudo apt-get install ffmpeg");
     else
-        show_video_error(host, sink, "Unable to start the ffmpeg program: " + std::string(std::strerror(failed)));
+        show_video_error(
+            host, sink,
+            "Unable to start the ffmpeg program: " + std::string(std::strerror(failed)));
     return false;
 }
 
@@ -137,9 +155,10 @@ bool finish_video(engine::Host& host, VideoSink& sink) {
     sink.frames_in.close();
     const int status = wait_for_program(sink);
     if (status != 0) {
-        show_video_error(host, sink, status < 0 ? std::string("The ffmpeg program was stopped")
-                                                : "The ffmpeg program could not make the video (exit status " +
-                                                      std::to_string(status) + ")");
+        show_video_error(host, sink,
+                         status < 0 ? std::string("The ffmpeg program was stopped")
+                                    : "The ffmpeg program could not make the video (exit status " +
+                                          std::to_string(status) + ")");
         return false;
     }
     return commit_output(host, sink.output);

@@ -20,7 +20,9 @@ std::optional<int> parse_count(std::string_view text, int low, int high) {
 
 }  // namespace
 
-bool is_animation_valued_option(std::string_view name) { return name == "--start-number" || name == "--fps"; }
+bool is_animation_valued_option(std::string_view name) {
+    return name == "--start-number" || name == "--fps";
+}
 
 bool apply_animation_option(std::string_view name, std::string_view value,
                             animation::AnimationOptions& options, std::string& error) {
@@ -28,7 +30,8 @@ bool apply_animation_option(std::string_view name, std::string_view value,
     const int high = fps ? animation::kMaxVideoFps : INT_MAX - 1;
     const auto number = parse_count(value, fps ? 1 : 0, high);
     if (!number) {
-        error = std::string(name) + " needs a number from " + (fps ? "1" : "0") + " to " + std::to_string(high);
+        error = std::string(name) + " needs a number from " + (fps ? "1" : "0") + " to " +
+                std::to_string(high);
         return false;
     }
     if (fps) {

@@ -16,10 +16,12 @@ constexpr std::string_view kProgramName = "tervix-batch";
 
 // A sequence of frames, or a GIF or video: the Generate check is made for every frame.
 int run_animated(StderrHost& host, const BatchOptions& options) {
-    switch (animation::run_animation(host, options.settings, options.seed, options.paths, options.animation)) {
-        case animation::AnimationResult::Made: return host.message_count == 0 ? kExitSuccess : kExitJobError;
-        case animation::AnimationResult::Refused: return kExitUsage;
-        case animation::AnimationResult::Failed: break;
+    switch (animation::run_animation(host, options.settings, options.seed, options.paths,
+                                     options.animation)) {
+    case animation::AnimationResult::Made:
+        return host.message_count == 0 ? kExitSuccess : kExitJobError;
+    case animation::AnimationResult::Refused: return kExitUsage;
+    case animation::AnimationResult::Failed: break;
     }
     return kExitJobError;
 }
@@ -31,7 +33,8 @@ int run_batch(std::span<const std::string_view> args, std::FILE* out, std::FILE*
     BatchOptions options;
     std::string error;
     const ParseOutcome outcome = parse_command_line(args, options, error);
-    if (const auto status = cli::answer_parse({kProgramName, usage_text()}, outcome, error, out, err))
+    if (const auto status =
+            cli::answer_parse({kProgramName, usage_text()}, outcome, error, out, err))
         return *status;
 
     StderrHost host(err, err_is_terminal && !options.quiet);
@@ -49,7 +52,8 @@ int run_batch(std::span<const std::string_view> args, std::FILE* out, std::FILE*
     engine::EngineState engine;
     engine::seed_random(engine.random, options.seed);
     const int16_t result = engine::run_job(host, options.settings, engine, options.paths);
-    for (const std::string& failure : host.file_failures) cli::print_error(err, kProgramName, failure);
+    for (const std::string& failure : host.file_failures)
+        cli::print_error(err, kProgramName, failure);
     return result == 1 && host.message_count == 0 ? kExitSuccess : kExitJobError;
 }
 

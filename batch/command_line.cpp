@@ -32,17 +32,20 @@ constexpr std::string_view kUsage =
     "  --guide-dots  --converging  --maximize-depth  --filter\n"
     "  --oversample N      1-8, default 1: links and colours each line N times as wide, from\n"
     "                      the depth at full precision, and writes each pixel as the mean of its\n"
-    "                      N sub-pixels (a true-colour or grey picture: Targa or PNG destinations)\n"
-    "  --hidden-surfaces   links only the points both eyes can see, each link centred on its point\n"
+    "                      N sub-pixels (a true-colour or grey picture: Targa or PNG "
+    "destinations)\n"
+    "  --hidden-surfaces   links only the points both eyes can see, each link centred on its "
+    "point\n"
     "  --color-file PATH        colour definition file (Custom Color RDS)\n"
     "  --background PATH        background image (Dual-Image Stereogram)\n"
-    "  --random-background NAME one of the 16 named colours, case-blind: sets the random background\n"
-    "                           colour and its flag, as leaving the colour editor with Cancel does\n"
+    "  --random-background NAME one of the 16 named colours, case-blind: sets the random "
+    "background\n"
+    "                           colour and its flag, as leaving the colour editor with Cancel "
+    "does\n"
     "  --seed N                 start of the random sequence (default 875)\n"
     "  --quiet  --help  --version\n"
     "\n"
     "Exit status: 0 on success, 1 after an error of the job, 2 for a bad command line.\n";
-
 
 struct NumberOption {
     std::string_view name;
@@ -51,7 +54,8 @@ struct NumberOption {
 };
 
 constexpr std::array<NumberOption, 5> kNumberOptions = {{
-    {"--pattern-width", &Settings::pattern_width, engine::kMinPatternWidth, engine::kMaxPatternWidth},
+    {"--pattern-width", &Settings::pattern_width, engine::kMinPatternWidth,
+     engine::kMaxPatternWidth},
     {"--density", &Settings::pixel_density, engine::kMinDensity, engine::kMaxDensity},
     {"--depth-factor", &Settings::depth_factor, engine::kMinDepthFactor, engine::kMaxDepthFactor},
     {"--ppi", &Settings::pixels_per_inch, engine::kMinPixelsPerInch, engine::kMaxPixelsPerInch},
@@ -88,7 +92,8 @@ constexpr std::array<Word, 3> kChannels = {{
 }};
 
 std::string range_error(std::string_view name, int low, int high) {
-    return std::string(name) + " needs a number from " + std::to_string(low) + " to " + std::to_string(high);
+    return std::string(name) + " needs a number from " + std::to_string(low) + " to " +
+           std::to_string(high);
 }
 
 // Applies one option that takes a value. False with `error` set when the value is not valid.
@@ -107,13 +112,15 @@ bool apply_valued_option(std::string_view name, std::string_view value, BatchOpt
         return true;
     }
     if (name == "--style" || name == "--channel") {
-        const auto word = name == "--style" ? cli::find_choice(kStyles, value) : cli::find_choice(kChannels, value);
+        const auto word = name == "--style" ? cli::find_choice(kStyles, value)
+                                            : cli::find_choice(kChannels, value);
         if (!word) {
             error = std::string(name) + (name == "--style" ? " must be bw, random, custom or dual"
-                                                          : " must be red, green or blue");
+                                                           : " must be red, green or blue");
             return false;
         }
-        (name == "--style" ? options.settings.output_style : options.settings.depth_channel) = *word;
+        (name == "--style" ? options.settings.output_style : options.settings.depth_channel) =
+            *word;
         return true;
     }
     if (name == "--seed") {
@@ -129,7 +136,8 @@ bool apply_valued_option(std::string_view name, std::string_view value, BatchOpt
         const int color = engine::find_named_color(value);
         if (color < 0) {
             error = "--random-background must be one of the named colours:";
-            for (std::string_view color_name : engine::kColorNames) error += " " + std::string(color_name);
+            for (std::string_view color_name : engine::kColorNames)
+                error += " " + std::string(color_name);
             return false;
         }
         options.settings.random_background_color = static_cast<int16_t>(color);
@@ -141,7 +149,8 @@ bool apply_valued_option(std::string_view name, std::string_view value, BatchOpt
         options.color_file_given = true;
         return true;
     }
-    if (is_animation_valued_option(name)) return apply_animation_option(name, value, options.animation, error);
+    if (is_animation_valued_option(name))
+        return apply_animation_option(name, value, options.animation, error);
     options.paths.background = value;  // --background
     return true;
 }
@@ -172,7 +181,9 @@ bool check_combination(const BatchOptions& options, std::string& error) {
     const int16_t style = options.settings.output_style;
     if (options.settings.oversample > 1 && !options.settings.destination_is_targa &&
         !options.settings.destination_is_png) {
-        error = "--oversample makes a true-colour picture: DESTINATION must be a Targa (.tga) or PNG (.png) file";
+        error =
+            "--oversample makes a true-colour picture: DESTINATION must be a Targa (.tga) or PNG "
+            "(.png) file";
         return false;
     }
     if (style == engine::kCustomColor && !options.color_file_given) {
@@ -185,7 +196,9 @@ bool check_combination(const BatchOptions& options, std::string& error) {
             return false;
         }
         if (options.pattern_width_given || options.density_given) {
-            error = "--pattern-width and --density do not apply to --style dual: the background decides the pattern";
+            error =
+                "--pattern-width and --density do not apply to --style dual: the background "
+                "decides the pattern";
             return false;
         }
     }
@@ -208,26 +221,27 @@ ParseOutcome parse_command_line(std::span<const std::string_view> args, BatchOpt
     cli::ArgumentWalk walk{args, true};
     for (cli::Argument arg; cli::next_argument(walk, takes_value, arg);) {
         switch (arg.kind) {
-            case cli::ArgumentKind::Help: return ParseOutcome::Help;
-            case cli::ArgumentKind::Version: return ParseOutcome::Version;
-            case cli::ArgumentKind::MissingValue:
-                error = std::string(arg.name) + " needs a value";
+        case cli::ArgumentKind::Help: return ParseOutcome::Help;
+        case cli::ArgumentKind::Version: return ParseOutcome::Version;
+        case cli::ArgumentKind::MissingValue:
+            error = std::string(arg.name) + " needs a value";
+            return ParseOutcome::Error;
+        case cli::ArgumentKind::Operand:
+            if (operand_count == operands.size()) {
+                error = "too many operands: '" + std::string(arg.text) + "'";
                 return ParseOutcome::Error;
-            case cli::ArgumentKind::Operand:
-                if (operand_count == operands.size()) {
-                    error = "too many operands: '" + std::string(arg.text) + "'";
+            }
+            operands[operand_count++] = arg.text;
+            break;
+        case cli::ArgumentKind::Option:
+            if (takes_value(arg.name)) {
+                if (!apply_valued_option(arg.name, *arg.value, options, error))
                     return ParseOutcome::Error;
-                }
-                operands[operand_count++] = arg.text;
-                break;
-            case cli::ArgumentKind::Option:
-                if (takes_value(arg.name)) {
-                    if (!apply_valued_option(arg.name, *arg.value, options, error)) return ParseOutcome::Error;
-                } else if (arg.value || !apply_flag(arg.name, options)) {
-                    error = "unknown option '" + std::string(arg.text) + "'";
-                    return ParseOutcome::Error;
-                }
-                break;
+            } else if (arg.value || !apply_flag(arg.name, options)) {
+                error = "unknown option '" + std::string(arg.text) + "'";
+                return ParseOutcome::Error;
+            }
+            break;
         }
     }
     if (operand_count < operands.size()) {

@@ -16,7 +16,8 @@ namespace batch {
 inline constexpr int kMaxSeed = 65535;  // the generator is seeded with a 16-bit value
 
 struct BatchOptions {
-    engine::Settings settings;  // the start values of the main window unless an option says otherwise
+    engine::Settings
+        settings;  // the start values of the main window unless an option says otherwise
     engine::JobPaths paths;
     uint16_t seed = engine::kStartSeed;
     bool quiet = false;

@@ -28,7 +28,8 @@ void StderrHost::clear_status_area() {
 
 void StderrHost::show_progress(int line_index, int line_count) {
     if (!show_bar || line_count <= 0) return;
-    const int percent = static_cast<int>((static_cast<long long>(line_index) + 1) * 100 / line_count);
+    const int percent =
+        static_cast<int>((static_cast<long long>(line_index) + 1) * 100 / line_count);
     if (percent == drawn_percent_) return;  // redraw only when the bar changes
     drawn_percent_ = percent;
     const int filled = percent * kProgressBarWidth / 100;

@@ -22,7 +22,8 @@ struct StderrHost final : engine::Host {
 
     StderrHost(std::FILE* to, bool bar) : stream(to), show_bar(bar) {}
 
-    void message_box(std::string_view text, std::string_view caption, engine::MessageIcon icon) override;
+    void message_box(std::string_view text, std::string_view caption,
+                     engine::MessageIcon icon) override;
     void clear_status_area() override;
     void show_progress(int line_index, int line_count) override;
     void file_failed(std::string_view path, int error) override;

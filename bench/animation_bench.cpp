@@ -23,11 +23,28 @@ namespace {
 inline constexpr int kCallRuns = 3;
 
 bool write_frame(const std::string& path, int width, int height, int frame) {
-    std::vector<uint8_t> bytes = {0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, uint8_t(width), uint8_t(width >> 8),
-                                  uint8_t(height), uint8_t(height >> 8), 8, 0};
+    std::vector<uint8_t> bytes = {0,
+                                  0,
+                                  3,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  uint8_t(width),
+                                  uint8_t(width >> 8),
+                                  uint8_t(height),
+                                  uint8_t(height >> 8),
+                                  8,
+                                  0};
     bytes.reserve(bytes.size() + std::size_t(width) * height);
     for (int y = height - 1; y >= 0; --y)
-        for (int x = 0; x < width; ++x) bytes.push_back(scene_depth((x + 6 * frame) % width, y, width, height));
+        for (int x = 0; x < width; ++x)
+            bytes.push_back(scene_depth((x + 6 * frame) % width, y, width, height));
     engine::FileHandle file = engine::create_for_writing(path);
     return file.write_all(bytes) && file.close();
 }
@@ -79,14 +96,16 @@ void bench_calls(const std::string& dir) {
     });
     const double separate = best_of(kCallRuns, [&] {
         for (int k = 0; k < kFrames; ++k)
-            if (!call_batch({"--quiet", numbered(dir, "depth", k), numbered(dir, "out", k)})) return false;
+            if (!call_batch({"--quiet", numbered(dir, "depth", k), numbered(dir, "out", k)}))
+                return false;
         return true;
     });
-    std::printf("Animation, %d frames of %dx%d (Type 3 Targa to numbered Targa, B&W), best of %d\n", kFrames,
-                kWidth, kHeight, kCallRuns);
-    std::printf("  one call %.3f s, %d separate calls %.3f s: one call takes %.2f of their time "
-                "(target: at most 0.50)\n\n",
-                one_call, kFrames, separate, one_call / separate);
+    std::printf("Animation, %d frames of %dx%d (Type 3 Targa to numbered Targa, B&W), best of %d\n",
+                kFrames, kWidth, kHeight, kCallRuns);
+    std::printf(
+        "  one call %.3f s, %d separate calls %.3f s: one call takes %.2f of their time "
+        "(target: at most 0.50)\n\n",
+        one_call, kFrames, separate, one_call / separate);
 }
 
 // Processor seconds this process has used, all its threads together.
@@ -112,9 +131,11 @@ Timing animation_seconds(const std::string& dir, unsigned threads) {
     options.threads = threads;
     const double cpu_start = cpu_seconds();
     const auto start = std::chrono::steady_clock::now();
-    const auto result = animation::run_animation(host, settings, engine::kStartSeed, paths, options);
+    const auto result =
+        animation::run_animation(host, settings, engine::kStartSeed, paths, options);
     const Timing timing{seconds_since(start), cpu_seconds() - cpu_start};
-    if (result != animation::AnimationResult::Made) std::printf("  (animation failed: %s)\n", host.last.c_str());
+    if (result != animation::AnimationResult::Made)
+        std::printf("  (animation failed: %s)\n", host.last.c_str());
     return timing;
 }
 
@@ -126,13 +147,16 @@ void bench_threads(const std::string& dir) {
     }
     const Timing all = animation_seconds(dir, 0);
     const Timing single = animation_seconds(dir, 1);
-    std::printf("Animation, %d frames of %dx%d (Type 3 Targa to numbered PNG, B&W)\n", kFrames, kWidth, kHeight);
+    std::printf("Animation, %d frames of %dx%d (Type 3 Targa to numbered PNG, B&W)\n", kFrames,
+                kWidth, kHeight);
     // The processor time shows how many processors the threads had: on a busy machine fewer
     // than there are.
-    std::printf("  %u threads %.3f s (%.1f frames/s, %.1f processor s), 1 thread %.3f s (%.1f processor s): "
-                "%.2fx faster (target: at least 5x)\n\n",
-                engine::worker_thread_count(0), all.seconds, kFrames / all.seconds, all.cpu, single.seconds,
-                single.cpu, single.seconds / all.seconds);
+    std::printf(
+        "  %u threads %.3f s (%.1f frames/s, %.1f processor s), 1 thread %.3f s (%.1f processor "
+        "s): "
+        "%.2fx faster (target: at least 5x)\n\n",
+        engine::worker_thread_count(0), all.seconds, kFrames / all.seconds, all.cpu, single.seconds,
+        single.cpu, single.seconds / all.seconds);
 }
 
 }  // namespace

@@ -43,9 +43,24 @@ uint8_t scene_depth(int x, int y, int width, int height) {
 bool write_scene_targa(const std::string& path, int width, int height) {
     File file(std::fopen(path.c_str(), "wb"));
     if (!file) return false;
-    const uint8_t header[18] = {0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8),
-                                8, 0};
+    const uint8_t header[18] = {0,
+                                0,
+                                3,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                0,
+                                uint8_t(width),
+                                uint8_t(width >> 8),
+                                uint8_t(height),
+                                uint8_t(height >> 8),
+                                8,
+                                0};
     return std::fwrite(header, 1, sizeof header, file.get()) == sizeof header &&
            write_rows(file.get(), width, height, true);
 }
@@ -70,7 +85,8 @@ double process_seconds(const std::vector<std::string>& argv, const std::string& 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!output.empty())
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
@@ -84,7 +100,8 @@ double process_seconds(const std::vector<std::string>& argv, const std::string& 
 }
 
 std::vector<std::string> pamstereogram_argv(const std::string& pgm) {
-    return {"pamstereogram", "-blackandwhite", "-dpi", "100", "-eyesep", "2", "-randomseed", "1", pgm};
+    return {
+        "pamstereogram", "-blackandwhite", "-dpi", "100", "-eyesep", "2", "-randomseed", "1", pgm};
 }
 
 }  // namespace bench

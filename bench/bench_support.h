@@ -13,7 +13,8 @@ namespace bench {
 struct QuietHost final : engine::Host {
     int messages = 0;
     std::string last;
-    void message_box(std::string_view text, std::string_view caption, engine::MessageIcon) override {
+    void message_box(std::string_view text, std::string_view caption,
+                     engine::MessageIcon) override {
         ++messages;
         last = std::string(caption) + ": " + std::string(text);
     }

@@ -67,7 +67,8 @@ double floor_seconds(const std::string& source, const std::string& destination, 
     return seconds_since(start);
 }
 
-double job_seconds(const engine::Settings& settings, const engine::JobPaths& paths, unsigned threads) {
+double job_seconds(const engine::Settings& settings, const engine::JobPaths& paths,
+                   unsigned threads) {
     QuietHost host;
     engine::EngineState engine;
     engine.worker_threads = threads;
@@ -80,9 +81,9 @@ double job_seconds(const engine::Settings& settings, const engine::JobPaths& pat
 }
 
 struct SizeResult {
-    double bw_bmp = 0, random_bmp = 0;          // MPixel/s
+    double bw_bmp = 0, random_bmp = 0;  // MPixel/s
     double bw_bmp_floor_ratio = 0, random_bmp_floor_ratio = 0;
-    double pam = -1;                             // MPixel/s
+    double pam = -1;  // MPixel/s
 };
 
 SizeResult bench_size(const std::string& dir, int width, int height) {
@@ -95,11 +96,12 @@ SizeResult bench_size(const std::string& dir, int width, int height) {
         return result;
     }
     const double mpixels = double(width) * height / 1e6;
-    std::printf("Whole job, %s Type 3 Targa source (sphere and block), pattern width %d, %u threads "
-                "(best of %d runs)\n",
-                tag.c_str(), kBenchPatternWidth, engine::worker_thread_count(0), kRuns);
-    std::printf("  %-7s %-6s %10s %10s %10s %12s %14s\n", "style", "to", "job s", "MPixel/s", "floor s",
-                "job/floor", "1 thread s");
+    std::printf(
+        "Whole job, %s Type 3 Targa source (sphere and block), pattern width %d, %u threads "
+        "(best of %d runs)\n",
+        tag.c_str(), kBenchPatternWidth, engine::worker_thread_count(0), kRuns);
+    std::printf("  %-7s %-6s %10s %10s %10s %12s %14s\n", "style", "to", "job s", "MPixel/s",
+                "floor s", "job/floor", "1 thread s");
     for (const Style& style : kStyles) {
         for (const bool targa : {false, true}) {
             engine::Settings settings;
@@ -110,8 +112,10 @@ SizeResult bench_size(const std::string& dir, int width, int height) {
             paths.source = source;
             paths.destination = dir + "/out" + (targa ? ".tga" : ".bmp");
             paths.color_file = TERVIX_SAMPLES_DIR "/sunset.klr";
-            const double job = best_seconds(paths.destination, [&] { return job_seconds(settings, paths, 0); });
-            const double single = best_seconds(paths.destination, [&] { return job_seconds(settings, paths, 1); });
+            const double job =
+                best_seconds(paths.destination, [&] { return job_seconds(settings, paths, 0); });
+            const double single =
+                best_seconds(paths.destination, [&] { return job_seconds(settings, paths, 1); });
             const uint64_t row = row_bytes(style.value, targa, width);
             const uint64_t header = file_size(paths.destination) - row * height;
             const std::string floor_output = dir + "/floor.out";
@@ -131,18 +135,21 @@ SizeResult bench_size(const std::string& dir, int width, int height) {
         }
     }
     const std::string pam_output = dir + "/pam.pam";
-    const double pam = best_seconds(pam_output, [&] { return process_seconds(pamstereogram_argv(pgm), pam_output); });
+    const double pam = best_seconds(
+        pam_output, [&] { return process_seconds(pamstereogram_argv(pgm), pam_output); });
     if (pam < 0) {
         std::printf("  pamstereogram: not installed or failed (package netpbm)\n\n");
     } else {
         result.pam = mpixels / pam;
-        std::printf("  pamstereogram -blackandwhite, repeat 100: %.3f s, %.1f MPixel/s; "
-                    "TERVIX B&W BMP %.1fx, Random BMP %.1fx its speed\n\n",
-                    pam, result.pam, result.bw_bmp / result.pam, result.random_bmp / result.pam);
+        std::printf(
+            "  pamstereogram -blackandwhite, repeat 100: %.3f s, %.1f MPixel/s; "
+            "TERVIX B&W BMP %.1fx, Random BMP %.1fx its speed\n\n",
+            pam, result.pam, result.bw_bmp / result.pam, result.random_bmp / result.pam);
     }
     std::remove(source.c_str());
     std::remove(pgm.c_str());
-    for (const char* name : {"/out.bmp", "/out.tga", "/floor.out", "/pam.pam"}) std::remove((dir + name).c_str());
+    for (const char* name : {"/out.bmp", "/out.tga", "/floor.out", "/pam.pam"})
+        std::remove((dir + name).c_str());
     return result;
 }
 
@@ -152,11 +159,14 @@ SizeResult bench_size(const std::string& dir, int width, int height) {
 void run_job_bench(const std::string& dir) {
     bench_size(dir, 4096, 3072);
     const SizeResult large = bench_size(dir, 8191, 8191);
-    std::printf("Targets at 8191x8191 (BMP): B&W and Random at least 10x pamstereogram, at most 3x the floor\n");
+    std::printf(
+        "Targets at 8191x8191 (BMP): B&W and Random at least 10x pamstereogram, at most 3x the "
+        "floor\n");
     if (large.pam > 0)
         std::printf("  B&W %.1fx and Random %.1fx pamstereogram\n", large.bw_bmp / large.pam,
                     large.random_bmp / large.pam);
-    std::printf("  B&W %.2fx and Random %.2fx the floor\n", large.bw_bmp_floor_ratio, large.random_bmp_floor_ratio);
+    std::printf("  B&W %.2fx and Random %.2fx the floor\n", large.bw_bmp_floor_ratio,
+                large.random_bmp_floor_ratio);
 }
 
 }  // namespace bench

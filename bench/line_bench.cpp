@@ -15,15 +15,20 @@ inline constexpr double kMinSeconds = 0.25;
 std::vector<int16_t> make_line(const char* kind, int pattern_width) {
     std::vector<int16_t> depth(kLineWidth + pattern_width);
     for (int x = 0; x < static_cast<int>(depth.size()); ++x) {
-        if (kind[0] == 'f') depth[x] = 0;
-        else if (kind[0] == 's') depth[x] = scene_depth(x - pattern_width / 2, kLineWidth / 5, kLineWidth, kLineWidth * 3 / 4);
-        else depth[x] = x % 2 ? 255 : 0;
+        if (kind[0] == 'f')
+            depth[x] = 0;
+        else if (kind[0] == 's')
+            depth[x] =
+                scene_depth(x - pattern_width / 2, kLineWidth / 5, kLineWidth, kLineWidth * 3 / 4);
+        else
+            depth[x] = x % 2 ? 255 : 0;
     }
     return depth;
 }
 
 // Best of three timings of enough lines to last kMinSeconds.
-double ns_per_pixel(const std::vector<int16_t>& depth, int16_t pattern_width, double& dots_per_line) {
+double ns_per_pixel(const std::vector<int16_t>& depth, int16_t pattern_width,
+                    double& dots_per_line) {
     engine::Settings settings;
     settings.pattern_width = pattern_width;
     const engine::ShiftTable shifts = engine::build_shift_table(settings);
@@ -41,7 +46,8 @@ double ns_per_pixel(const std::vector<int16_t>& depth, int16_t pattern_width, do
         double elapsed = 0;
         do {
             for (int i = 0; i < 16; ++i, ++lines)
-                dots += engine::generate_line(params, depth, lines, random, workspace, dot_of_pixel, line);
+                dots += engine::generate_line(params, depth, lines, random, workspace, dot_of_pixel,
+                                              line);
             elapsed = seconds_since(start);
         } while (elapsed < kMinSeconds);
         best = std::min(best, elapsed * 1e9 / (double(lines) * kLineWidth));
@@ -54,7 +60,9 @@ double ns_per_pixel(const std::vector<int16_t>& depth, int16_t pattern_width, do
 
 // Prints the table; returns the worst-case ratio of pattern width 3000 to 60.
 double run_line_bench() {
-    std::printf("Line generator, Black & White, %d-pixel lines (ns per pixel; dots drawn per line)\n", kLineWidth);
+    std::printf(
+        "Line generator, Black & White, %d-pixel lines (ns per pixel; dots drawn per line)\n",
+        kLineWidth);
     std::printf("  %-8s %22s %22s %22s\n", "line", "pattern width 60", "600", "3000");
     double worst60 = 0, worst3000 = 0;
     for (const char* kind : {"flat", "smooth", "worst"}) {

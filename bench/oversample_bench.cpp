@@ -27,7 +27,8 @@ inline constexpr double kMinSeconds = 0.25;
 std::vector<int16_t> scene_line() {
     std::vector<int16_t> depth(kLineWidth + kPatternWidth);
     for (int x = 0; x < int(depth.size()); ++x)
-        depth[std::size_t(x)] = scene_depth(std::max(x - kPatternWidth / 2, 0), kLineWidth / 4, kLineWidth, kLineWidth / 2);
+        depth[std::size_t(x)] = scene_depth(std::max(x - kPatternWidth / 2, 0), kLineWidth / 4,
+                                            kLineWidth, kLineWidth / 2);
     return depth;
 }
 
@@ -41,8 +42,8 @@ double ns_per_pixel(int oversample) {
     std::vector<int16_t> depth = source;
     engine::RandomGenerator random{875};
     std::array<uint32_t, engine::kPaletteSize> palette{0, 0xFFFFFF};
-    const engine::FineLine fine = engine::make_fine_line(settings, shifts, palette, kLineWidth, 1000,
-                                                         int(depth.size()), false);
+    const engine::FineLine fine = engine::make_fine_line(settings, shifts, palette, kLineWidth,
+                                                         1000, int(depth.size()), false);
     engine::FineWorkspace fine_workspace;
     engine::prepare_fine_workspace(fine_workspace, fine);
     const engine::LineParams params = engine::make_line_params(settings, shifts, kLineWidth, 1000);
@@ -62,8 +63,10 @@ double ns_per_pixel(int oversample) {
                     engine::generate_line(params, source, lines, random, workspace, dots, line);
                 } else {
                     std::copy(source.begin(), source.end(), depth.begin());
-                    const int32_t count = engine::link_fine_line(fine, depth, lines, fine_workspace, dots);
-                    engine::color_fine_line(fine, count, lines, 0, random, fine_workspace, dots, row);
+                    const int32_t count =
+                        engine::link_fine_line(fine, depth, lines, fine_workspace, dots);
+                    engine::color_fine_line(fine, count, lines, 0, random, fine_workspace, dots,
+                                            row);
                 }
             }
             elapsed = seconds_since(start);
@@ -75,7 +78,8 @@ double ns_per_pixel(int oversample) {
 
 // Seconds and peak resident memory (MiB) of a whole job, run in a child process so that the
 // peak is the job's own.
-bool job_in_child(const std::string& dir, int height, int oversample, double& seconds, double& mebibytes) {
+bool job_in_child(const std::string& dir, int height, int oversample, double& seconds,
+                  double& mebibytes) {
     const std::string source = dir + "/oversample_" + std::to_string(height) + ".tga";
     if (!write_scene_targa(source, kLineWidth, height)) return false;
     const pid_t child = fork();
@@ -114,24 +118,28 @@ bool job_in_child(const std::string& dir, int height, int oversample, double& se
 }  // namespace
 
 void run_oversample_bench(const std::string& dir) {
-    std::printf("Oversampling: linking and colouring a %d-pixel scene line, Black & White, pattern "
-                "width %d (ns per output pixel; target: N x the plain line, not more)\n",
-                kLineWidth, kPatternWidth);
+    std::printf(
+        "Oversampling: linking and colouring a %d-pixel scene line, Black & White, pattern "
+        "width %d (ns per output pixel; target: N x the plain line, not more)\n",
+        kLineWidth, kPatternWidth);
     // The sub-pixel counts take turns, so that a change in the machine's load falls on all.
     constexpr std::array kSubpixels = {1, 2, 4, 8};
     std::array<double, kSubpixels.size()> best;
     best.fill(1e30);
     for (int turn = 0; turn < 3; ++turn)
-        for (std::size_t i = 0; i < kSubpixels.size(); ++i) best[i] = std::min(best[i], ns_per_pixel(kSubpixels[i]));
+        for (std::size_t i = 0; i < kSubpixels.size(); ++i)
+            best[i] = std::min(best[i], ns_per_pixel(kSubpixels[i]));
     const double plain = best[0];
     std::printf("  N = 1 %8.2f ns\n", plain);
     for (std::size_t i = 1; i < kSubpixels.size(); ++i) {
         const int n = kSubpixels[i];
-        std::printf("  N = %d %8.2f ns  %5.2fx the plain line, %4.2f N\n", n, best[i], best[i] / plain,
-                    best[i] / plain / n);
+        std::printf("  N = %d %8.2f ns  %5.2fx the plain line, %4.2f N\n", n, best[i],
+                    best[i] / plain, best[i] / plain / n);
     }
-    std::printf("Oversampled whole job, %d pixels wide, Targa destination: seconds and peak memory "
-                "(target: memory flat in the height)\n", kLineWidth);
+    std::printf(
+        "Oversampled whole job, %d pixels wide, Targa destination: seconds and peak memory "
+        "(target: memory flat in the height)\n",
+        kLineWidth);
     std::printf("  %-4s %14s %14s %14s %14s\n", "N", "1024 rows s", "MiB", "8192 rows s", "MiB");
     for (const int n : {1, 4, 8}) {
         double short_seconds = 0, short_mib = 0, tall_seconds = 0, tall_mib = 0;
@@ -140,7 +148,8 @@ void run_oversample_bench(const std::string& dir) {
             std::printf("  N = %d: the job failed\n", n);
             continue;
         }
-        std::printf("  %-4d %14.3f %14.1f %14.3f %14.1f\n", n, short_seconds, short_mib, tall_seconds, tall_mib);
+        std::printf("  %-4d %14.3f %14.1f %14.3f %14.1f\n", n, short_seconds, short_mib,
+                    tall_seconds, tall_mib);
     }
     std::printf("\n");
 }

@@ -15,7 +15,8 @@ namespace {
 inline constexpr int kSize = 8191;
 inline constexpr int kRuns = 3;
 
-double best_job_seconds(engine::Settings settings, const std::string& source, const std::string& destination) {
+double best_job_seconds(engine::Settings settings, const std::string& source,
+                        const std::string& destination) {
     settings.destination_is_targa = destination.ends_with(".tga");
     settings.destination_is_png = destination.ends_with(".png");
     double best = -1;
@@ -25,7 +26,8 @@ double best_job_seconds(engine::Settings settings, const std::string& source, co
         engine::EngineState engine;
         engine::seed_random(engine.random, engine::kStartSeed);
         const auto start = std::chrono::steady_clock::now();
-        const int16_t result = engine::run_job(host, settings, engine, {source, destination, "", ""});
+        const int16_t result =
+            engine::run_job(host, settings, engine, {source, destination, "", ""});
         const double seconds = seconds_since(start);
         if (result != 1 || host.messages) std::printf("  (job failed: %s)\n", host.last.c_str());
         if (best < 0 || seconds < best) best = seconds;
@@ -44,15 +46,17 @@ void run_png_bench(const std::string& dir) {
     format.bit_depth = 16;
     std::vector<uint16_t> samples(std::size_t(kSize) * kSize);
     for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) samples[std::size_t(y) * kSize + std::size_t(x)] = uint16_t(scene_depth(x, y, kSize, kSize) * 257);
+        for (int x = 0; x < kSize; ++x)
+            samples[std::size_t(y) * kSize + std::size_t(x)] =
+                uint16_t(scene_depth(x, y, kSize, kSize) * 257);
     std::string problem;
     if (!engine::write_png_picture(png, format, samples, problem)) {
         std::printf("PNG bench: %s\n", problem.c_str());
         return;
     }
     std::printf("PNG files, %dx%d, pattern width 100 (best of %d runs)\n", kSize, kSize, kRuns);
-    std::printf("  %-7s %12s %12s %12s %10s %10s\n", "style", "TGA->TGA s", "TGA->PNG s", "PNG->PNG s",
-                "PNG out", "PNG in+out");
+    std::printf("  %-7s %12s %12s %12s %10s %10s\n", "style", "TGA->TGA s", "TGA->PNG s",
+                "PNG->PNG s", "PNG out", "PNG in+out");
     for (const int16_t style : {engine::kBlackWhite, engine::kRandomColor}) {
         engine::Settings settings;
         settings.output_style = style;
@@ -60,8 +64,9 @@ void run_png_bench(const std::string& dir) {
         const double reference = best_job_seconds(settings, targa, dir + "/png_out.tga");
         const double png_out = best_job_seconds(settings, targa, dir + "/png_out.png");
         const double png_both = best_job_seconds(settings, png, dir + "/png_out.png");
-        std::printf("  %-7s %12.3f %12.3f %12.3f %9.2fx %9.2fx\n", style == engine::kBlackWhite ? "B&W" : "Random",
-                    reference, png_out, png_both, png_out / reference, png_both / reference);
+        std::printf("  %-7s %12.3f %12.3f %12.3f %9.2fx %9.2fx\n",
+                    style == engine::kBlackWhite ? "B&W" : "Random", reference, png_out, png_both,
+                    png_out / reference, png_both / reference);
     }
     std::printf("  targets: PNG out at most 2x, PNG in + out at most 3x the Targa job\n\n");
     for (const char* name : {"/png_scene.tga", "/png_scene.png", "/png_out.tga", "/png_out.png"})

@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
     const bool animation_only = argc > 1 && std::string(argv[1]) == "animation";
     const bool oversample_only = argc > 1 && std::string(argv[1]) == "oversample";
     const char* tmp = std::getenv("TMPDIR");
-    const std::string dir = std::string(tmp && *tmp ? tmp : "/tmp") + "/tervix-bench-" + std::to_string(::getpid());
+    const std::string dir =
+        std::string(tmp && *tmp ? tmp : "/tmp") + "/tervix-bench-" + std::to_string(::getpid());
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (error) {
@@ -42,8 +43,10 @@ int main(int argc, char** argv) {
         std::fclose(load);
     }
     if (argc > 1 && (std::string(argv[1]) == "png" || std::string(argv[1]) == "process")) {
-        if (std::string(argv[1]) == "png") bench::run_png_bench(dir);
-        else bench::run_process_bench(dir);
+        if (std::string(argv[1]) == "png")
+            bench::run_png_bench(dir);
+        else
+            bench::run_process_bench(dir);
         std::filesystem::remove_all(dir, error);
         return 0;
     }

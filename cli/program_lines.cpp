@@ -3,28 +3,27 @@
 namespace cli {
 namespace {
 
-void put(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
+void put(std::FILE* stream, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
 
 }  // namespace
 
-std::optional<int> answer_parse(const Program& program, ParseOutcome outcome, std::string_view error,
-                                std::FILE* out, std::FILE* err) {
+std::optional<int> answer_parse(const Program& program, ParseOutcome outcome,
+                                std::string_view error, std::FILE* out, std::FILE* err) {
     switch (outcome) {
-        case ParseOutcome::Help:
-            put(out, program.usage);
-            return kExitSuccess;
-        case ParseOutcome::Version:
-            put(out, program.name);
-            put(out, " " TERVIX_VERSION "\n");
-            return kExitSuccess;
-        case ParseOutcome::Error:
-            print_error(err, program.name, error);
-            put(err, "Try '");
-            put(err, program.name);
-            put(err, " --help' for more information.\n");
-            return kExitUsage;
-        case ParseOutcome::Run:
-            break;
+    case ParseOutcome::Help: put(out, program.usage); return kExitSuccess;
+    case ParseOutcome::Version:
+        put(out, program.name);
+        put(out, " " TERVIX_VERSION "\n");
+        return kExitSuccess;
+    case ParseOutcome::Error:
+        print_error(err, program.name, error);
+        put(err, "Try '");
+        put(err, program.name);
+        put(err, " --help' for more information.\n");
+        return kExitUsage;
+    case ParseOutcome::Run: break;
     }
     return std::nullopt;
 }
@@ -36,7 +35,8 @@ void print_error(std::FILE* err, std::string_view program, std::string_view mess
     put(err, "\n");
 }
 
-void print_file_error(std::FILE* err, std::string_view program, std::string_view file, std::string_view reason) {
+void print_file_error(std::FILE* err, std::string_view program, std::string_view file,
+                      std::string_view reason) {
     put(err, program);
     put(err, ": ");
     put(err, file);

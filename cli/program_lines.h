@@ -23,10 +23,11 @@ struct Program {
 // Answers a parse that does not run the program: the usage on `out` for Help, the version on
 // `out` for Version, and for Error the error and a pointer to --help on `err`. Returns the exit
 // status, or nothing for Run.
-std::optional<int> answer_parse(const Program& program, ParseOutcome outcome, std::string_view error,
-                                std::FILE* out, std::FILE* err);
+std::optional<int> answer_parse(const Program& program, ParseOutcome outcome,
+                                std::string_view error, std::FILE* out, std::FILE* err);
 
 void print_error(std::FILE* err, std::string_view program, std::string_view message);
-void print_file_error(std::FILE* err, std::string_view program, std::string_view file, std::string_view reason);
+void print_file_error(std::FILE* err, std::string_view program, std::string_view file,
+                      std::string_view reason);
 
 }  // namespace cli

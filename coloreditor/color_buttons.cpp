@@ -74,8 +74,10 @@ void draw_color_button(const DRAWITEMSTRUCT& item, HBRUSH face, HBRUSH swatch) {
     const RECT& r = item.rcItem;
     brush_rectangle(item.hDC, face, r.left, r.top, r.right, r.bottom);
     const bool focused = (item.itemState & ODS_FOCUS) != 0;
-    if (item.itemState & ODS_SELECTED) draw_sunken(item.hDC, r, swatch, focused);
-    else draw_raised(item.hDC, r, swatch, focused);
+    if (item.itemState & ODS_SELECTED)
+        draw_sunken(item.hDC, r, swatch, focused);
+    else
+        draw_raised(item.hDC, r, swatch, focused);
 }
 
 }  // namespace coloreditor

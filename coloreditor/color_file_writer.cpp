@@ -43,8 +43,8 @@ int selected_background(HWND dialog) {
     HWND combo = GetDlgItem(dialog, kBackgroundCombo);
     const LRESULT selected = SendMessage(combo, CB_GETCURSEL, 0, 0);
     if (selected < 0) return kNoBackground;
-    const int color = engine::find_named_color(
-        entry_text(combo, CB_GETLBTEXTLEN, CB_GETLBTEXT, int(selected)));
+    const int color =
+        engine::find_named_color(entry_text(combo, CB_GETLBTEXTLEN, CB_GETLBTEXT, int(selected)));
     return color < 0 ? kUnknownColor : color;
 }
 

@@ -106,8 +106,10 @@ void add_color(HWND dialog, int button) {
 void clear(HWND dialog) {
     HWND list = GetDlgItem(dialog, kForegroundList);
     const LRESULT selected = SendMessage(list, LB_GETCURSEL, 0, 0);
-    if (selected >= 0) SendMessage(list, LB_DELETESTRING, WPARAM(selected), 0);
-    else SendMessage(list, LB_RESETCONTENT, 0, 0);
+    if (selected >= 0)
+        SendMessage(list, LB_DELETESTRING, WPARAM(selected), 0);
+    else
+        SendMessage(list, LB_RESETCONTENT, 0, 0);
 }
 
 // Returns true when the file was written and the dialog ends.
@@ -152,10 +154,10 @@ BOOL on_command(HWND dialog, int id) {
         return TRUE;
     }
     switch (id) {
-        case kClearItem: clear(dialog); return TRUE;
-        case kSaveItem: save(dialog); return TRUE;
-        case kCancelItem: cancel(dialog); return TRUE;
-        default: return FALSE;
+    case kClearItem: clear(dialog); return TRUE;
+    case kSaveItem: save(dialog); return TRUE;
+    case kCancelItem: cancel(dialog); return TRUE;
+    default: return FALSE;
     }
 }
 
@@ -197,27 +199,27 @@ UINT colour_type(LPARAM lParam) {
 // [SECTION] Procedures
 BOOL CREATECOLORDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_INITDIALOG:
-            start(dialog, reinterpret_cast<DialogObjects*>(lParam));
-            return TRUE;  // the first tab stop, Cancel, gets the focus
-        case WM_COMMAND: return on_command(dialog, LOWORD(wParam));
-        case WM_DRAWITEM: {
-            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-            if (!item || !is_color_button(int(item->CtlID))) return FALSE;
-            draw_item(dialog, *item);
-            return TRUE;
-        }
-        case WM_PAINT: paint(dialog); return FALSE;
-        case WM_CTLCOLOR: {
-            const DialogObjects* o = objects_of(dialog);
-            if (!o || colour_type(lParam) == CTLCOLOR_MSGBOX) return FALSE;
-            return dialogs::face_colours(reinterpret_cast<HDC>(wParam), o->request.face_brush);
-        }
-        case WM_SYSCOMMAND:
-            if ((wParam & 0xFFF0) != SC_CLOSE) return FALSE;
-            end_dialog(dialog, IDCANCEL);  // the background is not read
-            return TRUE;
-        default: return FALSE;
+    case WM_INITDIALOG:
+        start(dialog, reinterpret_cast<DialogObjects*>(lParam));
+        return TRUE;  // the first tab stop, Cancel, gets the focus
+    case WM_COMMAND: return on_command(dialog, LOWORD(wParam));
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (!item || !is_color_button(int(item->CtlID))) return FALSE;
+        draw_item(dialog, *item);
+        return TRUE;
+    }
+    case WM_PAINT: paint(dialog); return FALSE;
+    case WM_CTLCOLOR: {
+        const DialogObjects* o = objects_of(dialog);
+        if (!o || colour_type(lParam) == CTLCOLOR_MSGBOX) return FALSE;
+        return dialogs::face_colours(reinterpret_cast<HDC>(wParam), o->request.face_brush);
+    }
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) != SC_CLOSE) return FALSE;
+        end_dialog(dialog, IDCANCEL);  // the background is not read
+        return TRUE;
+    default: return FALSE;
     }
 }
 

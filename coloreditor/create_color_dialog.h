@@ -32,8 +32,7 @@ enum CreateColorItem : int {
 inline constexpr const char* kCreateColorTemplate = "CreateColorDlgBox";
 inline constexpr std::string_view kForegroundCaption = "Foreground";
 inline constexpr std::string_view kBackgroundCaption = "Background";
-inline constexpr const char* kEmptyListMessage =
-    "Add at least one foreground color before saving.";
+inline constexpr const char* kEmptyListMessage = "Add at least one foreground color before saving.";
 
 constexpr bool is_color_button(int id) { return id >= kFirstColorButton && id <= kLastColorButton; }
 
@@ -68,8 +67,7 @@ win::BOOL CREATECOLORDLGPROC(win::HWND dialog, win::UINT message, win::WPARAM wP
                              win::LPARAM lParam);
 // The Background combo box's procedure: button-face colours for its edit field and list,
 // everything else to the combo box's own procedure.
-win::LRESULT SUBCLASSCB(win::HWND combo, win::UINT message, win::WPARAM wParam,
-                        win::LPARAM lParam);
+win::LRESULT SUBCLASSCB(win::HWND combo, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 
 // Registers "CreateColorDlgBox" (safe to call more than once).
 void register_create_color_template();

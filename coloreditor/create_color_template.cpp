@@ -40,8 +40,8 @@ constexpr DialogItemTemplate kItems[] = {
     {"combobox", "", kBackgroundCombo, 123, 71, 53, 77, CBS_SIMPLE | WS_VSCROLL | WS_TABSTOP},
     {"button", "&Save", kSaveItem, 128, 6, 42, 16, kButton},
 };
-constexpr DialogTemplate kDialog{kDialogStyle, 75, 28, 190, 164, "Create Color File",
-                                 "MS Sans Serif", 8, kItems};
+constexpr DialogTemplate kDialog{kDialogStyle,    75, 28,    190, 164, "Create Color File",
+                                 "MS Sans Serif", 8,  kItems};
 
 }  // namespace
 

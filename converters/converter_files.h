@@ -26,7 +26,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 struct ConversionFiles {
     File input;
     engine::AtomicDestination destination;  // declared before `output`, which is closed first
-    File output;  // writes to the destination's file
+    File output;                            // writes to the destination's file
     const char* input_name = "";
     const char* output_name = "";
 };

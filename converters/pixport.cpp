@@ -75,9 +75,9 @@ HeaderCheck check_headers(const engine::BITMAPFILEHEADER& file_header,
     layout.height = uint16_t(height);
     layout.top_to_bottom = info.biHeight < 0;
     layout.palette_entries = info.biClrUsed != 0 ? info.biClrUsed : full_palette;
-    const uint32_t palette_end = uint32_t(engine::kBitmapFileHeaderSize +
-                                          engine::kBitmapInfoHeaderSize +
-                                          layout.palette_entries * engine::kRgbQuadSize);
+    const uint32_t palette_end =
+        uint32_t(engine::kBitmapFileHeaderSize + engine::kBitmapInfoHeaderSize +
+                 layout.palette_entries * engine::kRgbQuadSize);
     if (file_header.bfOffBits < palette_end) {
         std::printf("\nERROR: BMP pixel data offset %lu lies inside the headers or palette!\n",
                     static_cast<unsigned long>(file_header.bfOffBits));
@@ -175,9 +175,9 @@ int run_pixport(int argc, char** argv) {
     if (!read_bitmap_info_header(files, info_header)) return kExitFailure;
     BmpLayout layout;
     switch (check_headers(file_header, info_header, layout)) {
-        case HeaderCheck::Accepted: break;
-        case HeaderCheck::RefusedWithUsage: print_usage(kPixport, argc, argv); return kExitFailure;
-        case HeaderCheck::Refused: return kExitFailure;
+    case HeaderCheck::Accepted: break;
+    case HeaderCheck::RefusedWithUsage: print_usage(kPixport, argc, argv); return kExitFailure;
+    case HeaderCheck::Refused: return kExitFailure;
     }
     if (!create_program_output(kPixport, argc, argv, files)) return kExitFailure;
     std::array<uint8_t, kPixportMapEntries * kMapEntryBytes> color_map;

@@ -21,10 +21,22 @@ constexpr uint8_t kIndexPixelDepth = 8;
 // Palette of the 16-colour output, (red, green, blue) by index: tervix reads colour i as depth
 // level 16 × i.
 constexpr std::array<std::array<uint8_t, 3>, kQuantixColors16> kDepthColors = {{
-    {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-    {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {128, 128, 128},
-    {192, 192, 192}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
-    {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+    {0, 0, 0},
+    {128, 0, 0},
+    {0, 128, 0},
+    {128, 128, 0},
+    {0, 0, 128},
+    {128, 0, 128},
+    {0, 128, 128},
+    {128, 128, 128},
+    {192, 192, 192},
+    {255, 0, 0},
+    {0, 255, 0},
+    {255, 255, 0},
+    {0, 0, 255},
+    {255, 0, 255},
+    {0, 255, 255},
+    {255, 255, 255},
 }};
 
 constexpr ConverterProgram kQuantix = {
@@ -198,9 +210,9 @@ int run_quantix(int argc, char** argv) {
     engine::TARGAFILEHEADER header;
     if (!read_targa_header(files, header)) return kExitFailure;
     switch (check_header(header)) {
-        case HeaderCheck::Accepted: break;
-        case HeaderCheck::RefusedWithUsage: print_usage(kQuantix, argc, argv); return kExitFailure;
-        case HeaderCheck::Refused: return kExitFailure;
+    case HeaderCheck::Accepted: break;
+    case HeaderCheck::RefusedWithUsage: print_usage(kQuantix, argc, argv); return kExitFailure;
+    case HeaderCheck::Refused: return kExitFailure;
     }
     if (!create_program_output(kQuantix, argc, argv, files)) return kExitFailure;
     InputPalette palette;

@@ -12,7 +12,8 @@ namespace depthmap {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: tervix-depth --text TEXT [--font NAME] [--size WxH] [--bevel PX] [--format png|tga] OUT\n"
+    "Usage: tervix-depth --text TEXT [--font NAME] [--size WxH] [--bevel PX] [--format png|tga] "
+    "OUT\n"
     "       tervix-depth --model FILE [--size WxH] [--view VIEW] [--format png|tga] OUT\n"
     "Makes a depth map for tervix and tervix-batch: a 16-bit greyscale PNG with the far plane 0\n"
     "and the nearest point 65535, or an 8-bit greyscale Targa (Type 3).\n"
@@ -29,7 +30,8 @@ constexpr std::string_view kUsage =
     "  --format png|tga the file kind (default png; tga when OUT ends in .tga)\n"
     "  --help  --version\n"
     "\n"
-    "Exit status: 0 on success, 1 when the map cannot be made or written, 2 for a bad command line.\n";
+    "Exit status: 0 on success, 1 when the map cannot be made or written, 2 for a bad command "
+    "line.\n";
 
 bool ends_with_tga(std::string_view path) {
     if (path.size() < 4) return false;
@@ -57,7 +59,8 @@ constexpr std::array<cli::Choice<DepthFileKind>, 2> kFormats = {{
 }};
 
 bool takes_value(std::string_view name) {
-    constexpr std::string_view kValued[] = {"--text", "--font", "--size", "--bevel", "--model", "--view", "--format"};
+    constexpr std::string_view kValued[] = {"--text",  "--font", "--size",  "--bevel",
+                                            "--model", "--view", "--format"};
     return std::find(std::begin(kValued), std::end(kValued), name) != std::end(kValued);
 }
 

@@ -19,7 +19,7 @@ enum class DepthSource { Text, Model };
 
 struct DepthOptions {
     DepthSource source = DepthSource::Text;
-    TextRequest text;           // its width and height are the picture's for models too
+    TextRequest text;  // its width and height are the picture's for models too
     std::string model_path;
     Rotation view = *parse_view("front");
     DepthFileKind kind = DepthFileKind::Png16;

@@ -15,7 +15,9 @@ inline constexpr int kMaxSide = 8191;  // the widest and tallest picture the eng
 inline constexpr int kDefaultWidth = 800, kDefaultHeight = 600;
 
 // The pixels left free around text and models on every side.
-inline int picture_margin(int width, int height) { return std::max(1, std::min(width, height) / 12); }
+inline int picture_margin(int width, int height) {
+    return std::max(1, std::min(width, height) / 12);
+}
 
 struct DepthImage {
     int width = 0;
@@ -27,8 +29,12 @@ struct DepthImage {
         height = h;
         values.assign(std::size_t(w) * std::size_t(h), kFarPlane);
     }
-    uint16_t& at(int x, int y) { return values[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
-    uint16_t at(int x, int y) const { return values[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+    uint16_t& at(int x, int y) {
+        return values[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+    }
+    uint16_t at(int x, int y) const {
+        return values[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+    }
 };
 
 }  // namespace depthmap

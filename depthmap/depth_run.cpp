@@ -18,7 +18,8 @@ bool make_depth(const DepthOptions& options, DepthImage& image, std::string& err
         error = options.model_path + ": " + error;
         return false;
     }
-    return render_mesh_depth(mesh, options.view, options.text.width, options.text.height, image, error);
+    return render_mesh_depth(mesh, options.view, options.text.width, options.text.height, image,
+                             error);
 }
 
 }  // namespace
@@ -27,7 +28,8 @@ int run_depth(std::span<const std::string_view> args, std::FILE* out, std::FILE*
     DepthOptions options;
     std::string error;
     const ParseOutcome outcome = parse_command_line(args, options, error);
-    if (const auto status = cli::answer_parse({kProgramName, usage_text()}, outcome, error, out, err))
+    if (const auto status =
+            cli::answer_parse({kProgramName, usage_text()}, outcome, error, out, err))
         return *status;
     DepthImage image;
     if (!make_depth(options, image, error) ||

@@ -2,10 +2,10 @@
 // nodes repeat one large mesh many times is refused by the triangle limit before it is copied.
 #include "depthmap/model_loader.h"
 
-#include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <sys/stat.h>
+#include <assimp/Importer.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,8 @@ namespace {
 constexpr unsigned kImportSteps =
     aiProcess_Triangulate | aiProcess_SortByPType | aiProcess_ValidateDataStructure;
 
-constexpr const char* kCountsBeyondFile = "the model file is damaged: it declares more than it holds";
+constexpr const char* kCountsBeyondFile =
+    "the model file is damaged: it declares more than it holds";
 
 std::string too_many_triangles() {
     return "the model has more than " + std::to_string(kMaxModelTriangles) + " triangles";
@@ -31,7 +32,8 @@ bool is_finite(const aiVector3D& v) {
 
 // Appends the triangles of `source` placed by `transform`; faces that are not triangles or that
 // name vertices the mesh does not have are left out.
-bool append_mesh(const aiMesh& source, const aiMatrix4x4& transform, Mesh& mesh, std::string& error) {
+bool append_mesh(const aiMesh& source, const aiMatrix4x4& transform, Mesh& mesh,
+                 std::string& error) {
     if (!source.mVertices || !source.mFaces) return true;
     if (mesh.triangles.size() + source.mNumFaces > kMaxModelTriangles ||
         mesh.vertices.size() + source.mNumVertices > kMaxModelVertices) {
@@ -48,7 +50,8 @@ bool append_mesh(const aiMesh& source, const aiMatrix4x4& transform, Mesh& mesh,
         const aiFace& face = source.mFaces[f];
         if (face.mNumIndices != 3 || !face.mIndices) continue;
         const unsigned* i = face.mIndices;
-        if (i[0] >= source.mNumVertices || i[1] >= source.mNumVertices || i[2] >= source.mNumVertices)
+        if (i[0] >= source.mNumVertices || i[1] >= source.mNumVertices ||
+            i[2] >= source.mNumVertices)
             continue;
         mesh.triangles.push_back({base + i[0], base + i[1], base + i[2]});
     }
@@ -79,7 +82,8 @@ bool collect_triangles(const aiScene& scene, Mesh& mesh, std::string& error) {
         }
         for (unsigned c = 0; node.mChildren && c < node.mNumChildren; ++c) {
             if (const aiNode* child = node.mChildren[c])
-                pending.push_back({child, visit.transform * child->mTransformation, visit.depth + 1});
+                pending.push_back(
+                    {child, visit.transform * child->mTransformation, visit.depth + 1});
         }
     }
     if (mesh.triangles.empty()) {
@@ -95,12 +99,14 @@ template <typename ReadScene>
 bool import_scene(ReadScene read, Mesh& mesh, std::string& error) {
     mesh = {};
     Assimp::Importer importer;
-    importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+    importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE,
+                                aiPrimitiveType_POINT | aiPrimitiveType_LINE);
     try {
         const aiScene* scene = read(importer);
         if (!scene) {
             const std::string reason = importer.GetErrorString();
-            error = reason.empty() ? "the model cannot be read" : "the model cannot be read: " + reason;
+            error =
+                reason.empty() ? "the model cannot be read" : "the model cannot be read: " + reason;
             return false;
         }
         return collect_triangles(*scene, mesh, error);
@@ -124,7 +130,8 @@ bool ply_counts_fit(std::span<const uint8_t> start, uint64_t file_size) {
     uint64_t elements = 0;
     for (std::size_t at = text.find("element"); at != std::string_view::npos && at < end;
          at = text.find("element", at + 7)) {
-        std::size_t digits = text.find_first_not_of(' ', text.find(' ', text.find_first_not_of(' ', at + 7)));
+        std::size_t digits =
+            text.find_first_not_of(' ', text.find(' ', text.find_first_not_of(' ', at + 7)));
         uint64_t count = 0;
         for (; digits < end && text[digits] >= '0' && text[digits] <= '9'; ++digits)
             count = std::min<uint64_t>(count * 10 + uint64_t(text[digits] - '0'), UINT64_MAX / 20);
@@ -156,8 +163,9 @@ bool load_model_file(const std::string& path, Mesh& mesh, std::string& error) {
         error = kCountsBeyondFile;
         return false;
     }
-    return import_scene([&](Assimp::Importer& importer) { return importer.ReadFile(path, kImportSteps); },
-                        mesh, error);
+    return import_scene(
+        [&](Assimp::Importer& importer) { return importer.ReadFile(path, kImportSteps); }, mesh,
+        error);
 }
 
 bool load_model_memory(std::span<const uint8_t> bytes, std::string_view format_hint, Mesh& mesh,
@@ -170,7 +178,8 @@ bool load_model_memory(std::span<const uint8_t> bytes, std::string_view format_h
     const std::string hint(format_hint);
     return import_scene(
         [&](Assimp::Importer& importer) {
-            return importer.ReadFileFromMemory(bytes.data(), bytes.size(), kImportSteps, hint.c_str());
+            return importer.ReadFileFromMemory(bytes.data(), bytes.size(), kImportSteps,
+                                               hint.c_str());
         },
         mesh, error);
 }

@@ -44,8 +44,10 @@ std::optional<Rotation> parse_view(std::string_view text) {
         if (problem != std::errc() || !std::isfinite(value)) return std::nullopt;
         angles.push_back(value);
         text.remove_prefix(std::size_t(end - text.data()));
-        if (!text.empty() && text.front() == ',' && text.size() > 1) text.remove_prefix(1);
-        else if (!text.empty()) return std::nullopt;
+        if (!text.empty() && text.front() == ',' && text.size() > 1)
+            text.remove_prefix(1);
+        else if (!text.empty())
+            return std::nullopt;
     }
     if (!text.empty() || angles.size() < 2) return std::nullopt;
     return from_angles(angles[0], angles[1], angles.size() > 2 ? angles[2] : 0.0);

@@ -36,9 +36,15 @@ std::vector<char32_t> decode_utf8(std::string_view text) {
     std::vector<char32_t> out;
     for (std::size_t i = 0; i < text.size();) {
         const auto byte = uint8_t(text[i]);
-        const int extra = byte < 0x80 ? 0 : byte >= 0xF0 && byte < 0xF8 ? 3 : byte >= 0xE0 ? 2
-                        : byte >= 0xC2 && byte < 0xE0 ? 1 : -1;
-        char32_t code = extra == 0 ? byte : extra == 1 ? byte & 0x1F : extra == 2 ? byte & 0x0F : byte & 0x07;
+        const int extra = byte < 0x80                   ? 0
+                          : byte >= 0xF0 && byte < 0xF8 ? 3
+                          : byte >= 0xE0                ? 2
+                          : byte >= 0xC2 && byte < 0xE0 ? 1
+                                                        : -1;
+        char32_t code = extra == 0   ? byte
+                        : extra == 1 ? byte & 0x1F
+                        : extra == 2 ? byte & 0x0F
+                                     : byte & 0x07;
         bool valid = extra >= 0 && i + std::size_t(std::max(extra, 0)) < text.size();
         for (int k = 1; valid && k <= extra; ++k) {
             const auto next = uint8_t(text[i + std::size_t(k)]);
@@ -56,7 +62,8 @@ std::vector<std::vector<char32_t>> split_lines(std::string_view text) {
     std::vector<std::vector<char32_t>> lines(1);
     const std::vector<char32_t> codes = decode_utf8(text);
     for (std::size_t i = 0; i < codes.size(); ++i) {
-        if (codes[i] == U'\n' || (codes[i] == U'\\' && i + 1 < codes.size() && codes[i + 1] == U'n')) {
+        if (codes[i] == U'\n' ||
+            (codes[i] == U'\\' && i + 1 < codes.size() && codes[i + 1] == U'n')) {
             if (codes[i] == U'\\') ++i;
             lines.emplace_back();
         } else if (codes[i] != U'\r') {
@@ -67,7 +74,8 @@ std::vector<std::vector<char32_t>> split_lines(std::string_view text) {
 }
 
 struct Box {
-    int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;  // right, bottom exclusive
+    int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN,
+        bottom = INT32_MIN;  // right, bottom exclusive
     bool empty() const { return left >= right || top >= bottom; }
     void add(const Box& other) {
         left = std::min(left, other.left);
@@ -101,7 +109,8 @@ PlacedGlyph copy_bitmap(const FT_GlyphSlot slot, int pen_x, int baseline) {
     for (int row = 0; row < glyph.rows; ++row) {
         const int stored = bitmap.pitch >= 0 ? row : glyph.rows - 1 - row;
         const uint8_t* from = bitmap.buffer + std::ptrdiff_t(stored) * pitch;
-        std::copy(from, from + glyph.width, glyph.coverage.begin() + std::ptrdiff_t(row) * glyph.width);
+        std::copy(from, from + glyph.width,
+                  glyph.coverage.begin() + std::ptrdiff_t(row) * glyph.width);
     }
     return glyph;
 }
@@ -156,7 +165,9 @@ std::vector<uint8_t> draw_coverage(const Layout& layout, int width, int height) 
                 const int x = glyph.x + dx + col;
                 if (x < 0 || x >= width) continue;
                 uint8_t& pixel = coverage[std::size_t(y) * std::size_t(width) + std::size_t(x)];
-                pixel = std::max(pixel, glyph.coverage[std::size_t(row) * std::size_t(glyph.width) + std::size_t(col)]);
+                pixel = std::max(
+                    pixel,
+                    glyph.coverage[std::size_t(row) * std::size_t(glyph.width) + std::size_t(col)]);
             }
         }
     }
@@ -165,12 +176,14 @@ std::vector<uint8_t> draw_coverage(const Layout& layout, int width, int height) 
 
 void coverage_to_depth(std::span<const uint8_t> coverage, float bevel, DepthImage& image) {
     if (bevel <= 0.0f) {
-        for (std::size_t i = 0; i < coverage.size(); ++i) image.values[i] = uint16_t(coverage[i] * 257);
+        for (std::size_t i = 0; i < coverage.size(); ++i)
+            image.values[i] = uint16_t(coverage[i] * 257);
         return;
     }
     std::vector<uint8_t> inside(coverage.size());
     for (std::size_t i = 0; i < coverage.size(); ++i) inside[i] = coverage[i] >= kInsideCoverage;
-    const std::vector<float> distance = squared_distance_to_outside(inside, image.width, image.height);
+    const std::vector<float> distance =
+        squared_distance_to_outside(inside, image.width, image.height);
     for (std::size_t i = 0; i < coverage.size(); ++i) {
         if (!inside[i]) continue;
         // Distances run between pixel centres; the outline lies half a pixel out.

@@ -12,11 +12,11 @@ namespace depthmap {
 inline constexpr std::string_view kDefaultFont = "DejaVu Sans:bold";
 
 struct TextRequest {
-    std::string text;                     // UTF-8; a line end or the two characters "\n" break lines
-    std::string font{kDefaultFont};       // a font name as fontconfig reads it ("Family:style")
+    std::string text;                // UTF-8; a line end or the two characters "\n" break lines
+    std::string font{kDefaultFont};  // a font name as fontconfig reads it ("Family:style")
     int width = kDefaultWidth;
     int height = kDefaultHeight;
-    float bevel = 0.0f;                   // pixels of rounded edge; 0 a flat plateau with sharp sides
+    float bevel = 0.0f;  // pixels of rounded edge; 0 a flat plateau with sharp sides
 };
 
 // Fills `image` (request.width x request.height). False with `error` set when no font matches

@@ -10,7 +10,9 @@ namespace {
 
 constexpr float kEmpty = -std::numeric_limits<float>::infinity();
 
-bool is_finite(const Vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+bool is_finite(const Vec3& v) {
+    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
 
 struct Extent {
     Vec3 low{INFINITY, INFINITY, INFINITY}, high{-INFINITY, -INFINITY, -INFINITY};
@@ -39,23 +41,28 @@ struct PixelSpan {
 };
 
 // The pixels whose centres lie in the triangle's bounding box, inside the picture.
-PixelSpan pixel_span(const std::array<float, 3>& xs, const std::array<float, 3>& ys, int width, int height) {
+PixelSpan pixel_span(const std::array<float, 3>& xs, const std::array<float, 3>& ys, int width,
+                     int height) {
     const auto first = [](float low, int limit) {
         return int(std::clamp(std::ceil(double(low) - 0.5), 0.0, double(limit)));
     };
     const auto last = [](float high, int limit) {
         return int(std::clamp(std::floor(double(high) - 0.5), -1.0, double(limit - 1)));
     };
-    return {first(std::min({xs[0], xs[1], xs[2]}), width), last(std::max({xs[0], xs[1], xs[2]}), width),
-            first(std::min({ys[0], ys[1], ys[2]}), height), last(std::max({ys[0], ys[1], ys[2]}), height)};
+    return {first(std::min({xs[0], xs[1], xs[2]}), width),
+            last(std::max({xs[0], xs[1], xs[2]}), width),
+            first(std::min({ys[0], ys[1], ys[2]}), height),
+            last(std::max({ys[0], ys[1], ys[2]}), height)};
 }
 
 struct ScreenTriangle {
     std::array<float, 3> x, y, z;
 };
 
-void draw_triangle(const ScreenTriangle& t, const PixelSpan& span, int width, std::vector<float>& depth) {
-    const float area = (t.x[1] - t.x[0]) * (t.y[2] - t.y[0]) - (t.x[2] - t.x[0]) * (t.y[1] - t.y[0]);
+void draw_triangle(const ScreenTriangle& t, const PixelSpan& span, int width,
+                   std::vector<float>& depth) {
+    const float area =
+        (t.x[1] - t.x[0]) * (t.y[2] - t.y[0]) - (t.x[2] - t.x[0]) * (t.y[1] - t.y[0]);
     if (!(std::fabs(area) > 1e-12f)) return;  // seen edge-on
     const float inverse = 1.0f / area;
     for (int py = span.first_y; py <= span.last_y; ++py) {
@@ -63,8 +70,10 @@ void draw_triangle(const ScreenTriangle& t, const PixelSpan& span, int width, st
         for (int px = span.first_x; px <= span.last_x; ++px) {
             const float cx = float(px) + 0.5f;
             // Barycentric weights, each the sub-triangle opposite its vertex over the whole.
-            const float w0 = ((t.x[1] - cx) * (t.y[2] - cy) - (t.x[2] - cx) * (t.y[1] - cy)) * inverse;
-            const float w1 = ((t.x[2] - cx) * (t.y[0] - cy) - (t.x[0] - cx) * (t.y[2] - cy)) * inverse;
+            const float w0 =
+                ((t.x[1] - cx) * (t.y[2] - cy) - (t.x[2] - cx) * (t.y[1] - cy)) * inverse;
+            const float w1 =
+                ((t.x[2] - cx) * (t.y[0] - cy) - (t.x[0] - cx) * (t.y[2] - cy)) * inverse;
             const float w2 = 1.0f - w0 - w1;
             if (w0 < 0 || w1 < 0 || w2 < 0) continue;
             const float z = w0 * t.z[0] + w1 * t.z[1] + w2 * t.z[2];
@@ -94,10 +103,13 @@ bool render_mesh_depth(const Mesh& mesh, const Rotation& view, int width, int he
     }
 
     const int margin = picture_margin(width, height);
-    const double span_x = double(extent.high[0]) - extent.low[0], span_y = double(extent.high[1]) - extent.low[1];
-    const double room_x = std::max(1, width - 2 * margin), room_y = std::max(1, height - 2 * margin);
+    const double span_x = double(extent.high[0]) - extent.low[0],
+                 span_y = double(extent.high[1]) - extent.low[1];
+    const double room_x = std::max(1, width - 2 * margin),
+                 room_y = std::max(1, height - 2 * margin);
     Placement place;
-    place.scale = std::min(span_x > 0 ? room_x / span_x : INFINITY, span_y > 0 ? room_y / span_y : INFINITY);
+    place.scale =
+        std::min(span_x > 0 ? room_x / span_x : INFINITY, span_y > 0 ? room_y / span_y : INFINITY);
     place.centre_x = (double(extent.high[0]) + extent.low[0]) / 2;
     place.centre_y = (double(extent.high[1]) + extent.low[1]) / 2;
     place.half_width = width / 2.0;

@@ -26,10 +26,15 @@ void draw_sunken_border_around(HWND dialog, int id) {
 }
 
 void draw_caption_frame(HDC hdc, const RECT& f, std::string_view caption, HFONT font) {
-    const POINT shadow[] = {{f.left, f.top}, {f.left, f.bottom}, {f.right, f.bottom},
-                            {f.right, f.top}, {f.left, f.top}};
-    const POINT light[] = {{f.left + 1, f.top + 1}, {f.left + 1, f.bottom + 1},
-                           {f.right + 1, f.bottom + 1}, {f.right + 1, f.top + 1},
+    const POINT shadow[] = {{f.left, f.top},
+                            {f.left, f.bottom},
+                            {f.right, f.bottom},
+                            {f.right, f.top},
+                            {f.left, f.top}};
+    const POINT light[] = {{f.left + 1, f.top + 1},
+                           {f.left + 1, f.bottom + 1},
+                           {f.right + 1, f.bottom + 1},
+                           {f.right + 1, f.top + 1},
                            {f.left + 1, f.top + 1}};
     draw_polyline(hdc, GetSysColor(COLOR_BTNSHADOW), shadow, 5);
     draw_polyline(hdc, GetSysColor(COLOR_BTNHIGHLIGHT), light, 5);

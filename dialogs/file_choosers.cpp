@@ -8,7 +8,8 @@ namespace dialogs {
 using namespace win;
 
 const char* const kImageFilters =
-    "Image Files (*.BMP;*.TGA;*.PNG;*.JPG)\0*.bmp;*.tga;*.png;*.jpg;*.jpeg\0BMP Files (*.BMP)\0*.bmp\0"
+    "Image Files (*.BMP;*.TGA;*.PNG;*.JPG)\0*.bmp;*.tga;*.png;*.jpg;*.jpeg\0BMP Files "
+    "(*.BMP)\0*.bmp\0"
     "TGA Files (*.TGA)\0*.tga\0PNG Files (*.PNG)\0*.png\0JPEG Files (*.JPG)\0*.jpg;*.jpeg\0";
 const char* const kDestinationFilters =
     "Image Files (*.BMP;*.TGA;*.PNG)\0*.bmp;*.tga;*.png\0BMP Files (*.BMP)\0*.bmp\0"

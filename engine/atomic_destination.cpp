@@ -1,13 +1,13 @@
 #include "engine/atomic_destination.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdint>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
 
 #include <atomic>
 #include <utility>
@@ -72,8 +72,10 @@ bool AtomicDestination::open(std::string_view path, mode_t new_mode) {
     }
     if (S_ISLNK(status.st_mode)) {
         const std::string pointed = resolved(target_);
-        if (!pointed.empty() && ::stat(pointed.c_str(), &status) == 0) target_ = pointed;
-        else status.st_mode = 0;  // a link that leads nowhere is written through, as before
+        if (!pointed.empty() && ::stat(pointed.c_str(), &status) == 0)
+            target_ = pointed;
+        else
+            status.st_mode = 0;  // a link that leads nowhere is written through, as before
     }
     if (!S_ISREG(status.st_mode) || names_a_system_file(path)) {
         direct_ = true;
@@ -92,11 +94,14 @@ void AtomicDestination::adopt(FileHandle file) {
     file_ = std::move(file);
 }
 
-bool AtomicDestination::open_temporary(const std::string& target, const struct stat* existing, mode_t new_mode) {
+bool AtomicDestination::open_temporary(const std::string& target, const struct stat* existing,
+                                       mode_t new_mode) {
     for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
         temporary_ = temporary_name(target);
         int descriptor;
-        do descriptor = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, new_mode);
+        do
+            descriptor =
+                ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, new_mode);
         while (descriptor < 0 && errno == EINTR);
         if (descriptor < 0) {
             const int error = errno;

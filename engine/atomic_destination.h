@@ -18,9 +18,9 @@
 // Every failure keeps the system's reason in error().
 #pragma once
 
+#include <sys/stat.h>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 
 #include "engine/file_handle.h"
 

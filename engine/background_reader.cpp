@@ -88,9 +88,9 @@ bool read_bmp_background_header(Host& host, FileHandle& file,
     }
     const uint32_t full_palette = 1u << bits;
     if (info.biClrUsed > full_palette) {
-        show_background_error(host, format_number_message(
-                                        "Background palette has more than %d colors",
-                                        int(full_palette)));
+        show_background_error(
+            host,
+            format_number_message("Background palette has more than %d colors", int(full_palette)));
         return false;
     }
     background.width = info.biWidth;
@@ -131,8 +131,8 @@ bool read_background_color_map(Host& host, FileHandle& file, std::span<uint8_t> 
     }
     const uint8_t bits = header.color_map_entry_size;
     if (!is_supported_targa_color_map_entry_size(bits)) {
-        show_background_error(host, format_number_message(
-                                        "Targa background color map entries of %d bits are not "
+        show_background_error(
+            host, format_number_message("Targa background color map entries of %d bits are not "
                                         "supported",
                                         bits));
         return false;
@@ -182,8 +182,8 @@ bool read_targa_background_header(Host& host, FileHandle& file, std::span<uint8_
     }
     const int depth = header.pixel_depth;
     if (!is_supported_targa_pixel_depth(header)) {
-        show_background_error(host, format_number_message(
-                                        "Targa background pixel depth of %d bits is not supported "
+        show_background_error(
+            host, format_number_message("Targa background pixel depth of %d bits is not supported "
                                         "(8 for Types 1 and 3; 16, 24 or 32 for Type 2)",
                                         depth));
         return false;
@@ -191,17 +191,19 @@ bool read_targa_background_header(Host& host, FileHandle& file, std::span<uint8_
     background.width = header.width;
     background.height = header.height;
     background.bits_per_pixel = depth;
-    background.first_row_offset = kTargaHeaderSize + header.id_length +
-                                  uint64_t(background.palette_entries) *
-                                      (header.color_map_entry_size / 8);
+    background.first_row_offset =
+        kTargaHeaderSize + header.id_length +
+        uint64_t(background.palette_entries) * (header.color_map_entry_size / 8);
     background.file_row_bytes = uint64_t(depth / 8) * header.width;
     return true;
 }
 
-void decode_bmp_row(std::span<const uint8_t> in, const BackgroundImage& background, std::span<uint32_t> row) {
+void decode_bmp_row(std::span<const uint8_t> in, const BackgroundImage& background,
+                    std::span<uint32_t> row) {
     const int width = background.width;
     if (background.bits_per_pixel == 1) {
-        for (int x = 0; x < width; ++x) row[std::size_t(x)] = (in[std::size_t(x) >> 3] >> (7 - (x & 7))) & 1;
+        for (int x = 0; x < width; ++x)
+            row[std::size_t(x)] = (in[std::size_t(x) >> 3] >> (7 - (x & 7))) & 1;
     } else if (background.bits_per_pixel == 4) {
         for (int x = 0; x < width; ++x) {
             const uint8_t byte = in[std::size_t(x) >> 1];
@@ -212,7 +214,8 @@ void decode_bmp_row(std::span<const uint8_t> in, const BackgroundImage& backgrou
     }
 }
 
-void decode_targa_row(std::span<const uint8_t> in, const BackgroundImage& background, std::span<uint32_t> row) {
+void decode_targa_row(std::span<const uint8_t> in, const BackgroundImage& background,
+                      std::span<uint32_t> row) {
     const std::size_t width = std::size_t(background.width);
     if (background.bits_per_pixel == 8) {
         for (std::size_t x = 0; x < width; ++x) row[x] = in[x];
@@ -256,8 +259,9 @@ bool read_background_header(Host& host, FileHandle& file, std::span<uint8_t> ima
     return ok && check_file_holds_rows(host, file, background);
 }
 
-bool read_background_row(Host& host, FileHandle& file, int line_index, std::span<uint8_t> image_line,
-                         const BackgroundImage& background, std::span<uint32_t> row) {
+bool read_background_row(Host& host, FileHandle& file, int line_index,
+                         std::span<uint8_t> image_line, const BackgroundImage& background,
+                         std::span<uint32_t> row) {
     const std::size_t row_bytes = std::size_t(background.file_row_bytes);
     if (background.height <= 0 || line_index < 0 || row_bytes > image_line.size() ||
         row.size() < std::size_t(std::max(background.width, 0))) {

@@ -27,9 +27,9 @@ enum class BackgroundFormat { Bmp, Targa };
 
 struct BackgroundImage {
     BackgroundFormat format = BackgroundFormat::Bmp;
-    int width = 0;           // kMinBackgroundWidth..kMaxBackgroundWidth
-    int height = 0;          // at least 1
-    int bits_per_pixel = 0;  // BMP: 1, 4 or 8; Targa: the pixel depth 8, 16, 24 or 32
+    int width = 0;                 // kMinBackgroundWidth..kMaxBackgroundWidth
+    int height = 0;                // at least 1
+    int bits_per_pixel = 0;        // BMP: 1, 4 or 8; Targa: the pixel depth 8, 16, 24 or 32
     TARGAFILEHEADER targa_header;  // Targa: the header as read
     // BMP palette, or Targa Type 1 colour map widened to 8-bit components; `palette_entries`
     // of them are the file's, the rest are black.
@@ -52,7 +52,8 @@ bool read_background_header(Host& host, FileHandle& file, std::span<uint8_t> ima
 // or 0xRRGGBB with 8-bit components (Type 2; 16-bit pixels widened). `image_line` is scratch
 // (file_row_bytes). "Unable to read background image line" on failure. Rows are read at their
 // offsets, so several threads may read at once with scratch and rows of their own.
-bool read_background_row(Host& host, FileHandle& file, int line_index, std::span<uint8_t> image_line,
-                         const BackgroundImage& background, std::span<uint32_t> row);
+bool read_background_row(Host& host, FileHandle& file, int line_index,
+                         std::span<uint8_t> image_line, const BackgroundImage& background,
+                         std::span<uint32_t> row);
 
 }  // namespace engine

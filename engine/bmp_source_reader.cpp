@@ -100,7 +100,8 @@ void decode_bmp_source_row(const SourceImage& source, const Settings& settings,
     // for padding nibbles past the width; nothing reads them.
     std::array<int16_t, kBmpSourcePaletteEntries> depth{};
     for (std::size_t i = 0; i < depth.size(); ++i)
-        depth[i] = int16_t(settings.invert_depth ? 255 - source.palette_depth[i] : source.palette_depth[i]);
+        depth[i] = int16_t(settings.invert_depth ? 255 - source.palette_depth[i]
+                                                 : source.palette_depth[i]);
     int16_t* out = overlay.data();
     const int16_t first = depth[row[0] >> 4];
     for (int i = 0; i < source_lead_in(settings); ++i) *out++ = first;

@@ -34,7 +34,9 @@ bool starts_with_blind(std::string_view text, std::string_view prefix) {
     return true;
 }
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // One "%d": white space, an optional sign, digits. A number too large for 32 bits saturates
 // (it is out of range anyway). Returns false, leaving `text` where it was, when there is none.
@@ -48,8 +50,8 @@ bool scan_integer(std::string_view& text, int32_t& value) {
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
         magnitude = std::min<int64_t>(magnitude * 10 + (text[i] - '0'), int64_t{1} << 32);
     const int64_t signed_value = negative ? -magnitude : magnitude;
-    value = static_cast<int32_t>(std::clamp<int64_t>(signed_value, std::numeric_limits<int32_t>::min(),
-                                                     std::numeric_limits<int32_t>::max()));
+    value = static_cast<int32_t>(std::clamp<int64_t>(
+        signed_value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
     text.remove_prefix(i);
     return true;
 }
@@ -69,8 +71,10 @@ bool read_text_line(std::FILE* file, std::string& line) {
     for (int c = std::getc(file); c != EOF; c = std::getc(file)) {
         if (c == '\r') {
             const int next = std::getc(file);
-            if (next == '\n') c = '\n';
-            else if (next != EOF) std::ungetc(next, file);
+            if (next == '\n')
+                c = '\n';
+            else if (next != EOF)
+                std::ungetc(next, file);
         }
         line.push_back(static_cast<char>(c));
         if (c == '\n' || line.size() == kColorLineBuffer - 1) break;
@@ -92,14 +96,15 @@ void scan_color_line(std::string_view text, ColorLine& line) {
         line.kind = keyword.kind;
         // The character right after the keyword is skipped, whatever it is.
         text.remove_prefix(std::min(text.size(), keyword.text.size() + 1));
-        while (line.read_count < keyword.value_count && scan_integer(text, line.values[line.read_count]))
+        while (line.read_count < keyword.value_count &&
+               scan_integer(text, line.values[line.read_count]))
             ++line.read_count;
         return;
     }
 }
 
-void apply_color_band(std::array<int16_t, kPaletteSize>& component, int start_value,
-                      int end_value, int start_line, int end_line, bool bottom_to_top) {
+void apply_color_band(std::array<int16_t, kPaletteSize>& component, int start_value, int end_value,
+                      int start_line, int end_line, bool bottom_to_top) {
     const int first = percent_to_level(start_line);
     const int last = percent_to_level(end_line);
     const int from = percent_to_level(start_value);
@@ -142,7 +147,8 @@ int16_t read_color_file(Host& host, const char* path, bool bottom_to_top, ColorA
         for (const int32_t value : band) in_range = in_range && in_percent_range(value);
         for (const int32_t value : background) in_range = in_range && in_percent_range(value);
         if (!in_range) {
-            host.message_box("Color file values out of range", kColorFileCaption, MessageIcon::Stop);
+            host.message_box("Color file values out of range", kColorFileCaption,
+                             MessageIcon::Stop);
             return 0;
         }
         if (band[2] >= band[3]) {
@@ -154,7 +160,8 @@ int16_t read_color_file(Host& host, const char* path, bool bottom_to_top, ColorA
                           : line.kind == ColorLineKind::Green ? &colors.green
                           : line.kind == ColorLineKind::Blue  ? &colors.blue
                                                               : nullptr;
-        if (component) apply_color_band(*component, band[0], band[1], band[2], band[3], bottom_to_top);
+        if (component)
+            apply_color_band(*component, band[0], band[1], band[2], band[3], bottom_to_top);
     }
     colors.red[0] = static_cast<int16_t>(background[0] * 255 / 100);
     colors.green[0] = static_cast<int16_t>(background[1] * 255 / 100);

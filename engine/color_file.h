@@ -35,8 +35,8 @@ void scan_color_line(std::string_view text, ColorLine& line);
 // Writes one band into a component: the four percentages become 0-255 values, and the entries
 // from the start line's index to the end line's index get values in equal steps (single
 // precision). Rows stored bottom to top take the band mirrored (entry 255 - i).
-void apply_color_band(std::array<int16_t, kPaletteSize>& component, int start_value,
-                      int end_value, int start_line, int end_line, bool bottom_to_top);
+void apply_color_band(std::array<int16_t, kPaletteSize>& component, int start_value, int end_value,
+                      int start_line, int end_line, bool bottom_to_top);
 
 // Reads the file and applies it to the colour arrays: the bands line by line, then entry 0 from
 // the last background line (black when there is none). Reading stops at the end of the file or

@@ -10,12 +10,14 @@ inline constexpr int kFavouredAcceptAbove = 4096;  // the favoured colour is kep
 inline constexpr int kOtherAcceptAbove = 28672;    // any other colour about 1 in 8
 
 int draw_named_color(const Settings& settings, RandomGenerator& random) {
-    const bool favour = settings.random_background_flag != 0 && settings.random_background_color != 0;
+    const bool favour =
+        settings.random_background_flag != 0 && settings.random_background_color != 0;
     for (;;) {
         const int color = draw_random(random) & 15;
         if (!favour) return color;
         const int chance = draw_random(random) & 0x7FFF;
-        const int needed = color == settings.random_background_color ? kFavouredAcceptAbove : kOtherAcceptAbove;
+        const int needed =
+            color == settings.random_background_color ? kFavouredAcceptAbove : kOtherAcceptAbove;
         if (chance > needed) return color;
     }
 }
@@ -46,8 +48,8 @@ int16_t set_up_colors(Host& host, const Settings& settings, int source_descripto
         set_up_random_colors(settings, colors, random);
         return 1;
     }
-    return read_color_file(host, color_file_path,
-                           rows_bottom_to_top(settings, source_descriptor), colors);
+    return read_color_file(host, color_file_path, rows_bottom_to_top(settings, source_descriptor),
+                           colors);
 }
 
 }  // namespace engine

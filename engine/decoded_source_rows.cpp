@@ -18,7 +18,8 @@ std::size_t SourceStream::read(uint8_t* out, std::size_t size) {
 
 bool starts_like_png(std::span<const uint8_t> first) {
     static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    return first.size() >= sizeof kSignature && std::equal(kSignature, kSignature + 8, first.begin());
+    return first.size() >= sizeof kSignature &&
+           std::equal(kSignature, kSignature + 8, first.begin());
 }
 
 bool starts_like_jpeg(std::span<const uint8_t> first) {
@@ -65,7 +66,8 @@ void decoded_row_depths(const SourceImage& source, const Settings& settings,
             out[x] = load<Sample>(alpha + x * step) == 0 ? Out(0) : convert(value);
         }
     } else {
-        for (std::size_t x = 0; x < width; ++x) out[x] = convert(load<Sample>(in + x * step) ^ flip);
+        for (std::size_t x = 0; x < width; ++x)
+            out[x] = convert(load<Sample>(in + x * step) ^ flip);
     }
 }
 
@@ -81,7 +83,8 @@ void decode_decoded_source_row(const SourceImage& source, const Settings& settin
     if (source.sample_bits == 16)
         decoded_row_depths<uint16_t>(source, settings, row, out, level_of_16_bits);
     else
-        decoded_row_depths<uint8_t>(source, settings, row, out, [](uint32_t v) { return int16_t(v); });
+        decoded_row_depths<uint8_t>(source, settings, row, out,
+                                    [](uint32_t v) { return int16_t(v); });
     finish_depth_line(source, lead_in, overlay);
 }
 

@@ -20,7 +20,8 @@ uint8_t pack_eight(const int16_t* entries) {
     uint64_t first = 0, second = 0;
     std::memcpy(&first, entries, sizeof first);
     std::memcpy(&second, entries + 4, sizeof second);
-    return uint8_t(((first & kLowBits) * kGather) >> 60 << 4 | ((second & kLowBits) * kGather) >> 60);
+    return uint8_t(((first & kLowBits) * kGather) >> 60 << 4 |
+                   ((second & kLowBits) * kGather) >> 60);
 }
 
 // Eight pixels per byte, the leftmost in the most significant bit; only the lowest bit of an
@@ -58,7 +59,8 @@ bool one_bit_rows(const Settings& settings) {
 std::size_t destination_row_bytes(const Settings& settings, const SourceImage& source,
                                   const BackgroundImage* background) {
     const uint32_t width = uint32_t(std::max(source.width, 0));
-    if (settings.oversample > 1) return std::size_t(width) * (true_color_rows_are_grey(settings, background) ? 1 : 3);
+    if (settings.oversample > 1)
+        return std::size_t(width) * (true_color_rows_are_grey(settings, background) ? 1 : 3);
     if (settings.output_style == kDualImage && background)
         return dual_row_bytes(settings, *background, width);
     if (settings.destination_is_png)

@@ -32,9 +32,10 @@ bool create_destination(Host& host, AtomicDestination& destination, std::string_
     return false;
 }
 
-bool write_bmp_headers(Host& host, FileHandle& file, const SourceImage& source,
-                       int bits_per_pixel, std::span<const uint8_t> palette) {
-    const uint32_t offset = uint32_t(kBitmapFileHeaderSize + kBitmapInfoHeaderSize + palette.size());
+bool write_bmp_headers(Host& host, FileHandle& file, const SourceImage& source, int bits_per_pixel,
+                       std::span<const uint8_t> palette) {
+    const uint32_t offset =
+        uint32_t(kBitmapFileHeaderSize + kBitmapInfoHeaderSize + palette.size());
     BITMAPFILEHEADER file_header;
     // 32-bit arithmetic as the format holds it; 8191 × 32767 rows of 8192 bytes still fit.
     file_header.bfSize =
@@ -109,7 +110,8 @@ uint32_t targa_palette_color(const Settings& settings, const ColorArrays& colors
     if (settings.output_style == kBlackWhite) return index == 0 ? 0 : 0xFFFFFF;
     if (settings.output_style == kRandomColor) {
         const uint32_t full = index < 8 ? 255 : 128;
-        return ((index & 1) ? full << 16 : 0) | ((index & 2) ? full << 8 : 0) | ((index & 4) ? full : 0);
+        return ((index & 1) ? full << 16 : 0) | ((index & 2) ? full << 8 : 0) |
+               ((index & 4) ? full : 0);
     }
     const auto i = std::size_t(index);
     return uint32_t(uint8_t(colors.red[i])) << 16 | uint32_t(uint8_t(colors.green[i])) << 8 |
@@ -122,7 +124,8 @@ bool true_color_rows_are_grey(const Settings& settings, const BackgroundImage* b
            background->targa_header.image_type == kTargaGreyscale;
 }
 
-bool write_true_color_targa_header(Host& host, FileHandle& file, const SourceImage& source, bool grey) {
+bool write_true_color_targa_header(Host& host, FileHandle& file, const SourceImage& source,
+                                   bool grey) {
     TARGAFILEHEADER header;
     header.image_type = grey ? kTargaGreyscale : kTargaTrueColor;
     header.pixel_depth = grey ? 8 : 24;

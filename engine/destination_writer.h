@@ -51,7 +51,8 @@ bool true_color_rows_are_grey(const Settings& settings, const BackgroundImage* b
 
 // Header of an oversampled picture (oversample above 1): a Targa of Type 3 (8-bit grey) or of
 // Type 2 (24-bit blue, green, red), without a colour map; the source's size and row order.
-bool write_true_color_targa_header(Host& host, FileHandle& file, const SourceImage& source, bool grey);
+bool write_true_color_targa_header(Host& host, FileHandle& file, const SourceImage& source,
+                                   bool grey);
 
 // The file rows of the lines: the bytes of one row in the destination, and the row of a line
 // array (`source.width` palette indices) in `row` (that many bytes, the padding zeroed). Rows

@@ -16,12 +16,13 @@ int targa_map_entries(int16_t style);
 int png_palette_bits(int16_t style);
 
 // Writes BITMAPFILEHEADER, BITMAPINFOHEADER (width and height of the source) and the palette.
-bool write_bmp_headers(Host& host, FileHandle& file, const SourceImage& source,
-                       int bits_per_pixel, std::span<const uint8_t> palette);
+bool write_bmp_headers(Host& host, FileHandle& file, const SourceImage& source, int bits_per_pixel,
+                       std::span<const uint8_t> palette);
 // Writes `header` with the image ID, the source's size, origin and descriptor, then the map.
 bool write_targa_headers(Host& host, FileHandle& file, const SourceImage& source,
                          TARGAFILEHEADER header, std::span<const uint8_t> color_map);
 // Bytes of a Dual-Image row `width` pixels wide (whole pixels, not oversampled).
-std::size_t dual_row_bytes(const Settings& settings, const BackgroundImage& background, uint32_t width);
+std::size_t dual_row_bytes(const Settings& settings, const BackgroundImage& background,
+                           uint32_t width);
 
 }  // namespace engine

@@ -27,7 +27,7 @@ struct DotQueueOf {
     static_assert((Capacity & (Capacity - 1)) == 0);
     static constexpr uint32_t kMask = Capacity - 1;
     std::array<DotRun, Capacity> runs;
-    uint32_t head = 0;       // the run holding the oldest entry
+    uint32_t head = 0;  // the run holding the oldest entry
     uint32_t run_count = 0;
 };
 using DotQueue = DotQueueOf<kDotQueueCapacity>;

@@ -21,7 +21,8 @@ int dual_targa_pixel_depth(const BackgroundImage& background) {
 
 // The background pixel at `column`; a column outside the background reads column 0.
 uint32_t pixel_at(std::span<const uint32_t> background_row, int16_t column) {
-    const std::size_t index = column >= 0 && std::size_t(column) < background_row.size() ? std::size_t(column) : 0;
+    const std::size_t index =
+        column >= 0 && std::size_t(column) < background_row.size() ? std::size_t(column) : 0;
     return background_row[index];
 }
 
@@ -29,7 +30,8 @@ uint32_t pixel_at(std::span<const uint32_t> background_row, int16_t column) {
 
 bool dual_destination_matches_background(Host& host, bool destination_is_targa,
                                          const BackgroundImage& background) {
-    const BackgroundFormat format = destination_is_targa ? BackgroundFormat::Targa : BackgroundFormat::Bmp;
+    const BackgroundFormat format =
+        destination_is_targa ? BackgroundFormat::Targa : BackgroundFormat::Bmp;
     if (background.format == format) return true;
     show_destination_error(host, kTypeMismatchMessage);
     return false;
@@ -68,7 +70,8 @@ bool write_dual_targa_header(Host& host, FileHandle& file, const SourceImage& so
     return write_targa_headers(host, file, source, header, image_line.first(map_bytes));
 }
 
-std::size_t dual_row_bytes(const Settings& settings, const BackgroundImage& background, uint32_t width) {
+std::size_t dual_row_bytes(const Settings& settings, const BackgroundImage& background,
+                           uint32_t width) {
     // PNG rows: one byte per pixel (palette index or grey), three for a true-colour background.
     if (settings.destination_is_png || settings.destination_is_targa)
         return std::size_t(width) * std::size_t(dual_targa_pixel_depth(background) / 8);
@@ -79,13 +82,16 @@ void pack_dual_row(bool destination_is_targa, const BackgroundImage& background,
                    std::span<const uint32_t> background_row, std::span<const int16_t> columns,
                    std::span<uint8_t> row) {
     const std::size_t width = columns.size();
-    const int bits = destination_is_targa ? dual_targa_pixel_depth(background) : dual_bmp_bits_per_pixel(background);
+    const int bits = destination_is_targa ? dual_targa_pixel_depth(background)
+                                          : dual_bmp_bits_per_pixel(background);
     std::fill(row.begin(), row.end(), uint8_t{0});  // BMP padding is zero
     if (bits == 4) {
         for (std::size_t x = 0; x < width; ++x)
-            row[x >> 1] |= uint8_t((pixel_at(background_row, columns[x]) & 0x0F) << ((x & 1) ? 0 : 4));
+            row[x >> 1] |=
+                uint8_t((pixel_at(background_row, columns[x]) & 0x0F) << ((x & 1) ? 0 : 4));
     } else if (bits == 8) {
-        for (std::size_t x = 0; x < width; ++x) row[x] = uint8_t(pixel_at(background_row, columns[x]));
+        for (std::size_t x = 0; x < width; ++x)
+            row[x] = uint8_t(pixel_at(background_row, columns[x]));
     } else {  // 24-bit Targa: blue, green, red
         for (std::size_t x = 0; x < width; ++x) {
             const uint32_t rgb = pixel_at(background_row, columns[x]);

@@ -54,7 +54,9 @@ void generate_columns(const ShiftOf& shift_of, int background_width, int width, 
 void generate_dual_line(const ShiftTable& shifts, int background_width,
                         std::span<const int16_t> depth, int width, DotQueue& queue,
                         std::span<int16_t> columns) {
-    const auto shift_of = [&](int x) -> int { return shifts[static_cast<uint8_t>(depth[std::size_t(x)])]; };
+    const auto shift_of = [&](int x) -> int {
+        return shifts[static_cast<uint8_t>(depth[std::size_t(x)])];
+    };
     generate_columns(shift_of, background_width, width, queue, columns);
 }
 

@@ -17,7 +17,8 @@ bool names_png_destination(std::string_view path) {
 }
 
 bool names_png_or_jpeg(std::string_view path) {
-    return has_extension(path, ".png") || has_extension(path, ".jpg") || has_extension(path, ".jpeg");
+    return has_extension(path, ".png") || has_extension(path, ".jpg") ||
+           has_extension(path, ".jpeg");
 }
 
 }  // namespace engine

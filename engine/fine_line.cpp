@@ -125,16 +125,19 @@ void average_color_row(const FineLine& fine, const LanesOf& lanes_at, uint8_t* r
 template <int N, class ColorOf>
 void average_row(const FineLine& fine, const ColorOf& color_of, uint8_t* row) {
     if (fine.grey)
-        average_grey_row<N>(fine, [&](int p) { return color_of(p) & 0xFF; }, row);
+        average_grey_row<N>(
+            fine, [&](int p) { return color_of(p) & 0xFF; }, row);
     else
-        average_color_row<N>(fine, [&](int p) { return lanes_of(color_of(p)); }, row);
+        average_color_row<N>(
+            fine, [&](int p) { return lanes_of(color_of(p)); }, row);
 }
 
 // 0xRRGGBB of a value of the background's row.
 uint32_t background_color(const BackgroundImage& background, uint32_t value) {
     const bool targa = background.format == BackgroundFormat::Targa;
     if (targa && background.targa_header.image_type == kTargaTrueColor) return value & 0xFFFFFF;
-    if (targa && background.targa_header.image_type == kTargaGreyscale) return (value & 0xFF) * 0x010101;
+    if (targa && background.targa_header.image_type == kTargaGreyscale)
+        return (value & 0xFF) * 0x010101;
     const RGBQUAD& quad = background.palette[value & 0xFF];
     return uint32_t(quad.rgbRed) << 16 | uint32_t(quad.rgbGreen) << 8 | quad.rgbBlue;
 }
@@ -142,11 +145,12 @@ uint32_t background_color(const BackgroundImage& background, uint32_t value) {
 // Smooths and inverts the depth line as the settings ask: at full precision when oversampled
 // (`full`, from `levels` unless `widen` is false and it holds the line already; the source
 // pixels from `precise` when the source gave them).
-void prepare_depth(const FineLine& fine, std::span<int16_t> levels, std::span<uint16_t> full, bool widen,
-                   std::span<const uint16_t> precise = {}) {
+void prepare_depth(const FineLine& fine, std::span<int16_t> levels, std::span<uint16_t> full,
+                   bool widen, std::span<const uint16_t> precise = {}) {
     if (fine.subpixels > 1) {
         if (widen) widen_depth_line(levels, full, fine.depth_count);
-        if (precise.size() >= std::size_t(fine.width) && full.size() >= std::size_t(fine.lead_in + fine.width))
+        if (precise.size() >= std::size_t(fine.width) &&
+            full.size() >= std::size_t(fine.lead_in + fine.width))
             std::copy_n(precise.begin(), fine.width, full.begin() + fine.lead_in);
         if (fine.filter) filter_depth_line(full, fine.depth_count);
         if (fine.converging) invert_depth_line(full, fine.depth_count);
@@ -161,7 +165,8 @@ void prepare_depth(const FineLine& fine, std::span<int16_t> levels, std::span<ui
 // point (no lead-in for the Dual-Image Stereogram, whose ring takes the depth of its own
 // position).
 std::span<const int16_t> separations_of_line(const FineLine& fine, std::span<const int16_t> levels,
-                                             std::span<const uint16_t> full, FineWorkspace& workspace) {
+                                             std::span<const uint16_t> full,
+                                             FineWorkspace& workspace) {
     int16_t* separation = workspace.separation.data();
     fill_separations(fine, levels, full, fine.hidden_surfaces ? fine.lead_in : 0, separation);
     return {separation, std::size_t(fine.positions)};
@@ -173,11 +178,11 @@ int32_t link_prepared_line(const FineLine& fine, std::span<const int16_t> levels
     if (!fine.hidden_surfaces) {
         int32_t dot_count = 0;
         with_subpixels(fine.subpixels, [&](auto n) {
-            const SubpixelLevels<decltype(n)::value> subpixels{full.data(), fine.full_separation.data(),
-                                                               fine.width, fine.pattern};
+            const SubpixelLevels<decltype(n)::value> subpixels{
+                full.data(), fine.full_separation.data(), fine.width, fine.pattern};
             const int start = subpixels.separation(0);
-            dot_count = link_runs(subpixels, fine.positions, fine.pattern - start, start, *workspace.fresh,
-                                  dot_of_pixel.data());
+            dot_count = link_runs(subpixels, fine.positions, fine.pattern - start, start,
+                                  *workspace.fresh, dot_of_pixel.data());
         });
         return dot_count;
     }
@@ -256,7 +261,8 @@ int32_t link_full_depth_line(const FineLine& fine, std::span<uint16_t> depth, in
 std::span<const int16_t> link_fine_dual_line(const FineLine& fine, std::span<int16_t> depth,
                                              int line_index, FineWorkspace& workspace,
                                              std::span<const uint16_t> precise) {
-    const std::span<int16_t> columns(workspace.columns.data(), std::size_t(std::max(fine.positions, 0)));
+    const std::span<int16_t> columns(workspace.columns.data(),
+                                     std::size_t(std::max(fine.positions, 0)));
     if (fine.width <= 0) return columns;
     prepare_depth(fine, depth, workspace.depth, true, precise);
     const auto separations = separations_of_line(fine, depth, workspace.depth, workspace);
@@ -268,7 +274,8 @@ std::span<const int16_t> link_fine_dual_line(const FineLine& fine, std::span<int
     const std::vector<int32_t>& same = workspace.same;
     link_symmetric(separations, line_index, workspace.same, workspace.dots);
     for (std::size_t x = 0; x < columns.size(); ++x)
-        columns[x] = same[x] == int32_t(x) ? int16_t(int(x) % fine.pattern) : columns[std::size_t(same[x])];
+        columns[x] =
+            same[x] == int32_t(x) ? int16_t(int(x) % fine.pattern) : columns[std::size_t(same[x])];
     return columns;
 }
 
@@ -298,11 +305,14 @@ void color_fine_line(const FineLine& fine, int32_t dot_count, int line_index, in
         with_subpixels(fine.subpixels, [&](auto n) {
             constexpr int N = decltype(n)::value;
             if (fine.grey) {
-                for (int32_t k = 0; k < dot_count; ++k) dot_index[k] = uint8_t(fine.palette[dot_index[k]]);
-                average_grey_row<N>(fine, [&](int p) { return uint32_t(dot_index[dots[p]]); }, row.data());
+                for (int32_t k = 0; k < dot_count; ++k)
+                    dot_index[k] = uint8_t(fine.palette[dot_index[k]]);
+                average_grey_row<N>(
+                    fine, [&](int p) { return uint32_t(dot_index[dots[p]]); }, row.data());
             } else {
-                average_color_row<N>(fine, [&](int p) { return fine.palette_lanes[dot_index[dots[p]]]; },
-                                     row.data());
+                average_color_row<N>(
+                    fine, [&](int p) { return fine.palette_lanes[dot_index[dots[p]]]; },
+                    row.data());
             }
         });
         return;
@@ -310,11 +320,13 @@ void color_fine_line(const FineLine& fine, int32_t dot_count, int line_index, in
     // Guide marks are drawn over the sub-pixels' palette indices; a line with more dots than the
     // table holds is coloured by color_line's jumps.
     const std::span<int16_t> indices(workspace.indices);
-    color_line(fine.coloring, dot_count, line_index, random, workspace.coloring, dot_of_pixel, indices);
+    color_line(fine.coloring, dot_count, line_index, random, workspace.coloring, dot_of_pixel,
+               indices);
     if (line_index < guide_lines) draw_fine_guide_dots(fine, guide_lines, indices);
     with_subpixels(fine.subpixels, [&](auto n) {
-        average_row<decltype(n)::value>(fine, [&](int p) { return fine.palette[uint8_t(indices[std::size_t(p)])]; },
-                                        row.data());
+        average_row<decltype(n)::value>(
+            fine, [&](int p) { return fine.palette[uint8_t(indices[std::size_t(p)])]; },
+            row.data());
     });
 }
 

@@ -29,24 +29,25 @@ inline constexpr int kFullDepthValues = 65536;
 
 // What every line of a job needs, fixed for the job.
 struct FineLine {
-    int subpixels = 1;     // per output pixel
-    int width = 0;         // output pixels
-    int positions = 0;     // sub-pixels of a line: subpixels * width
-    int pattern = 0;       // pattern width in sub-pixels
-    int lead_in = 0;       // depth entries before source pixel 0
-    int depth_count = 0;   // entries the filter and the inversion reach
+    int subpixels = 1;    // per output pixel
+    int width = 0;        // output pixels
+    int positions = 0;    // sub-pixels of a line: subpixels * width
+    int pattern = 0;      // pattern width in sub-pixels
+    int lead_in = 0;      // depth entries before source pixel 0
+    int depth_count = 0;  // entries the filter and the inversion reach
     bool hidden_surfaces = false;
     bool filter = false;
     bool converging = false;
-    bool dual = false;     // Dual-Image Stereogram: positions show background columns
-    bool grey = false;     // rows of one grey byte per pixel, else blue, green, red
-    bool red_first = false;  // rows of red, green, blue (PNG) instead
-    bool mirror = false;     // rows written right to left
-    const ShiftTable* shifts = nullptr;      // whole-pixel separations (one sub-pixel)
-    std::vector<int16_t> full_separation;    // sub-pixels per full-precision depth (oversampled)
-    LineParams coloring;                     // the random-dot colouring, `positions` wide
+    bool dual = false;                   // Dual-Image Stereogram: positions show background columns
+    bool grey = false;                   // rows of one grey byte per pixel, else blue, green, red
+    bool red_first = false;              // rows of red, green, blue (PNG) instead
+    bool mirror = false;                 // rows written right to left
+    const ShiftTable* shifts = nullptr;  // whole-pixel separations (one sub-pixel)
+    std::vector<int16_t> full_separation;  // sub-pixels per full-precision depth (oversampled)
+    LineParams coloring;                   // the random-dot colouring, `positions` wide
     std::array<uint32_t, kPaletteSize> palette{};  // 0xRRGGBB of every palette index
-    std::array<uint64_t, kPaletteSize> palette_lanes{};  // the same as red, green, blue in 16-bit lanes
+    std::array<uint64_t, kPaletteSize>
+        palette_lanes{};  // the same as red, green, blue in 16-bit lanes
 };
 
 // Scratch of one thread.
@@ -59,8 +60,8 @@ struct FineWorkspace {
     std::vector<int16_t> columns;         // Dual-Image: background column per position
     std::vector<int32_t> dots;            // Dual-Image with hidden surfaces: dot per position
     LineWorkspace coloring;
-    std::vector<int16_t> indices;     // palette index per sub-pixel
-    std::vector<uint16_t> precise;    // the source's pixels at full precision, when it gives them
+    std::vector<int16_t> indices;   // palette index per sub-pixel
+    std::vector<uint16_t> precise;  // the source's pixels at full precision, when it gives them
 };
 
 // `palette` gives the colour of each palette index in the destination (oversampled lines only).

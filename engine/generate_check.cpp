@@ -1,8 +1,8 @@
 #include "engine/generate_check.h"
 
-#include <string>
 #include <strings.h>
 #include <sys/stat.h>
+#include <string>
 
 #include "engine/file_kinds.h"
 #include "engine/settings.h"
@@ -37,7 +37,8 @@ bool same_file(std::string_view a, std::string_view b) {
     if (a == b) return true;
     if (a.find('\0') != std::string_view::npos || b.find('\0') != std::string_view::npos)
         return false;
-    struct stat first {}, second {};
+    struct stat first {
+    }, second{};
     return ::stat(std::string(a).c_str(), &first) == 0 &&
            ::stat(std::string(b).c_str(), &second) == 0 && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
@@ -45,9 +46,10 @@ bool same_file(std::string_view a, std::string_view b) {
 
 std::optional<std::string_view> generate_check(int16_t output_style, const JobPaths& paths) {
     // "-" as source and destination is standard input and standard output: two files.
-    const bool pipe_through = paths.source == kStandardStream && paths.destination == kStandardStream;
-    if ((!pipe_through && same_file(paths.source, paths.destination)) || same_file(paths.source, paths.background) ||
-        same_file(paths.destination, paths.background))
+    const bool pipe_through =
+        paths.source == kStandardStream && paths.destination == kStandardStream;
+    if ((!pipe_through && same_file(paths.source, paths.destination)) ||
+        same_file(paths.source, paths.background) || same_file(paths.destination, paths.background))
         return "Source, Destination, and Background files must be different";
     const NamedKind destination = named_kind(paths.destination);
     if (output_style == kDualImage) {

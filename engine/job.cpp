@@ -15,8 +15,8 @@
 #include "engine/depth_line.h"
 #include "engine/destination_writer.h"
 #include "engine/dual_line_generator.h"
-#include "engine/fine_line.h"
 #include "engine/file_handle.h"
+#include "engine/fine_line.h"
 #include "engine/line_batches.h"
 #include "engine/line_generator.h"
 #include "engine/png_destination.h"
@@ -30,14 +30,14 @@ namespace {
 // Everything a job holds from its start to its return.
 struct Job {
     FileHandle source_file;
-    AtomicDestination destination;  // replaces the destination only when the job succeeds
+    AtomicDestination destination;   // replaces the destination only when the job succeeds
     bool destination_given = false;  // the caller's file, not one the job makes
-    FileHandle background_file;                 // Dual-Image Stereogram only
+    FileHandle background_file;      // Dual-Image Stereogram only
     std::unique_ptr<BackgroundImage> background;  // its header
-    ZeroedBlock<uint32_t> background_rows;  // the background row of every line in flight
-    ZeroedBlock<uint8_t> image_line;  // raw bytes of one file line
-    ZeroedBlock<int16_t> line_array;  // the output line
-    ZeroedBlock<int16_t> overlay;     // the depth line
+    ZeroedBlock<uint32_t> background_rows;        // the background row of every line in flight
+    ZeroedBlock<uint8_t> image_line;              // raw bytes of one file line
+    ZeroedBlock<int16_t> line_array;              // the output line
+    ZeroedBlock<int16_t> overlay;                 // the depth line
     SourceImage source;
     ShiftTable shifts{};
     LineBatches batches;
@@ -82,11 +82,13 @@ int source_descriptor(const SourceImage& source) {
 // asks for a number.
 unsigned job_threads(unsigned requested, const Settings& settings, const SourceImage& source) {
     if (requested != 0) return worker_thread_count(requested);
-    const int64_t positions = int64_t(source.width) * source.height * std::max<int>(settings.oversample, 1);
+    const int64_t positions =
+        int64_t(source.width) * source.height * std::max<int>(settings.oversample, 1);
     return unsigned(std::clamp<int64_t>(positions / kPixelsPerThread, 1, worker_thread_count(0)));
 }
 
-LineSizes line_sizes(const Settings& settings, const SourceImage& source, const BackgroundImage* background) {
+LineSizes line_sizes(const Settings& settings, const SourceImage& source,
+                     const BackgroundImage* background) {
     LineSizes sizes;
     sizes.width = source.width;
     sizes.height = source.height;
@@ -108,7 +110,8 @@ bool prepare_background(Host& host, Settings& settings, const JobPaths& paths, J
         return false;
     }
     if (!open_background(host, job.background_file, paths.background) ||
-        !read_background_header(host, job.background_file, job.image_line_span(), *job.background)) {
+        !read_background_header(host, job.background_file, job.image_line_span(),
+                                *job.background)) {
         show_job_error(host, "Error trying to read Background File");
         return false;
     }
@@ -119,11 +122,14 @@ bool prepare_background(Host& host, Settings& settings, const JobPaths& paths, J
 // The Dual-Image Stereogram's background rows of the lines in flight.
 bool allocate_background_rows(Job& job) {
     if (!job.background) return true;
-    job.background_rows = allocate_zeroed<uint32_t>(std::size_t(job.batches.window) * std::size_t(job.background->width));
+    job.background_rows = allocate_zeroed<uint32_t>(std::size_t(job.batches.window) *
+                                                    std::size_t(job.background->width));
     return job.background_rows != nullptr;
 }
 
-bool fine_lines(const Settings& settings) { return settings.oversample > 1 || settings.hidden_surfaces; }
+bool fine_lines(const Settings& settings) {
+    return settings.oversample > 1 || settings.hidden_surfaces;
+}
 
 bool prepare_fine_lines(Host& host, const Settings& settings, const EngineState& engine, Job& job) {
     // The colours of the destination the picture stands for: a PNG destination's are those of
@@ -186,7 +192,8 @@ bool prepare_job(Host& host, Settings& settings, EngineState& engine, const JobP
     // An oversampled picture needs a true-colour destination; refused before the file is made,
     // so an existing file of that name is left as it was.
     if (settings.oversample > 1 && !settings.destination_is_targa && !settings.destination_is_png) {
-        host.message_box(kOversampleNeedsTrueColorMessage, kDestinationErrorCaption, MessageIcon::Stop);
+        host.message_box(kOversampleNeedsTrueColorMessage, kDestinationErrorCaption,
+                         MessageIcon::Stop);
         show_job_error(host, "Error trying to write to Destination File");
         return false;
     }
@@ -194,13 +201,14 @@ bool prepare_job(Host& host, Settings& settings, EngineState& engine, const JobP
     // A destination the background cannot fill is refused before the file is made, so an
     // existing file of that name is left as it was.
     if (settings.output_style == kDualImage && !settings.destination_is_png &&
-        !dual_destination_matches_background(host, settings.destination_is_targa, *job.background)) {
+        !dual_destination_matches_background(host, settings.destination_is_targa,
+                                             *job.background)) {
         show_job_error(host, "Error trying to write to Destination File");
         return false;
     }
-    const bool destination_open = job.destination_given
-                                      ? job.destination.file().is_open()
-                                      : create_destination(host, job.destination, paths.destination);
+    const bool destination_open =
+        job.destination_given ? job.destination.file().is_open()
+                              : create_destination(host, job.destination, paths.destination);
     if (!destination_open) {
         show_job_error(host, "Error trying to open Destination File");
         return false;
@@ -209,7 +217,8 @@ bool prepare_job(Host& host, Settings& settings, EngineState& engine, const JobP
         settings.destination_is_png
             ? write_png_destination_header(host, job.destination.file(), settings, job.source,
                                            engine.colors, job.background.get(),
-                                           job_threads(engine.worker_threads, settings, job.source), job.png)
+                                           job_threads(engine.worker_threads, settings, job.source),
+                                           job.png)
             : write_destination_header(host, job.destination.file(), settings, job.source,
                                        engine.colors, job.background.get(), job.image_line_span());
     if (!header_written) {
@@ -233,14 +242,15 @@ std::span<uint32_t> background_row(const Job& job, int y) {
 // Reads the source rows of lines first.. and, for the Dual-Image Stereogram, their background
 // rows; returns the lines read whole. A line's source row is read before its background row, so
 // the messages are those of the first read that failed.
-int read_lines(Host& host, const Settings& settings, Job& job, int first, int count, std::span<uint8_t> rows) {
+int read_lines(Host& host, const Settings& settings, Job& job, int first, int count,
+               std::span<uint8_t> rows) {
     if (settings.output_style != kDualImage)
         return read_source_rows(host, job.source_file, job.source, count, rows);
     HeldMessages source_messages;
     const int got = read_source_rows(source_messages, job.source_file, job.source, count, rows);
     for (int i = 0; i < got; ++i) {
-        if (!read_background_row(host, job.background_file, first + i, job.image_line_span(), *job.background,
-                                 background_row(job, first + i))) {
+        if (!read_background_row(host, job.background_file, first + i, job.image_line_span(),
+                                 *job.background, background_row(job, first + i))) {
             show_job_error(host, "Error trying to read Background File");
             return i;
         }
@@ -250,8 +260,8 @@ int read_lines(Host& host, const Settings& settings, Job& job, int first, int co
 }
 
 // The file row of a Dual-Image line from its background columns.
-void pack_dual_line(const Settings& settings, const Job& job, int y, std::span<const int16_t> columns,
-                    std::span<uint8_t> row) {
+void pack_dual_line(const Settings& settings, const Job& job, int y,
+                    std::span<const int16_t> columns, std::span<uint8_t> row) {
     const std::span<const uint32_t> pixels = background_row(job, y);
     if (settings.oversample > 1)
         average_dual_row(job.fine, *job.background, pixels, columns, row);
@@ -263,7 +273,8 @@ void pack_dual_line(const Settings& settings, const Job& job, int y, std::span<c
 
 // The lines: read, linked, coloured (random-dot styles), made into rows and written.
 bool run_lines(Host& host, const Settings& settings, EngineState& engine, Job& job) {
-    const LineParams params = make_line_params(settings, job.shifts, job.source.width, job.source.height);
+    const LineParams params =
+        make_line_params(settings, job.shifts, job.source.width, job.source.height);
     LineLoop loop;
     loop.settings = &settings;
     loop.params = &params;
@@ -298,9 +309,13 @@ bool run_lines(Host& host, const Settings& settings, EngineState& engine, Job& j
         };
     }
     if (settings.destination_is_png)
-        loop.write_rows = [&](std::span<const uint8_t> rows) { return add_png_destination_rows(job.png, rows); };
+        loop.write_rows = [&](std::span<const uint8_t> rows) {
+            return add_png_destination_rows(job.png, rows);
+        };
     else
-        loop.write_rows = [&](std::span<const uint8_t> rows) { return job.destination.file().write_up_to(rows); };
+        loop.write_rows = [&](std::span<const uint8_t> rows) {
+            return job.destination.file().write_up_to(rows);
+        };
     loop.show_write_failure = [](Host& writer_host) {
         show_destination_line_error(writer_host);
         show_job_error(writer_host, "Error in writing Destination Line");
@@ -346,7 +361,8 @@ int16_t run_job(Host& host, const Settings& requested, EngineState& engine, cons
     host.clear_status_area();
     const bool all_lines = run_lines(host, settings, engine, job);
     // A PNG destination's last rows and end chunk are written now.
-    const bool finished = !all_lines || !settings.destination_is_png || finish_png_destination(job.png);
+    const bool finished =
+        !all_lines || !settings.destination_is_png || finish_png_destination(job.png);
     host.clear_status_area();
     if (!finished) {
         show_destination_line_error(host);

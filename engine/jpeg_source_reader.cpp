@@ -8,8 +8,8 @@
 #include <memory>
 #include <new>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "engine/source_decoder.h"
 #include "engine/source_reader_internal.h"
@@ -70,7 +70,8 @@ boolean fill_input(j_decompress_ptr info) {
 void skip_input(j_decompress_ptr info, long count) {
     while (count > 0) {
         if (info->src->bytes_in_buffer == 0) fill_input(info);
-        const std::size_t step = std::min<std::size_t>(std::size_t(count), info->src->bytes_in_buffer);
+        const std::size_t step =
+            std::min<std::size_t>(std::size_t(count), info->src->bytes_in_buffer);
         info->src->next_input_byte += step;
         info->src->bytes_in_buffer -= step;
         count -= long(step);
@@ -159,7 +160,8 @@ bool read_jpeg_source_header(Host& host, const SourceStream& stream, SourceImage
         return false;
     }
     const jpeg_decompress_struct& info = decoder->info;
-    if (info.image_width > JDIMENSION(kMaxImageWidth) || info.image_height > JDIMENSION(kMaxImageHeight)) {
+    if (info.image_width > JDIMENSION(kMaxImageWidth) ||
+        info.image_height > JDIMENSION(kMaxImageHeight)) {
         show_source_error(host,
                           format_too_large("Image too large...\nMax Width = %d\nMax Height = %d"));
         return false;

@@ -40,22 +40,26 @@ void pause_briefly() {
 // The state of one run of the loop, shared by its threads.
 struct Run {
     Run(Host& host, const LineLoop& loop, LineBatches& batches, uint32_t state)
-        : host(host), loop(loop), batches(batches), height(batches.sizes.height), chain_state(state) {}
+        : host(host),
+          loop(loop),
+          batches(batches),
+          height(batches.sizes.height),
+          chain_state(state) {}
 
     Host& host;
     const LineLoop& loop;
     LineBatches& batches;
     const int height;
 
-    alignas(64) std::atomic<int> read_end{0};   // lines read
-    std::atomic<bool> read_failed{false};       // no line from read_end on will be read
-    std::atomic_flag reading;                   // held by the thread that reads
-    HeldMessages read_messages;                 // of the reads, shown after the lines before
+    alignas(64) std::atomic<int> read_end{0};  // lines read
+    std::atomic<bool> read_failed{false};      // no line from read_end on will be read
+    std::atomic_flag reading;                  // held by the thread that reads
+    HeldMessages read_messages;                // of the reads, shown after the lines before
 
-    alignas(64) std::atomic<int> next_link{0};  // the next line to claim for linking
-    alignas(64) std::atomic_flag chaining;      // held by the thread that chains states
-    uint32_t chain_state;                       // random state after the lines chained
-    std::atomic<int> chained{0};                // lines whose random states are known
+    alignas(64) std::atomic<int> next_link{0};   // the next line to claim for linking
+    alignas(64) std::atomic_flag chaining;       // held by the thread that chains states
+    uint32_t chain_state;                        // random state after the lines chained
+    std::atomic<int> chained{0};                 // lines whose random states are known
     alignas(64) std::atomic<int> next_color{0};  // the next line to claim for colouring
     alignas(64) std::atomic<int> written{0};     // lines written whole
     std::atomic<bool> write_failed{false};       // line `written` could not be written whole
@@ -97,7 +101,8 @@ void wait_for_news(Run& run, uint64_t seen) {
 int rows_to_read(Run& run) {
     const int first = run.read_end.load();
     const int count = std::min(run.batches.chunk, run.height - first);
-    if (count <= 0 || run.read_failed.load() || first + count > run.written.load() + run.batches.window)
+    if (count <= 0 || run.read_failed.load() ||
+        first + count > run.written.load() + run.batches.window)
         return 0;
     return count;
 }
@@ -106,8 +111,8 @@ void read_chunk(Run& run, int count) {
     const LineBatches& batches = run.batches;
     const int first = run.read_end.load();
     const std::size_t row_bytes = batches.sizes.source_row_bytes;
-    const std::span<uint8_t> rows =
-        batches.source_rows.subspan(std::size_t(first % batches.window) * row_bytes, std::size_t(count) * row_bytes);
+    const std::span<uint8_t> rows = batches.source_rows.subspan(
+        std::size_t(first % batches.window) * row_bytes, std::size_t(count) * row_bytes);
     const int got = run.loop.read_rows(run.read_messages, count, rows);
     run.read_end.store(first + got);  // before the failure: whoever sees it sees the last line
     if (got < count) run.read_failed.store(true);
@@ -132,8 +137,9 @@ bool do_alone(Run& run, std::atomic_flag& busy, Pending pending, Act act) {
 }
 
 bool try_read(Run& run) {
-    return do_alone(run, run.reading, [&run] { return rows_to_read(run); },
-                    [&run](int count) { read_chunk(run, count); });
+    return do_alone(
+        run, run.reading, [&run] { return rows_to_read(run); },
+        [&run](int count) { read_chunk(run, count); });
 }
 
 // Claims the next line of a stage: the counter moves on only below `limit`.
@@ -187,10 +193,12 @@ void make_dual_line(Run& run, int y, unsigned thread, std::span<int16_t> depth,
     Slot& slot = run.slot(y);
     std::span<const int16_t> columns;
     if (loop.fine) {
-        columns = link_fine_dual_line(*loop.fine, depth, y, batches.fine_workspaces[thread], precise);
+        columns =
+            link_fine_dual_line(*loop.fine, depth, y, batches.fine_workspaces[thread], precise);
     } else {
         prepare_depth_line(loop, sizes, depth);
-        const std::span<int16_t> line = batches.thread_lines[thread].line.first(std::size_t(sizes.width));
+        const std::span<int16_t> line =
+            batches.thread_lines[thread].line.first(std::size_t(sizes.width));
         generate_dual_line(*loop.params->shifts, sizes.pattern_width, depth, sizes.width,
                            batches.workspaces[thread].queue, line);
         columns = line;
@@ -208,8 +216,8 @@ bool try_link(Run& run, unsigned thread) {
     const LineSizes& sizes = batches.sizes;
     Slot& slot = run.slot(y);
     const std::span<int16_t> depth = batches.thread_lines[thread].depth;
-    const std::span<const uint8_t> row =
-        batches.source_rows.subspan(std::size_t(y % batches.window) * sizes.source_row_bytes, sizes.source_row_bytes);
+    const std::span<const uint8_t> row = batches.source_rows.subspan(
+        std::size_t(y % batches.window) * sizes.source_row_bytes, sizes.source_row_bytes);
     loop.decode_row(row, depth);
     std::span<const uint16_t> precise;
     if (loop.fine && loop.decode_precise) {
@@ -222,8 +230,9 @@ bool try_link(Run& run, unsigned thread) {
         return true;
     }
     if (loop.fine) {
-        slot.dot_count = link_fine_line(*loop.fine, depth, y, batches.fine_workspaces[thread],
-                                        slot.dots.first(std::size_t(loop.fine->positions)), precise);
+        slot.dot_count =
+            link_fine_line(*loop.fine, depth, y, batches.fine_workspaces[thread],
+                           slot.dots.first(std::size_t(loop.fine->positions)), precise);
     } else {
         prepare_depth_line(loop, sizes, depth);
         slot.dot_count = link_line(*loop.params, depth, batches.workspaces[thread].fresh,
@@ -252,7 +261,8 @@ bool try_color(Run& run, unsigned thread) {
     } else {
         color_line(*loop.params, slot.dot_count, y, random, batches.workspaces[thread],
                    slot.dots.first(std::size_t(width)), line);
-        if (y < guide_lines) draw_guide_dots(line, width, loop.settings->pattern_width, guide_lines);
+        if (y < guide_lines)
+            draw_guide_dots(line, width, loop.settings->pattern_width, guide_lines);
         loop.pack_row(line, row);
     }
     slot.made.store(y);
@@ -274,16 +284,17 @@ void write_lines(Run& run, int count) {
     const LineBatches& batches = run.batches;
     const int first = run.written.load();
     const std::size_t row_bytes = batches.sizes.destination_row_bytes;
-    const std::size_t bytes = run.loop.write_rows(
-        batches.destination_rows.subspan(std::size_t(first % batches.window) * row_bytes, std::size_t(count) * row_bytes));
+    const std::size_t bytes = run.loop.write_rows(batches.destination_rows.subspan(
+        std::size_t(first % batches.window) * row_bytes, std::size_t(count) * row_bytes));
     const int whole = int(bytes / row_bytes);
     run.written.store(first + whole);  // before the failure: whoever sees it sees the count
     if (whole < count) run.write_failed.store(true);
 }
 
 bool try_write(Run& run) {
-    return do_alone(run, run.writing, [&run] { return lines_to_write(run); },
-                    [&run](int count) { write_lines(run, count); });
+    return do_alone(
+        run, run.writing, [&run] { return lines_to_write(run); },
+        [&run](int count) { write_lines(run, count); });
 }
 
 bool try_task(Run& run, unsigned thread) {
@@ -345,7 +356,8 @@ unsigned usable_processors() {
     // The processors this process may run on (taskset, a container's share), which can be
     // fewer than the machine has: a thread more than those never repays its start.
     cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return unsigned(CPU_COUNT(&set));
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return unsigned(CPU_COUNT(&set));
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
@@ -394,11 +406,15 @@ struct Carving {
 // Lays the places' dots, the rows and the threads' lines out in `carving`.
 void carve_lines(LineBatches& batches, Carving& carving, std::size_t positions) {
     const LineSizes& sizes = batches.sizes;
-    for (int i = 0; i < batches.window; ++i) batches.slots[std::size_t(i)].dots = carving.take<int32_t>(positions);
-    batches.source_rows = carving.take<uint8_t>(std::size_t(batches.window) * sizes.source_row_bytes);
-    batches.destination_rows = carving.take<uint8_t>(std::size_t(batches.window) * sizes.destination_row_bytes);
+    for (int i = 0; i < batches.window; ++i)
+        batches.slots[std::size_t(i)].dots = carving.take<int32_t>(positions);
+    batches.source_rows =
+        carving.take<uint8_t>(std::size_t(batches.window) * sizes.source_row_bytes);
+    batches.destination_rows =
+        carving.take<uint8_t>(std::size_t(batches.window) * sizes.destination_row_bytes);
     for (unsigned t = 0; t < batches.threads; ++t) {
-        batches.thread_lines[t].depth = carving.take<int16_t>(std::max<std::size_t>(sizes.depth_entries, 1));
+        batches.thread_lines[t].depth =
+            carving.take<int16_t>(std::max<std::size_t>(sizes.depth_entries, 1));
         batches.thread_lines[t].line = carving.take<int16_t>(std::size_t(std::max(sizes.width, 1)));
     }
 }

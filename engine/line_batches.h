@@ -65,7 +65,8 @@ struct LineLoop {
     std::function<void(std::span<const int16_t> line, std::span<uint8_t> row)> pack_row;
     // Dual-Image Stereogram (set in place of pack_row): the file row of line y from its
     // background columns (one per position of a fine line, else per pixel); on any thread.
-    std::function<void(int y, std::span<const int16_t> columns, std::span<uint8_t> row)> pack_dual_row;
+    std::function<void(int y, std::span<const int16_t> columns, std::span<uint8_t> row)>
+        pack_dual_row;
     // Writes whole rows, the next in the file, and returns the bytes written: fewer when the
     // write failed, and then show_write_failure gives the messages on the calling thread. Called
     // on any thread, by one thread at a time.
@@ -105,8 +106,8 @@ struct LineBatches {
     struct Slot {
         std::span<int32_t> dots;  // one dot index per position
         int32_t dot_count = 0;
-        uint32_t start_state = 0;  // random state before the line's draws
-        uint32_t end_state = 0;    // and after them
+        uint32_t start_state = 0;     // random state before the line's draws
+        uint32_t end_state = 0;       // and after them
         std::atomic<int> linked{-1};  // the line whose dots it holds
         std::atomic<int> made{-1};    // the line whose file row is made
     };
@@ -121,8 +122,8 @@ struct LineBatches {
     unsigned threads = 1;
     ZeroedBlock<std::byte> memory;  // every span below lies in it
     std::unique_ptr<Slot[]> slots;
-    std::span<uint8_t> source_rows;       // window rows of the source file
-    std::span<uint8_t> destination_rows;  // window rows of the destination file
+    std::span<uint8_t> source_rows;               // window rows of the source file
+    std::span<uint8_t> destination_rows;          // window rows of the destination file
     std::unique_ptr<ThreadLines[]> thread_lines;  // one per thread
     // One per thread; not zeroed, as the generator sets what it reads.
     std::unique_ptr<LineWorkspace[]> workspaces;

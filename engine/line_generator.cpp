@@ -36,7 +36,8 @@ DotColoring coloring_of_line(const LineParams& params, int line_index) {
     return coloring;
 }
 
-void draw_dot_table(const DotColoring& coloring, int32_t dot_count, RandomGenerator& random, uint8_t* table) {
+void draw_dot_table(const DotColoring& coloring, int32_t dot_count, RandomGenerator& random,
+                    uint8_t* table) {
     for (int32_t k = 0; k < dot_count; ++k) table[k] = coloring.palette_index(draw_random(random));
 }
 
@@ -91,11 +92,12 @@ LineParams make_line_params(const Settings& settings, const ShiftTable& shifts, 
 void prepare_line_workspace(LineWorkspace& workspace, int width, int pattern_width,
                             std::size_t dot_table_size) {
     if (dot_table_size == 0)
-        dot_table_size = 2 * static_cast<std::size_t>(width) + static_cast<std::size_t>(pattern_width);
+        dot_table_size =
+            2 * static_cast<std::size_t>(width) + static_cast<std::size_t>(pattern_width);
     workspace.dot_table.assign(dot_table_size, 0);
     // A line issues at most the pattern width plus half a pattern width per pixel.
-    const std::size_t most_dots = static_cast<std::size_t>(pattern_width) *
-                                  (static_cast<std::size_t>(width) / 2 + 2);
+    const std::size_t most_dots =
+        static_cast<std::size_t>(pattern_width) * (static_cast<std::size_t>(width) / 2 + 2);
     workspace.block_states.assign((most_dots >> kSmallJumpBits) + 1, 0);
     clear_dot_queue(workspace.queue);
 }
@@ -105,8 +107,8 @@ int32_t link_line(const LineParams& params, std::span<const int16_t> depth, Fres
     if (params.width <= 0) return 0;
     // The ring starts with the separation of the first pixel, holding 0, 1, ..., L - 1.
     const int16_t shift = (*params.shifts)[static_cast<uint8_t>(depth[0])];
-    return link_pixels(depth.data(), params.width, *params.shifts, shift, params.pattern_width - shift,
-                       fresh, dot_of_pixel.data());
+    return link_pixels(depth.data(), params.width, *params.shifts, shift,
+                       params.pattern_width - shift, fresh, dot_of_pixel.data());
 }
 
 void color_line(const LineParams& params, int32_t dot_count, int line_index,
@@ -115,15 +117,18 @@ void color_line(const LineParams& params, int32_t dot_count, int line_index,
     if (params.width <= 0) return;
     const DotColoring coloring = coloring_of_line(params, line_index);
     if (static_cast<std::size_t>(dot_count) <= workspace.dot_table.size())
-        color_from_table(coloring, dot_count, random, workspace, dot_of_pixel.data(), params.width, line);
+        color_from_table(coloring, dot_count, random, workspace, dot_of_pixel.data(), params.width,
+                         line);
     else
-        color_by_jumps(coloring, dot_count, random, workspace, dot_of_pixel.data(), params.width, line);
+        color_by_jumps(coloring, dot_count, random, workspace, dot_of_pixel.data(), params.width,
+                       line);
 }
 
-bool draw_line_dots(const LineParams& params, int32_t dot_count, int line_index, RandomGenerator& random,
-                    LineWorkspace& workspace) {
+bool draw_line_dots(const LineParams& params, int32_t dot_count, int line_index,
+                    RandomGenerator& random, LineWorkspace& workspace) {
     if (static_cast<std::size_t>(dot_count) > workspace.dot_table.size()) return false;
-    draw_dot_table(coloring_of_line(params, line_index), dot_count, random, workspace.dot_table.data());
+    draw_dot_table(coloring_of_line(params, line_index), dot_count, random,
+                   workspace.dot_table.data());
     return true;
 }
 

@@ -29,15 +29,16 @@ struct LineParams {
     const ShiftTable* shifts = nullptr;
 };
 
-LineParams make_line_params(const Settings& settings, const ShiftTable& shifts, int width, int height);
+LineParams make_line_params(const Settings& settings, const ShiftTable& shifts, int width,
+                            int height);
 
 // Working memory of the generator, obtained once per job: nothing is allocated per line except
 // when a line issues more dots than any line before it needed block states for.
 struct LineWorkspace {
-    FreshDots fresh;                      // the ring of the random-dot styles
-    DotQueue queue;                       // the ring of the Dual-Image Stereogram
-    std::vector<uint8_t> dot_table;       // palette index per dot, drawn in order, for few dots
-    std::vector<uint32_t> block_states;   // random state before every 4096th dot, when it has many
+    FreshDots fresh;                     // the ring of the random-dot styles
+    DotQueue queue;                      // the ring of the Dual-Image Stereogram
+    std::vector<uint8_t> dot_table;      // palette index per dot, drawn in order, for few dots
+    std::vector<uint32_t> block_states;  // random state before every 4096th dot, when it has many
 };
 
 // `dot_table_size` decides when a line's dots are drawn one by one into the table; a line with
@@ -59,8 +60,8 @@ void color_line(const LineParams& params, int32_t dot_count, int line_index,
 // Colouring without the pixels: the palette index of each of the line's dots, dot k in
 // workspace.dot_table[k], drawn as color_line draws them. False, with nothing drawn, when the
 // line has more dots than the table holds (color_line then colours it).
-bool draw_line_dots(const LineParams& params, int32_t dot_count, int line_index, RandomGenerator& random,
-                    LineWorkspace& workspace);
+bool draw_line_dots(const LineParams& params, int32_t dot_count, int line_index,
+                    RandomGenerator& random, LineWorkspace& workspace);
 
 // Both halves, one after the other (for tools that make one line at a time): fills
 // line[0..width-1] with the palette indices of line `line_index` (0-based, file order) from

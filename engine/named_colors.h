@@ -15,19 +15,25 @@ inline constexpr int kMaxColorNameLength = 9;
 using ColorTable = std::array<int16_t, kNamedColorCount>;
 
 inline constexpr std::array<std::string_view, kNamedColorCount> kColorNames = {
-    "Black", "LtRed",  "LtGreen", "LtYellow", "LtBlue",  "LtMagenta", "LtCyan", "White",
-    "Grey",  "Red",    "Green",   "Yellow",   "Blue",    "Magenta",   "Cyan",   "LtGrey",
+    "Black", "LtRed", "LtGreen", "LtYellow", "LtBlue", "LtMagenta", "LtCyan", "White",
+    "Grey",  "Red",   "Green",   "Yellow",   "Blue",   "Magenta",   "Cyan",   "LtGrey",
 };
 
 // Percent of full intensity, as written into colour files.
-inline constexpr ColorTable kColorPercentRed = {0, 100, 0, 100, 0, 100, 0, 100, 50, 50, 0, 50, 0, 50, 0, 75};
-inline constexpr ColorTable kColorPercentGreen = {0, 0, 100, 100, 0, 0, 100, 100, 50, 0, 50, 50, 0, 0, 50, 75};
-inline constexpr ColorTable kColorPercentBlue = {0, 0, 0, 0, 100, 100, 100, 100, 50, 0, 0, 0, 50, 50, 50, 75};
+inline constexpr ColorTable kColorPercentRed = {0,  100, 0, 100, 0, 100, 0, 100,
+                                                50, 50,  0, 50,  0, 50,  0, 75};
+inline constexpr ColorTable kColorPercentGreen = {0,  0, 100, 100, 0, 0, 100, 100,
+                                                  50, 0, 50,  50,  0, 0, 50,  75};
+inline constexpr ColorTable kColorPercentBlue = {0,  0, 0, 0, 100, 100, 100, 100,
+                                                 50, 0, 0, 0, 50,  50,  50,  75};
 
 // 0-255 values, for the swatches and for Random Color output.
-inline constexpr ColorTable kColorRed = {0, 255, 0, 255, 0, 255, 0, 255, 128, 128, 0, 128, 0, 128, 0, 192};
-inline constexpr ColorTable kColorGreen = {0, 0, 255, 255, 0, 0, 255, 255, 128, 0, 128, 128, 0, 0, 128, 192};
-inline constexpr ColorTable kColorBlue = {0, 0, 0, 0, 255, 255, 255, 255, 128, 0, 0, 0, 128, 128, 128, 192};
+inline constexpr ColorTable kColorRed = {0,   255, 0, 255, 0, 255, 0, 255,
+                                         128, 128, 0, 128, 0, 128, 0, 192};
+inline constexpr ColorTable kColorGreen = {0,   0, 255, 255, 0, 0, 255, 255,
+                                           128, 0, 128, 128, 0, 0, 128, 192};
+inline constexpr ColorTable kColorBlue = {0,   0, 0, 0, 255, 255, 255, 255,
+                                          128, 0, 0, 0, 128, 128, 128, 192};
 
 // Index of the colour whose name matches `name` ignoring case, or -1.
 constexpr int find_named_color(std::string_view name) {
@@ -36,7 +42,9 @@ constexpr int find_named_color(std::string_view name) {
         if (candidate.size() != name.size()) continue;
         bool same = true;
         for (std::size_t c = 0; c < name.size() && same; ++c) {
-            const auto lower = [](char ch) { return ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch; };
+            const auto lower = [](char ch) {
+                return ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch;
+            };
             same = lower(candidate[c]) == lower(name[c]);
         }
         if (same) return i;

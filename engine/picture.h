@@ -49,7 +49,8 @@ struct Picture {
     std::vector<uint8_t> transparent;
 
     uint16_t sample(int x, int y, int channel) const {
-        return samples[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * std::size_t(channels) +
+        return samples[(std::size_t(y) * std::size_t(width) + std::size_t(x)) *
+                           std::size_t(channels) +
                        std::size_t(channel)];
     }
 };

@@ -34,16 +34,17 @@ bool size_accepted(int64_t width, int64_t height) {
 }
 
 bool allocate(Picture& picture, std::string& problem) {
-    const std::size_t count = std::size_t(picture.width) * std::size_t(picture.height) * std::size_t(picture.channels);
+    const std::size_t count =
+        std::size_t(picture.width) * std::size_t(picture.height) * std::size_t(picture.channels);
     picture.samples.assign(count, 0);  // no larger than 8191 x 32767 x 3
     return picture.samples.size() == count || fail(problem, "out of memory");
 }
 
-bool read_decoded(const SourceStream& stream, bool png, Picture& picture,
-                  std::string& problem) {
+bool read_decoded(const SourceStream& stream, bool png, Picture& picture, std::string& problem) {
     ProblemHost host;
     SourceImage source;
-    if (!(png ? read_png_source_header(host, stream, source) : read_jpeg_source_header(host, stream, source)))
+    if (!(png ? read_png_source_header(host, stream, source)
+              : read_jpeg_source_header(host, stream, source)))
         return fail(problem, host.problem);
     const bool colour = source.targa_header.image_type == kTargaTrueColor;
     picture.kind = png ? PictureKind::Png : PictureKind::Jpeg;
@@ -64,12 +65,15 @@ bool read_decoded(const SourceStream& stream, bool png, Picture& picture,
         std::string line_problem;
         if (source.decoder->read_rows(1, row, line_problem) != 1)
             return fail(problem, std::string(png ? "PNG: " : "JPEG: ") + line_problem);
-        uint16_t* out = picture.samples.data() + std::size_t(y) * std::size_t(picture.width) * std::size_t(picture.channels);
+        uint16_t* out = picture.samples.data() +
+                        std::size_t(y) * std::size_t(picture.width) * std::size_t(picture.channels);
         for (std::size_t x = 0; x < std::size_t(picture.width); ++x) {
             const std::size_t in = x * std::size_t(source.channels);
             for (int c = 0; c < picture.channels; ++c) *out++ = sample(in + std::size_t(c));
             if (source.channels == 4 && sample(in + 3) == 0) {
-                if (picture.transparent.empty()) picture.transparent.assign(std::size_t(picture.width) * std::size_t(picture.height), 0);
+                if (picture.transparent.empty())
+                    picture.transparent.assign(
+                        std::size_t(picture.width) * std::size_t(picture.height), 0);
                 picture.transparent[std::size_t(y) * std::size_t(picture.width) + x] = 1;
             }
         }
@@ -102,16 +106,19 @@ bool read_bmp(std::span<const uint8_t> bytes, Picture& picture, std::string& pro
     BITMAPFILEHEADER file_header;
     BITMAPINFOHEADER info;
     if (!decode_bitmap_file_header(bytes, file_header) ||
-        !decode_bitmap_info_header(bytes.subspan(std::min(bytes.size(), kBitmapFileHeaderSize)), info))
+        !decode_bitmap_info_header(bytes.subspan(std::min(bytes.size(), kBitmapFileHeaderSize)),
+                                   info))
         return fail(problem, "BMP: the file ends inside its header");
-    if (!is_supported_bmp_info_header_size(info.biSize)) return fail(problem, "BMP: unsupported header size");
+    if (!is_supported_bmp_info_header_size(info.biSize))
+        return fail(problem, "BMP: unsupported header size");
     if (info.biCompression != 0 && !(info.biCompression == 3 && info.biBitCount == 32))
         return fail(problem, "BMP: compressed pictures are not supported");
     const int bits = info.biBitCount;
     if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32)
         return fail(problem, "BMP: only 1, 4, 8, 24 and 32 bits per pixel are supported");
     const int64_t height = info.biHeight < 0 ? -int64_t(info.biHeight) : int64_t(info.biHeight);
-    if (!size_accepted(info.biWidth, height)) return fail(problem, "BMP: the picture is empty or larger than 8191 x 32767");
+    if (!size_accepted(info.biWidth, height))
+        return fail(problem, "BMP: the picture is empty or larger than 8191 x 32767");
     picture.kind = PictureKind::Bmp;
     picture.width = info.biWidth;
     picture.height = int(height);
@@ -119,16 +126,20 @@ bool read_bmp(std::span<const uint8_t> bytes, Picture& picture, std::string& pro
     if (!allocate(picture, problem)) return false;
     std::array<RGBQUAD, 256> palette{};
     if (bits <= 8) {
-        const uint32_t entries = info.biClrUsed != 0 ? std::min<uint32_t>(info.biClrUsed, 1u << bits) : 1u << bits;
+        const uint32_t entries =
+            info.biClrUsed != 0 ? std::min<uint32_t>(info.biClrUsed, 1u << bits) : 1u << bits;
         const uint64_t start = bmp_palette_offset(info);
-        if (bmp_palette_end(info, entries) > bytes.size()) return fail(problem, "BMP: the file ends inside its palette");
-        for (uint32_t i = 0; i < entries; ++i) decode_rgb_quad(bytes.subspan(std::size_t(start) + i * kRgbQuadSize), palette[i]);
+        if (bmp_palette_end(info, entries) > bytes.size())
+            return fail(problem, "BMP: the file ends inside its palette");
+        for (uint32_t i = 0; i < entries; ++i)
+            decode_rgb_quad(bytes.subspan(std::size_t(start) + i * kRgbQuadSize), palette[i]);
     }
     const uint64_t row_bytes = bmp_row_bytes(uint32_t(picture.width), uint32_t(bits));
     if (uint64_t(file_header.bfOffBits) + row_bytes * uint64_t(picture.height) > bytes.size())
         return fail(problem, "BMP: the file ends before its last row");
     for (int file_row = 0; file_row < picture.height; ++file_row) {
-        const uint8_t* row = bytes.data() + file_header.bfOffBits + std::size_t(row_bytes) * std::size_t(file_row);
+        const uint8_t* row =
+            bytes.data() + file_header.bfOffBits + std::size_t(row_bytes) * std::size_t(file_row);
         const int y = info.biHeight < 0 ? file_row : picture.height - 1 - file_row;
         for (int x = 0; x < picture.width; ++x) {
             const std::size_t pixel = std::size_t(y) * std::size_t(picture.width) + std::size_t(x);
@@ -148,11 +159,14 @@ bool read_bmp(std::span<const uint8_t> bytes, Picture& picture, std::string& pro
 
 bool read_targa(std::span<const uint8_t> bytes, Picture& picture, std::string& problem) {
     TARGAFILEHEADER header;
-    if (!decode_targa_header(bytes, header)) return fail(problem, "Targa: the file ends inside its header");
+    if (!decode_targa_header(bytes, header))
+        return fail(problem, "Targa: the file ends inside its header");
     if (header.image_type < kTargaColorMapped || header.image_type > kTargaGreyscale)
         return fail(problem, "Targa: only uncompressed Types 1, 2 and 3 are supported");
-    if (!is_supported_targa_pixel_depth(header)) return fail(problem, "Targa: unsupported pixel depth");
-    if (!size_accepted(header.width, header.height)) return fail(problem, "Targa: the picture is empty or larger than 8191 x 32767");
+    if (!is_supported_targa_pixel_depth(header))
+        return fail(problem, "Targa: unsupported pixel depth");
+    if (!size_accepted(header.width, header.height))
+        return fail(problem, "Targa: the picture is empty or larger than 8191 x 32767");
     std::size_t position = kTargaHeaderSize + header.id_length;
     std::array<TargaColor, 256> map{};
     if (header.color_map_type != 0) {
@@ -164,7 +178,8 @@ bool read_targa(std::span<const uint8_t> bytes, Picture& picture, std::string& p
         for (std::size_t k = 0; k < header.color_map_length; ++k) {
             TargaColor colour = decode_targa_color(bytes.subspan(position + k * entry, entry));
             if (entry == 2)
-                colour = {expand_5_to_8_bits(colour.red), expand_5_to_8_bits(colour.green), expand_5_to_8_bits(colour.blue)};
+                colour = {expand_5_to_8_bits(colour.red), expand_5_to_8_bits(colour.green),
+                          expand_5_to_8_bits(colour.blue)};
             const std::size_t index = header.color_map_first_entry + k;
             if (index < map.size()) map[index] = colour;
         }
@@ -184,15 +199,18 @@ bool read_targa(std::span<const uint8_t> bytes, Picture& picture, std::string& p
         const int y = top_down ? file_row : picture.height - 1 - file_row;
         for (int file_x = 0; file_x < picture.width; ++file_x) {
             const int x = right_to_left ? picture.width - 1 - file_x : file_x;
-            const uint8_t* p = bytes.data() + position + (std::size_t(file_row) * header.width + std::size_t(file_x)) * step;
+            const uint8_t* p = bytes.data() + position +
+                               (std::size_t(file_row) * header.width + std::size_t(file_x)) * step;
             const std::size_t pixel = std::size_t(y) * std::size_t(picture.width) + std::size_t(x);
             if (header.image_type == kTargaGreyscale) {
                 picture.samples[pixel] = p[0];
                 continue;
             }
-            TargaColor colour = header.image_type == kTargaColorMapped ? map[p[0]] : decode_targa_color({p, step});
+            TargaColor colour =
+                header.image_type == kTargaColorMapped ? map[p[0]] : decode_targa_color({p, step});
             if (header.image_type == kTargaTrueColor && step == 2)
-                colour = {expand_5_to_8_bits(colour.red), expand_5_to_8_bits(colour.green), expand_5_to_8_bits(colour.blue)};
+                colour = {expand_5_to_8_bits(colour.red), expand_5_to_8_bits(colour.green),
+                          expand_5_to_8_bits(colour.blue)};
             put_rgb(picture, pixel, colour.red, colour.green, colour.blue);
         }
     }
@@ -210,7 +228,8 @@ bool read_picture_from(FileHandle& file, Picture& picture, std::string& problem)
     if (starts_like_png(first)) return read_decoded(stream, true, picture, problem);
     if (starts_like_jpeg(first)) return read_decoded(stream, false, picture, problem);
     const std::vector<uint8_t> bytes = read_rest(file, first);
-    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') return read_bmp(bytes, picture, problem);
+    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M')
+        return read_bmp(bytes, picture, problem);
     return read_targa(bytes, picture, problem);
 }
 
@@ -223,7 +242,9 @@ bool read_picture(std::string_view path, Picture& picture, std::string& problem)
 void picture_depth_row(const Picture& picture, int y, const Settings& settings,
                        std::span<uint16_t> depth) {
     if (y < 0 || y >= picture.height || depth.size() < std::size_t(picture.width)) return;
-    const int channel = picture.channels == 1 ? 0 : std::clamp<int>(settings.depth_channel, kChannelRed, kChannelBlue);
+    const int channel = picture.channels == 1
+                            ? 0
+                            : std::clamp<int>(settings.depth_channel, kChannelRed, kChannelBlue);
     const uint32_t scale = picture.bits == 16 ? 1 : 257;
     for (int x = 0; x < picture.width; ++x) {
         const std::size_t pixel = std::size_t(y) * std::size_t(picture.width) + std::size_t(x);

@@ -36,13 +36,15 @@ void pack_row(const PngFormat& format, const uint16_t* samples, std::span<uint8_
 }  // namespace
 
 bool write_png_picture_to(FileHandle& file, const PngFormat& format,
-                          std::span<const uint16_t> samples, std::string& problem, unsigned threads) {
+                          std::span<const uint16_t> samples, std::string& problem,
+                          unsigned threads) {
     const std::size_t per_row = std::size_t(format.width) * (format.color == PngColor::Rgb ? 3 : 1);
     if (!png_format_is_valid(format) || samples.size() < per_row * format.height) {
         problem = "PNG: the picture's size, colour type, palette or samples do not agree";
         return false;
     }
-    PngEncoderPtr encoder = start_png(file, format, PngRowOrder::TopToBottom, worker_thread_count(threads), problem);
+    PngEncoderPtr encoder =
+        start_png(file, format, PngRowOrder::TopToBottom, worker_thread_count(threads), problem);
     if (!encoder) {
         problem = "PNG: " + problem;
         return false;
@@ -53,7 +55,8 @@ bool write_png_picture_to(FileHandle& file, const PngFormat& format,
     for (std::size_t y = 0; y < format.height; y += block_rows) {
         const std::size_t rows = std::min<std::size_t>(block_rows, format.height - y);
         for (std::size_t i = 0; i < rows; ++i)
-            pack_row(format, samples.data() + (y + i) * per_row, {block.data() + i * row_bytes, row_bytes});
+            pack_row(format, samples.data() + (y + i) * per_row,
+                     {block.data() + i * row_bytes, row_bytes});
         if (!add_png_rows(*encoder, {block.data(), rows * row_bytes})) break;
     }
     if (!finish_png(*encoder)) {
@@ -70,7 +73,8 @@ bool write_png_picture(std::string_view path, const PngFormat& format,
     if (path == "-") {
         destination.adopt(FileHandle(::dup(1)));
     } else if (!destination.open(path)) {
-        problem = "cannot create " + std::string(path) + ": " + std::string(error_text(destination.error()));
+        problem = "cannot create " + std::string(path) + ": " +
+                  std::string(error_text(destination.error()));
         return false;
     }
     if (!write_png_picture_to(destination.file(), format, samples, problem, threads)) return false;

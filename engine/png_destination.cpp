@@ -25,8 +25,8 @@ void set_random_dot_format(const Settings& settings, bool own_targa, const Color
         format.palette = {RgbColor{0, 0, 0}, RgbColor{255, 255, 255}};
         return;
     }
-    const int entries = std::min(own_targa ? targa_map_entries(settings.output_style) : kPaletteSize,
-                                 1 << format.bit_depth);
+    const int entries = std::min(
+        own_targa ? targa_map_entries(settings.output_style) : kPaletteSize, 1 << format.bit_depth);
     for (int i = 0; i < entries; ++i) {
         const uint32_t rgb = own_targa ? targa_palette_color(settings, colors, i)
                                        : uint32_t(uint8_t(colors.red[std::size_t(i)])) << 16 |
@@ -45,14 +45,15 @@ void set_dual_format(const BackgroundImage& background, PngDestination& destinat
         destination.four_bit_indices = background.bits_per_pixel == 4;
         const std::size_t entries = destination.four_bit_indices ? 16 : 256;
         format.color = PngColor::Palette;
-        for (std::size_t i = 0; i < entries; ++i) format.palette.push_back(from_quad(background.palette[i]));
+        for (std::size_t i = 0; i < entries; ++i)
+            format.palette.push_back(from_quad(background.palette[i]));
     } else if (background.targa_header.image_type == kTargaColorMapped) {
         format.color = PngColor::Palette;
         for (std::size_t i = 0; i < kMaxBackgroundPaletteEntries; ++i)
             format.palette.push_back(from_quad(background.palette[i]));
     } else {
-        format.color = background.targa_header.image_type == kTargaTrueColor ? PngColor::Rgb
-                                                                             : PngColor::Grey;
+        format.color =
+            background.targa_header.image_type == kTargaTrueColor ? PngColor::Rgb : PngColor::Grey;
     }
 }
 
@@ -66,12 +67,14 @@ void pack_indices(const int16_t* line, std::size_t width, uint8_t* row) {
     const std::size_t whole = width / per_byte;
     for (std::size_t byte = 0; byte < whole; ++byte) {
         unsigned packed = 0;
-        for (std::size_t i = 0; i < per_byte; ++i) packed = packed << Bits | at(byte * per_byte + i);
+        for (std::size_t i = 0; i < per_byte; ++i)
+            packed = packed << Bits | at(byte * per_byte + i);
         row[byte] = uint8_t(packed);
     }
     if (const std::size_t rest = width % per_byte) {
         unsigned packed = 0;
-        for (std::size_t i = 0; i < per_byte; ++i) packed = packed << Bits | (i < rest ? at(whole * per_byte + i) : 0);
+        for (std::size_t i = 0; i < per_byte; ++i)
+            packed = packed << Bits | (i < rest ? at(whole * per_byte + i) : 0);
         row[whole] = uint8_t(packed);
     }
 }
@@ -112,7 +115,8 @@ bool write_png_destination_header(Host& host, FileHandle& file, const Settings& 
     else
         set_random_dot_format(settings, own_targa, colors, format);
     if (settings.oversample > 1) {  // the mean colours of sub-pixels
-        format.color = true_color_rows_are_grey(settings, background) ? PngColor::Grey : PngColor::Rgb;
+        format.color =
+            true_color_rows_are_grey(settings, background) ? PngColor::Grey : PngColor::Rgb;
         format.bit_depth = 8;
         format.palette.clear();
     }
@@ -138,15 +142,15 @@ void pack_png_destination_row(const PngDestination& destination, std::span<const
     const std::size_t width = destination.format.width;
     const bool mirror = destination.mirror;
     switch (destination.format.bit_depth) {
-        case 1:
-            return mirror ? pack_indices<1, true>(line.data(), width, row.data())
-                          : pack_indices<1, false>(line.data(), width, row.data());
-        case 4:
-            return mirror ? pack_indices<4, true>(line.data(), width, row.data())
-                          : pack_indices<4, false>(line.data(), width, row.data());
-        default:
-            return mirror ? pack_indices<8, true>(line.data(), width, row.data())
-                          : pack_indices<8, false>(line.data(), width, row.data());
+    case 1:
+        return mirror ? pack_indices<1, true>(line.data(), width, row.data())
+                      : pack_indices<1, false>(line.data(), width, row.data());
+    case 4:
+        return mirror ? pack_indices<4, true>(line.data(), width, row.data())
+                      : pack_indices<4, false>(line.data(), width, row.data());
+    default:
+        return mirror ? pack_indices<8, true>(line.data(), width, row.data())
+                      : pack_indices<8, false>(line.data(), width, row.data());
     }
 }
 
@@ -157,7 +161,9 @@ void pack_png_dual_row(const PngDestination& destination, std::span<const uint32
     for (std::size_t x = 0; x < width; ++x) {
         const int16_t column = columns[mirror ? width - 1 - x : x];
         const uint32_t pixel =
-            background_row[column >= 0 && std::size_t(column) < background_row.size() ? std::size_t(column) : 0];
+            background_row[column >= 0 && std::size_t(column) < background_row.size()
+                               ? std::size_t(column)
+                               : 0];
         if (destination.format.color == PngColor::Rgb) {
             row[3 * x] = uint8_t(pixel >> 16);
             row[3 * x + 1] = uint8_t(pixel >> 8);

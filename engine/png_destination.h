@@ -26,7 +26,7 @@ namespace engine {
 struct PngDestination {
     PngEncoderPtr encoder;
     PngFormat format;
-    bool mirror = false;       // rows are right to left in the destination it stands for
+    bool mirror = false;  // rows are right to left in the destination it stands for
     bool dual = false;
     bool four_bit_indices = false;  // a 16-colour BMP background: indices are 4-bit
 };

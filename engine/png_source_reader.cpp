@@ -130,11 +130,12 @@ bool read_png_source_header(Host& host, const SourceStream& stream, SourceImage&
         const std::size_t size = decoder->row_bytes * std::size_t(source.height);
         decoder->whole.reset(new (std::nothrow) uint8_t[size]);
         if (!decoder->whole) {
-            show_source_error(host, "Unable to read PNG source: out of memory for the interlaced picture");
+            show_source_error(
+                host, "Unable to read PNG source: out of memory for the interlaced picture");
             return false;
         }
-        if (const int status =
-                spng_decode_image(context, decoder->whole.get(), size, layout.format, layout.flags)) {
+        if (const int status = spng_decode_image(context, decoder->whole.get(), size, layout.format,
+                                                 layout.flags)) {
             show_png_problem(host, "data", status);
             return false;
         }

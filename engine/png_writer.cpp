@@ -47,7 +47,9 @@ struct Compressor {
     }
     bool prepare(std::size_t strip_bytes) {
         if (ready) return true;
-        if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+        if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) !=
+            Z_OK)
+            return false;
         ready = true;
         // The stream's bound, and room for the end of a full flush.
         out_capacity = deflateBound(&stream, uLong(strip_bytes)) + 16;
@@ -60,9 +62,9 @@ struct Compressor {
 
 struct PngEncoder {
     struct Strip {
-        std::unique_ptr<uint8_t[]> raw;     // filtered rows, filter byte first
+        std::unique_ptr<uint8_t[]> raw;  // filtered rows, filter byte first
         std::size_t raw_bytes = 0;
-        std::vector<uint8_t> packed;        // the deflate stream of the strip
+        std::vector<uint8_t> packed;  // the deflate stream of the strip
         uLong adler = 0;
         bool last = false;
         bool compressed = false;
@@ -81,7 +83,7 @@ struct PngEncoder {
     uint32_t rows_taken = 0;
     std::vector<Strip> strips;  // by index in the picture, top first
     uint32_t next_to_write = 0;
-    uLong adler_total = 1;      // of the strips written
+    uLong adler_total = 1;  // of the strips written
     bool failed = false;
 
     // Strips waiting for a helper thread, the helpers with a compressor each, and the raw
@@ -112,7 +114,8 @@ void PngEncoderDeleter::operator()(PngEncoder* encoder) const { delete encoder; 
 
 namespace {
 
-bool write_chunk(FileHandle& file, const char* type, std::initializer_list<std::span<const uint8_t>> parts) {
+bool write_chunk(FileHandle& file, const char* type,
+                 std::initializer_list<std::span<const uint8_t>> parts) {
     std::size_t length = 0;
     for (const auto& part : parts) length += part.size();
     uint8_t head[8];
@@ -145,7 +148,8 @@ void compress_strip(Compressor& compressor, std::size_t strip_bytes, PngEncoder:
     const bool whole = strip.last ? status == Z_STREAM_END
                                   : status == Z_OK && stream.avail_in == 0 && stream.avail_out > 0;
     strip.failed = !whole;
-    strip.packed.assign(compressor.out.get(), compressor.out.get() + (compressor.out_capacity - stream.avail_out));
+    strip.packed.assign(compressor.out.get(),
+                        compressor.out.get() + (compressor.out_capacity - stream.avail_out));
     strip.adler = adler32_z(1, strip.raw.get(), strip.raw_bytes);
 }
 
@@ -183,12 +187,14 @@ bool write_ready_strips(PngEncoder& encoder) {
         }
         if (!strip) return true;
         if (strip->failed) return false;
-        encoder.adler_total = adler32_combine(encoder.adler_total, strip->adler,
-                                              z_off_t(strip->raw_bytes));
+        encoder.adler_total =
+            adler32_combine(encoder.adler_total, strip->adler, z_off_t(strip->raw_bytes));
         uint8_t check[4];
         put_be32(check, uint32_t(encoder.adler_total));
-        const std::span<const uint8_t> header = encoder.next_to_write == 0 ? std::span(kZlibHeader) : std::span<const uint8_t>();
-        const std::span<const uint8_t> trailer = strip->last ? std::span(check) : std::span<const uint8_t>();
+        const std::span<const uint8_t> header =
+            encoder.next_to_write == 0 ? std::span(kZlibHeader) : std::span<const uint8_t>();
+        const std::span<const uint8_t> trailer =
+            strip->last ? std::span(check) : std::span<const uint8_t>();
         if (!write_chunk(*encoder.file, "IDAT", {header, strip->packed, trailer})) return false;
         std::vector<uint8_t>().swap(strip->packed);
         ++encoder.next_to_write;
@@ -212,7 +218,9 @@ void submit_strip(PngEncoder& encoder, uint32_t index) {
     encoder.work_ready.notify_one();
 }
 
-uint32_t strip_first_row(const PngEncoder& encoder, uint32_t index) { return index * encoder.strip_rows; }
+uint32_t strip_first_row(const PngEncoder& encoder, uint32_t index) {
+    return index * encoder.strip_rows;
+}
 uint32_t strip_row_count(const PngEncoder& encoder, uint32_t index) {
     return std::min(encoder.strip_rows, encoder.format.height - strip_first_row(encoder, index));
 }
@@ -244,21 +252,24 @@ bool take_row(PngEncoder& encoder, const uint8_t* row) {
         strip.raw_bytes = filtered * strip_row_count(encoder, index);
         strip.last = index + 1 == encoder.strip_count;
     }
-    uint8_t* out = strip.raw.get() + std::size_t(picture_row - strip_first_row(encoder, index)) * filtered;
+    uint8_t* out =
+        strip.raw.get() + std::size_t(picture_row - strip_first_row(encoder, index)) * filtered;
     if (encoder.sub_filter) {
         out[0] = kFilterSub;
         const std::size_t step = encoder.bytes_per_pixel;
         std::memcpy(out + 1, row, std::min(step, encoder.row_bytes));
-        for (std::size_t i = step; i < encoder.row_bytes; ++i) out[1 + i] = uint8_t(row[i] - row[i - step]);
+        for (std::size_t i = step; i < encoder.row_bytes; ++i)
+            out[1 + i] = uint8_t(row[i] - row[i - step]);
     } else {
         out[0] = kFilterNone;
         std::memcpy(out + 1, row, encoder.row_bytes);
     }
     ++encoder.rows_taken;
     // The strip is full when its last row in the order of arrival has come.
-    const bool full = encoder.order == PngRowOrder::TopToBottom
-                          ? picture_row + 1 == strip_first_row(encoder, index) + strip_row_count(encoder, index)
-                          : picture_row == strip_first_row(encoder, index);
+    const bool full =
+        encoder.order == PngRowOrder::TopToBottom
+            ? picture_row + 1 == strip_first_row(encoder, index) + strip_row_count(encoder, index)
+            : picture_row == strip_first_row(encoder, index);
     if (full) submit_strip(encoder, index);
     return true;
 }
@@ -285,14 +296,13 @@ bool png_format_is_valid(const PngFormat& format) {
         format.height > kMaxPngDimension)
         return false;
     switch (format.color) {
-        case PngColor::Grey:
-            return format.bit_depth == 1 || format.bit_depth == 8 || format.bit_depth == 16;
-        case PngColor::Rgb:
-            return format.bit_depth == 8;
-        case PngColor::Palette:
-            return (format.bit_depth == 1 || format.bit_depth == 4 || format.bit_depth == 8) &&
-                   !format.palette.empty() &&
-                   format.palette.size() <= (std::size_t(1) << format.bit_depth);
+    case PngColor::Grey:
+        return format.bit_depth == 1 || format.bit_depth == 8 || format.bit_depth == 16;
+    case PngColor::Rgb: return format.bit_depth == 8;
+    case PngColor::Palette:
+        return (format.bit_depth == 1 || format.bit_depth == 4 || format.bit_depth == 8) &&
+               !format.palette.empty() &&
+               format.palette.size() <= (std::size_t(1) << format.bit_depth);
     }
     return false;
 }
@@ -318,10 +328,10 @@ PngEncoderPtr start_png(FileHandle& file, const PngFormat& format, PngRowOrder o
     encoder->order = order;
     encoder->row_bytes = png_row_bytes(format);
     encoder->sub_filter = format.color != PngColor::Palette && format.bit_depth >= 8;
-    encoder->bytes_per_pixel =
-        std::max<std::size_t>(1, (format.color == PngColor::Rgb ? 3 : 1) * std::size_t(format.bit_depth) / 8);
-    encoder->strip_rows = uint32_t(std::clamp<std::size_t>(kStripBytes / (encoder->row_bytes + 1), 1,
-                                                           format.height));
+    encoder->bytes_per_pixel = std::max<std::size_t>(
+        1, (format.color == PngColor::Rgb ? 3 : 1) * std::size_t(format.bit_depth) / 8);
+    encoder->strip_rows =
+        uint32_t(std::clamp<std::size_t>(kStripBytes / (encoder->row_bytes + 1), 1, format.height));
     encoder->strip_bytes = std::size_t(encoder->strip_rows) * (encoder->row_bytes + 1);
     encoder->strip_count = (format.height + encoder->strip_rows - 1) / encoder->strip_rows;
     encoder->strips.resize(encoder->strip_count);
@@ -335,7 +345,8 @@ PngEncoderPtr start_png(FileHandle& file, const PngFormat& format, PngRowOrder o
     bool written = file.write_all(kSignature) && write_chunk(file, "IHDR", {header});
     if (written && format.color == PngColor::Palette) {
         std::vector<uint8_t> palette;
-        for (const RgbColor& colour : format.palette) palette.insert(palette.end(), colour.begin(), colour.end());
+        for (const RgbColor& colour : format.palette)
+            palette.insert(palette.end(), colour.begin(), colour.end());
         written = write_chunk(file, "PLTE", {palette});
     }
     if (!written) {
@@ -353,7 +364,8 @@ bool add_png_rows(PngEncoder& encoder, std::span<const uint8_t> rows) {
     if (encoder.failed) return false;
     const std::size_t count = rows.size() / encoder.row_bytes;
     for (std::size_t i = 0; i < count && !encoder.failed; ++i) {
-        if (encoder.rows_taken >= encoder.format.height || !take_row(encoder, rows.data() + i * encoder.row_bytes))
+        if (encoder.rows_taken >= encoder.format.height ||
+            !take_row(encoder, rows.data() + i * encoder.row_bytes))
             encoder.failed = true;
     }
     if (!encoder.failed && !write_ready_strips(encoder)) encoder.failed = true;

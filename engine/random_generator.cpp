@@ -11,7 +11,8 @@ namespace {
 
 inline constexpr int kDigitBits = 4;
 inline constexpr uint32_t kDigitCount = 1u << kDigitBits;
-inline constexpr int kHighDigits = (64 - kSmallJumpBits + kDigitBits - 1) / kDigitBits;  // the rest of 64 bits
+inline constexpr int kHighDigits =
+    (64 - kSmallJumpBits + kDigitBits - 1) / kDigitBits;  // the rest of 64 bits
 
 // Applies `second` after `first`.
 RandomJump compose(const RandomJump& first, const RandomJump& second) {

@@ -8,10 +8,10 @@ namespace engine {
 
 // Output styles, one bit each.
 enum OutputStyle : int16_t {
-    kBlackWhite  = 1,
+    kBlackWhite = 1,
     kRandomColor = 2,
     kCustomColor = 4,
-    kDualImage   = 8,
+    kDualImage = 8,
 };
 
 // Depth channel of a Targa source.
@@ -38,8 +38,8 @@ struct Settings {
     int16_t destination_is_targa = 0;
     // Options added to the main window's record later; each at 0 leaves the picture as it was
     // without it.
-    int16_t destination_is_png = 0;  // the destination's name ends in .png, or it is "-"
-    int16_t invert_depth = 0;        // near and far swapped as the source is read
+    int16_t destination_is_png = 0;       // the destination's name ends in .png, or it is "-"
+    int16_t invert_depth = 0;             // near and far swapped as the source is read
     int16_t random_background_color = 0;  // index 0-15 into the named colour table
     int16_t random_background_flag = 0;
     // Sub-pixels per output pixel, 1..kMaxOversample: above 1 every line is linked and

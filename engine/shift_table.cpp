@@ -42,7 +42,8 @@ ShiftRule make_shift_rule(int16_t pattern_width, int16_t depth_factor, int16_t p
     const float R = depth_ratio(depth_factor);
     rule.near_separation = single(P * double(R));
     // Screen level M: the depth level at which the separation would be zero.
-    const float numerator = single(kTopDepthLevel * double(single(double(rule.near_separation) - E)));
+    const float numerator =
+        single(kTopDepthLevel * double(single(double(rule.near_separation) - E)));
     const float denominator = single(E * double(single(double(R) - 1.0)));
     rule.screen_level = single(double(numerator) / double(denominator));
     rule.b = single(double(single(E / P)) - 1.0);
@@ -51,14 +52,16 @@ ShiftRule make_shift_rule(int16_t pattern_width, int16_t depth_factor, int16_t p
 
 ShiftTable build_shift_table(int16_t pattern_width, int16_t depth_factor, int16_t pixels_per_inch,
                              bool maximize_depth) {
-    const ShiftRule rule = make_shift_rule(pattern_width, depth_factor, pixels_per_inch, maximize_depth);
+    const ShiftRule rule =
+        make_shift_rule(pattern_width, depth_factor, pixels_per_inch, maximize_depth);
     const double P = pattern_width;
     const float W = rule.near_separation;
     ShiftTable table{};
     if (maximize_depth) {
         for (int d = 0; d < kDepthLevels; ++d) {
             const double shift = std::trunc(double(single(d * double(W) / kTopDepthLevel)));
-            table[d] = static_cast<int16_t>(pattern_width - clamped_separation(P - shift, pattern_width));
+            table[d] =
+                static_cast<int16_t>(pattern_width - clamped_separation(P - shift, pattern_width));
         }
         return table;
     }

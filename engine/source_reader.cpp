@@ -54,7 +54,8 @@ namespace {
 bool at_start_of_seekable_copy(FileHandle& file, const SourceStream& stream) {
     if (file.is_seekable()) return true;
     const char* folder = std::getenv("TMPDIR");
-    FileHandle copy(::open(folder && *folder ? folder : "/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    FileHandle copy(
+        ::open(folder && *folder ? folder : "/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
     if (!copy.is_open() || !copy.write_all({stream.first.data(), stream.first_size})) return false;
     std::array<uint8_t, 1 << 16> buffer;
     for (std::size_t got; (got = file.read_up_to(buffer)) > 0;)

@@ -48,8 +48,8 @@ struct SourceDecoder;
 // What the header reader keeps for the whole job.
 struct SourceImage {
     SourceFormat format = SourceFormat::Bmp;
-    int width = 0;       // 1..kMaxImageWidth after a successful header read
-    int height = 0;      // 1..kMaxImageHeight
+    int width = 0;                 // 1..kMaxImageWidth after a successful header read
+    int height = 0;                // 1..kMaxImageHeight
     TARGAFILEHEADER targa_header;  // Targa sources: the header as read (the writer copies from it)
     std::array<uint8_t, kBmpSourcePaletteEntries> palette_depth{};  // BMP: depth per index
     // Targa Type 1: entry k is red, green, blue (5-bit components for 16-bit maps, else 8-bit);

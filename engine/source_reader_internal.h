@@ -9,7 +9,8 @@
 
 namespace engine {
 
-inline constexpr std::string_view kNoPixelsMessage = "Source image has no pixels (width or height 0)";
+inline constexpr std::string_view kNoPixelsMessage =
+    "Source image has no pixels (width or height 0)";
 inline constexpr std::string_view kLineReadMessage = "Unable to read source image line";
 
 void show_source_error(Host& host, std::string_view text);

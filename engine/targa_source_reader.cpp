@@ -28,9 +28,9 @@ bool read_source_color_map(Host& host, FileHandle& file, std::span<uint8_t> imag
         return false;
     }
     if (!is_supported_targa_color_map_entry_size(header.color_map_entry_size)) {
-        show_source_error(host, format_bits_message(
-                                    "Targa source color map entries of %d bits are not supported",
-                                    header.color_map_entry_size));
+        show_source_error(
+            host, format_bits_message("Targa source color map entries of %d bits are not supported",
+                                      header.color_map_entry_size));
         return false;
     }
     const std::size_t entry_bytes = header.color_map_entry_size / 8;
@@ -84,10 +84,10 @@ bool read_targa_source_header(Host& host, FileHandle& file, std::span<uint8_t> i
         return false;
     }
     if (!is_supported_targa_pixel_depth(header)) {
-        show_source_error(host, format_bits_message(
-                                    "Targa source pixel depth of %d bits is not supported "
-                                    "(8 for Types 1 and 3; 16, 24 or 32 for Type 2)",
-                                    header.pixel_depth));
+        show_source_error(
+            host, format_bits_message("Targa source pixel depth of %d bits is not supported "
+                                      "(8 for Types 1 and 3; 16, 24 or 32 for Type 2)",
+                                      header.pixel_depth));
         return false;
     }
     source.file_row_bytes = uint64_t(header.pixel_depth / 8) * header.width;
@@ -109,8 +109,9 @@ void decode_targa_source_row(const SourceImage& source, const Settings& settings
     } else if (header.pixel_depth == 16) {
         for (std::size_t x = 0; x < width; ++x) {
             const TargaColor color = decode_targa16(in[2 * x], in[2 * x + 1]);
-            out[x] = channel == kChannelRed ? color.red
-                     : channel == kChannelGreen ? color.green : color.blue;
+            out[x] = channel == kChannelRed     ? color.red
+                     : channel == kChannelGreen ? color.green
+                                                : color.blue;
         }
     } else {
         // 24-bit (blue, green, red) and 32-bit (blue, green, red, attribute) pixels.

@@ -20,8 +20,7 @@ int text_width(HDC hdc, const std::string& text) {
 
 // Writes `paragraph` from `*y` down, broken at blanks into lines no wider than the area; lines
 // below the area's bottom are left out.
-void write_wrapped(HDC hdc, std::string_view paragraph, const RECT& area, int line_height,
-                   int* y) {
+void write_wrapped(HDC hdc, std::string_view paragraph, const RECT& area, int line_height, int* y) {
     std::string line;
     auto write_line = [&] {
         if (*y + line_height <= area.bottom)
@@ -79,24 +78,24 @@ void paint(HWND dialog) {
 
 BOOL ABOUTDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_INITDIALOG: dialogs::centre_dialog(dialog); return TRUE;
-        case WM_PAINT: paint(dialog); return FALSE;
-        case WM_CTLCOLOR: {
-            const auto* info = reinterpret_cast<const CTLCOLOR*>(lParam);
-            const UINT type = info ? info->type : CTLCOLOR_MSGBOX;
-            if (type != CTLCOLOR_DLG && type != CTLCOLOR_STATIC) return FALSE;
-            return dialogs::face_colours(reinterpret_cast<HDC>(wParam), front().face_brush);
-        }
-        case WM_COMMAND:
-            // OK and Enter close the dialog; Escape (command 2) does not.
-            if (LOWORD(wParam) != IDOK) return FALSE;
-            EndDialog(dialog, IDOK);
-            return TRUE;
-        case WM_SYSCOMMAND:
-            if ((wParam & 0xFFF0) != SC_CLOSE) return FALSE;
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        default: return FALSE;
+    case WM_INITDIALOG: dialogs::centre_dialog(dialog); return TRUE;
+    case WM_PAINT: paint(dialog); return FALSE;
+    case WM_CTLCOLOR: {
+        const auto* info = reinterpret_cast<const CTLCOLOR*>(lParam);
+        const UINT type = info ? info->type : CTLCOLOR_MSGBOX;
+        if (type != CTLCOLOR_DLG && type != CTLCOLOR_STATIC) return FALSE;
+        return dialogs::face_colours(reinterpret_cast<HDC>(wParam), front().face_brush);
+    }
+    case WM_COMMAND:
+        // OK and Enter close the dialog; Escape (command 2) does not.
+        if (LOWORD(wParam) != IDOK) return FALSE;
+        EndDialog(dialog, IDOK);
+        return TRUE;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) != SC_CLOSE) return FALSE;
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    default: return FALSE;
     }
 }
 

@@ -69,70 +69,91 @@ void choose_output_style(int style_button) {
 bool dispatch_command(int id, int code, LRESULT* result) {
     *result = 1;
     switch (id) {
-        case kCmdFileExit: close_main_window(); return true;
-        case kCmdExit:
-            if (!is_click(code)) return true;
-            remember_focus_holder();
-            draw_status_line(kStatusExit);
-            close_main_window();
-            return true;
-        case kCmdAbout: exit_focus(); run_about_dialog(); *result = 0; return true;
-        case kCmdHelpContents: exit_focus(); show_help_contents(); *result = 0; return true;
-        case kCmdHelpSearch: exit_focus(); show_help_search(); *result = 0; return true;
-        case kCmdViewSource: view_image(front().files[kSourceFile].path); *result = 0; return true;
-        case kCmdViewDestination:
-            view_image(front().files[kDestinationFile].path);
-            *result = 0;
-            return true;
-        case kCmdViewBackground:
-            view_image(front().files[kBackgroundFile].path);
-            *result = 0;
-            return true;
-        case kCmdBrowse: browse_images(); *result = 0; return true;
-        case kCmdPreferences: exit_focus(); run_preferences_dialog(); *result = 0; return true;
-        case kCmdGenerate:
-            if (is_click(code)) generate();
-            return true;
-        case kCmdSourceFile:
-        case kCmdDestinationFile:
-        case kCmdBackgroundFile:
-        case kCmdColorFile:
-            if (is_click(code)) choose_file(FileKind((id - kCmdSourceFile) / 256));
-            return true;
-        case kCmdCreateColor:
-            *result = 0;
-            if (!is_click(code)) return true;
-            remember_focus_holder();
-            draw_status_line(status_of(kCreateColorButton));
-            run_create_color_dialog();
-            give_focus_to_holder();
-            return true;
-        case kCmdPatternWidth:
-        case kCmdPixelDensity:
-        case kCmdDepthFactor:
-        case kCmdPixelsPerInch:
-            numeric_field_notification(kPatternWidthField + (id - kCmdPatternWidth) / 256, code);
-            return true;
-        case kCmdBlackWhite:
-        case kCmdRandomColor:
-        case kCmdCustomColor:
-        case kCmdDualImage:
-            if (is_click(code))
-                choose_output_style(kBlackWhiteButton + (id - kCmdBlackWhite) / 256);
-            return true;
-        case kCmdInvertDepth: {
-            int16_t& invert = front().settings.invert_depth;
-            invert = invert ? 0 : 1;
-            CheckMenuItem(GetMenu(front().main_window), kCmdInvertDepth,
-                          MF_BYCOMMAND | (invert ? MF_CHECKED : MF_UNCHECKED));
-            *result = 0;
-            return true;
-        }
-        default:
-            if (!is_option(id)) return false;
-            choose_option(id);
-            *result = 0;
-            return true;
+    case kCmdFileExit: close_main_window(); return true;
+    case kCmdExit:
+        if (!is_click(code)) return true;
+        remember_focus_holder();
+        draw_status_line(kStatusExit);
+        close_main_window();
+        return true;
+    case kCmdAbout:
+        exit_focus();
+        run_about_dialog();
+        *result = 0;
+        return true;
+    case kCmdHelpContents:
+        exit_focus();
+        show_help_contents();
+        *result = 0;
+        return true;
+    case kCmdHelpSearch:
+        exit_focus();
+        show_help_search();
+        *result = 0;
+        return true;
+    case kCmdViewSource:
+        view_image(front().files[kSourceFile].path);
+        *result = 0;
+        return true;
+    case kCmdViewDestination:
+        view_image(front().files[kDestinationFile].path);
+        *result = 0;
+        return true;
+    case kCmdViewBackground:
+        view_image(front().files[kBackgroundFile].path);
+        *result = 0;
+        return true;
+    case kCmdBrowse:
+        browse_images();
+        *result = 0;
+        return true;
+    case kCmdPreferences:
+        exit_focus();
+        run_preferences_dialog();
+        *result = 0;
+        return true;
+    case kCmdGenerate:
+        if (is_click(code)) generate();
+        return true;
+    case kCmdSourceFile:
+    case kCmdDestinationFile:
+    case kCmdBackgroundFile:
+    case kCmdColorFile:
+        if (is_click(code)) choose_file(FileKind((id - kCmdSourceFile) / 256));
+        return true;
+    case kCmdCreateColor:
+        *result = 0;
+        if (!is_click(code)) return true;
+        remember_focus_holder();
+        draw_status_line(status_of(kCreateColorButton));
+        run_create_color_dialog();
+        give_focus_to_holder();
+        return true;
+    case kCmdPatternWidth:
+    case kCmdPixelDensity:
+    case kCmdDepthFactor:
+    case kCmdPixelsPerInch:
+        numeric_field_notification(kPatternWidthField + (id - kCmdPatternWidth) / 256, code);
+        return true;
+    case kCmdBlackWhite:
+    case kCmdRandomColor:
+    case kCmdCustomColor:
+    case kCmdDualImage:
+        if (is_click(code)) choose_output_style(kBlackWhiteButton + (id - kCmdBlackWhite) / 256);
+        return true;
+    case kCmdInvertDepth: {
+        int16_t& invert = front().settings.invert_depth;
+        invert = invert ? 0 : 1;
+        CheckMenuItem(GetMenu(front().main_window), kCmdInvertDepth,
+                      MF_BYCOMMAND | (invert ? MF_CHECKED : MF_UNCHECKED));
+        *result = 0;
+        return true;
+    }
+    default:
+        if (!is_option(id)) return false;
+        choose_option(id);
+        *result = 0;
+        return true;
     }
 }
 

@@ -54,7 +54,8 @@ void take_file(FileKind kind, const std::string& path, const std::string& title)
 }
 
 bool is_color_file_name(std::string_view name) {
-    return name.size() >= 4 && strcasecmp(std::string(name.substr(name.size() - 4)).c_str(), ".klr") == 0;
+    return name.size() >= 4 &&
+           strcasecmp(std::string(name.substr(name.size() - 4)).c_str(), ".klr") == 0;
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 
 namespace frontend {
 
-
 // [SECTION] Names and sizes
 inline constexpr const char* kProgramName = "TERVIX";  // class name, window title, captions
 inline constexpr const char* kMenuName = "TervixMenu";
@@ -101,8 +100,8 @@ constexpr int status_of(int control) { return control + 1; }
 enum FileKind : int { kSourceFile, kDestinationFile, kBackgroundFile, kColorFile, kFileKindCount };
 
 struct FileSelection {
-    std::string path;   // full path, empty when nothing was chosen
-    std::string title;  // name and extension only
+    std::string path;      // full path, empty when nothing was chosen
+    std::string title;     // name and extension only
     int16_t is_targa = 0;  // for the colour file unused; the destination's lives in the settings
 };
 

@@ -12,8 +12,10 @@ namespace frontend {
 using namespace win;
 
 std::string_view generate_check(const FrontState& state) {
-    const engine::JobPaths paths{state.files[kSourceFile].path, state.files[kDestinationFile].path,
-                                 state.files[kBackgroundFile].path, {}};
+    const engine::JobPaths paths{state.files[kSourceFile].path,
+                                 state.files[kDestinationFile].path,
+                                 state.files[kBackgroundFile].path,
+                                 {}};
     return engine::generate_check(state.settings.output_style, paths).value_or("");
 }
 

@@ -27,8 +27,9 @@ void tell_why_help_is_missing(const std::string& page) {
         std::filesystem::is_regular_file(page, error)
             ? "The help page " + page +
                   " cannot be opened: the desktop's opener xdg-open is missing or did not start."
-            : "The help page " + page + " was not found. The help pages belong in the folder "
-              "help beside the program.";
+            : "The help page " + page +
+                  " was not found. The help pages belong in the folder "
+                  "help beside the program.";
     MessageBox(front().main_window, text.c_str(), kProgramName, MB_ICONEXCLAMATION);
 }
 

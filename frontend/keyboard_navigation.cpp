@@ -16,15 +16,22 @@ using O = Otherwise;
 // while it is active; an inactive field uses kInactiveForward / kInactiveBackward.
 constexpr std::array<TabRule, kControlCount> kForward{{
     /* Source        */ {{{{kDestinationButton, C::Always}}}, 1, O::NoMove},
-    /* Destination   */ {{{{kBackgroundButton, C::Enabled}, {kColorButton, C::Enabled},
-                           {kCreateColorButton, C::Enabled}, {kPatternWidthField, C::Qualifies}}},
-                         4, O::StyleButton},
+    /* Destination   */
+    {{{{kBackgroundButton, C::Enabled},
+       {kColorButton, C::Enabled},
+       {kCreateColorButton, C::Enabled},
+       {kPatternWidthField, C::Qualifies}}},
+     4,
+     O::StyleButton},
     /* Background    */ {{{{kDepthFactorField, C::Always}}}, 1, O::NoMove},
     /* Color         */ {{{{kCreateColorButton, C::Always}}}, 1, O::NoMove},
     /* Create Color  */ {{{{kPatternWidthField, C::Qualifies}}}, 1, O::StyleButton},
-    /* Pattern Width */ {{{{kPixelDensityField, C::Qualifies}, {kDepthFactorField, C::Qualifies},
-                           {kPixelsPerInchField, C::Qualifies}}},
-                         3, O::StyleButton},
+    /* Pattern Width */
+    {{{{kPixelDensityField, C::Qualifies},
+       {kDepthFactorField, C::Qualifies},
+       {kPixelsPerInchField, C::Qualifies}}},
+     3,
+     O::StyleButton},
     /* Pixel Density */ {{{{kDepthFactorField, C::Always}}}, 1, O::NoMove},
     /* Depth Factor  */ {{{{kPixelsPerInchField, C::Always}}}, 1, O::NoMove},
     /* Pixels/Inch   */ {{}, 0, O::StyleButton},
@@ -36,27 +43,35 @@ constexpr std::array<TabRule, kControlCount> kForward{{
     /* Exit          */ {{{{kSourceButton, C::Always}}}, 1, O::NoMove},
 }};
 constexpr TabRule kFromStyleBackward{{{{kPatternWidthField, C::Qualifies},
-                                        {kPixelsPerInchField, C::Qualifies},
-                                        {kDepthFactorField, C::Qualifies},
-                                        {kCreateColorButton, C::Enabled},
-                                        {kDestinationButton, C::Always}}},
-                                     5, O::NoMove};
+                                       {kPixelsPerInchField, C::Qualifies},
+                                       {kDepthFactorField, C::Qualifies},
+                                       {kCreateColorButton, C::Enabled},
+                                       {kDestinationButton, C::Always}}},
+                                     5,
+                                     O::NoMove};
 constexpr std::array<TabRule, kControlCount> kBackward{{
     /* Source        */ {{{{kExitButton, C::Always}}}, 1, O::NoMove},
     /* Destination   */ {{{{kSourceButton, C::Always}}}, 1, O::NoMove},
     /* Background    */ {{{{kDestinationButton, C::Always}}}, 1, O::NoMove},
     /* Color         */ {{{{kDestinationButton, C::Always}}}, 1, O::NoMove},
-    /* Create Color  */ {{{{kColorButton, C::Enabled}, {kDestinationButton, C::Always}}}, 2,
-                         O::NoMove},
-    /* Pattern Width */ {{{{kCreateColorButton, C::Enabled}, {kDestinationButton, C::Enabled}}},
-                         2, O::Beep},
+    /* Create Color  */
+    {{{{kColorButton, C::Enabled}, {kDestinationButton, C::Always}}}, 2, O::NoMove},
+    /* Pattern Width */
+    {{{{kCreateColorButton, C::Enabled}, {kDestinationButton, C::Enabled}}}, 2, O::Beep},
     /* Pixel Density */ {{{{kPatternWidthField, C::Always}}}, 1, O::NoMove},
-    /* Depth Factor  */ {{{{kPixelDensityField, C::Qualifies}, {kPatternWidthField, C::Qualifies},
-                           {kBackgroundButton, C::Enabled}}},
-                         3, O::Beep},
-    /* Pixels/Inch   */ {{{{kDepthFactorField, C::Qualifies}, {kPixelDensityField, C::Qualifies},
-                           {kPatternWidthField, C::Qualifies}, {kBackgroundButton, C::Enabled}}},
-                         4, O::Beep},
+    /* Depth Factor  */
+    {{{{kPixelDensityField, C::Qualifies},
+       {kPatternWidthField, C::Qualifies},
+       {kBackgroundButton, C::Enabled}}},
+     3,
+     O::Beep},
+    /* Pixels/Inch   */
+    {{{{kDepthFactorField, C::Qualifies},
+       {kPixelDensityField, C::Qualifies},
+       {kPatternWidthField, C::Qualifies},
+       {kBackgroundButton, C::Enabled}}},
+     4,
+     O::Beep},
     /* Black & White */ kFromStyleBackward,
     /* Random Color  */ kFromStyleBackward,
     /* Custom Color  */ kFromStyleBackward,
@@ -73,11 +88,16 @@ struct ArrowRule {
     TabStep down, down_else, up, up_else;
 };
 constexpr std::array<ArrowRule, kStyleCount> kArrows{{
-    /* Black & White */ {{kRandomColorButton, C::Always}, {},
-                         {kDualImageButton, C::Enabled}, {kCustomColorButton, C::Always}},
+    /* Black & White */ {{kRandomColorButton, C::Always},
+                         {},
+                         {kDualImageButton, C::Enabled},
+                         {kCustomColorButton, C::Always}},
     /* Random Color  */ {{kCustomColorButton, C::Always}, {}, {kBlackWhiteButton, C::Always}, {}},
-    /* Custom Color  */ {{kDualImageButton, C::Enabled}, {kBlackWhiteButton, C::Always},
-                         {kRandomColorButton, C::Always}, {}},
+    /* Custom Color  */
+    {{kDualImageButton, C::Enabled},
+     {kBlackWhiteButton, C::Always},
+     {kRandomColorButton, C::Always},
+     {}},
     /* Dual-Image    */ {{kBlackWhiteButton, C::Always}, {}, {kCustomColorButton, C::Always}, {}},
 }};
 
@@ -87,17 +107,18 @@ struct LetterCommand {
     int command;
 };
 constexpr LetterCommand kLetters[] = {
-    {'G', kCmdGenerate},   {'S', kCmdSourceFile},  {'D', kCmdDestinationFile},
-    {'B', kCmdBackgroundFile}, {'C', kCmdColorFile}, {'R', kCmdCreateColor}, {'X', kCmdExit},
+    {'G', kCmdGenerate},       {'S', kCmdSourceFile}, {'D', kCmdDestinationFile},
+    {'B', kCmdBackgroundFile}, {'C', kCmdColorFile},  {'R', kCmdCreateColor},
+    {'X', kCmdExit},
 };
 
 bool holds(const TabStep& step, const NavigationState& state) {
     switch (step.condition) {
-        case C::Always: return true;
-        case C::Enabled: return state.enabled[size_t(step.target)];
-        case C::Qualifies:
-            return state.enabled[size_t(step.target)] &&
-                   state.field_active[size_t(field_index(step.target))];
+    case C::Always: return true;
+    case C::Enabled: return state.enabled[size_t(step.target)];
+    case C::Qualifies:
+        return state.enabled[size_t(step.target)] &&
+               state.field_active[size_t(field_index(step.target))];
     }
     return false;
 }
@@ -135,9 +156,9 @@ int tab_target(int from, bool backward, const NavigationState& state, bool* beep
     for (int i = 0; i < rule->count; ++i)
         if (holds(rule->steps[size_t(i)], state)) return rule->steps[size_t(i)].target;
     switch (rule->otherwise) {
-        case O::StyleButton: return style_button_of(state.output_style);
-        case O::Beep: *beep = true; return -1;
-        case O::NoMove: return -1;
+    case O::StyleButton: return style_button_of(state.output_style);
+    case O::Beep: *beep = true; return -1;
+    case O::NoMove: return -1;
     }
     return -1;
 }
@@ -163,32 +184,31 @@ LRESULT SUBCLASS(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (control < 0) return 0;
     const FrontState& s = front();
     switch (message) {
-        case WM_KEYDOWN:
-            if ((wParam == WPARAM(VK_LEFT) || wParam == WPARAM(VK_UP) ||
-                 wParam == WPARAM(VK_RIGHT) || wParam == WPARAM(VK_DOWN)) &&
-                is_style_button(control)) {
-                const bool down = wParam == WPARAM(VK_LEFT) || wParam == WPARAM(VK_DOWN);
-                const int target = arrow_target(control, down, current_navigation_state());
-                move_focus(target, status_of(target));
-                return 0;
-            }
-            break;
-        case WM_CHAR:
-            if (wParam == WPARAM('\t')) {
-                handle_tab(control);
-                return 0;
-            }
-            if (const int command = letter_command(unsigned(wParam), s.settings.output_style);
-                command >= 0) {
-                if (command > 0) handle_letter(hwnd, command);
-                return 0;
-            }
-            break;
-        case WM_LBUTTONDOWN:
-            if (is_numeric_field(control) && !s.field_active[size_t(field_index(control))])
-                return 0;
-            break;
-        default: break;
+    case WM_KEYDOWN:
+        if ((wParam == WPARAM(VK_LEFT) || wParam == WPARAM(VK_UP) || wParam == WPARAM(VK_RIGHT) ||
+             wParam == WPARAM(VK_DOWN)) &&
+            is_style_button(control)) {
+            const bool down = wParam == WPARAM(VK_LEFT) || wParam == WPARAM(VK_DOWN);
+            const int target = arrow_target(control, down, current_navigation_state());
+            move_focus(target, status_of(target));
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        if (wParam == WPARAM('\t')) {
+            handle_tab(control);
+            return 0;
+        }
+        if (const int command = letter_command(unsigned(wParam), s.settings.output_style);
+            command >= 0) {
+            if (command > 0) handle_letter(hwnd, command);
+            return 0;
+        }
+        break;
+    case WM_LBUTTONDOWN:
+        if (is_numeric_field(control) && !s.field_active[size_t(field_index(control))]) return 0;
+        break;
+    default: break;
     }
     return CallWindowProc(s.previous_procs[size_t(control)], hwnd, message, wParam, lParam);
 }

@@ -14,8 +14,8 @@ using namespace win;
 
 namespace {
 
-constexpr std::array<const char*, kStyleCount> kStyleIconNames{
-    "TervixIcon1", "TervixIcon2", "TervixIcon3", "TervixIcon4"};
+constexpr std::array<const char*, kStyleCount> kStyleIconNames{"TervixIcon1", "TervixIcon2",
+                                                               "TervixIcon3", "TervixIcon4"};
 constexpr const char* kHelpFile = "TERVIX.HLP";
 
 // [SECTION] Window creation
@@ -155,10 +155,9 @@ HWND create_main_window(int show_command) {
     s.caption_height = GetSystemMetrics(SM_CYCAPTION);
     const RECT r = main_window_rect(s.screen_width, s.screen_height, s.border_width,
                                     s.border_height, s.caption_height);
-    HWND hwnd = CreateWindow(kProgramName, kProgramName,
-                             WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, r.left,
-                             r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
-                             s.instance, nullptr);
+    HWND hwnd = CreateWindow(
+        kProgramName, kProgramName, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+        r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr, s.instance, nullptr);
     if (!hwnd) return nullptr;
     ShowWindow(hwnd, show_command);
     UpdateWindow(hwnd);
@@ -169,20 +168,20 @@ HWND create_main_window(int show_command) {
 // [SECTION] The window procedure
 LRESULT main_window_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_CREATE: return on_create(hwnd);
-        case WM_DESTROY: on_destroy(); return 0;
-        case WM_SIZE: on_size(wParam); break;
-        case WM_ACTIVATE: on_activate(wParam); return 1;
-        case WM_PAINT: paint_main_window(hwnd); break;
-        case WM_CLOSE: DestroyWindow(hwnd); return 0;
-        case WM_CTLCOLOR: return on_control_colour(wParam, lParam);
-        case WM_DROPFILES: on_drop_files(reinterpret_cast<HDROP>(wParam)); return 0;
-        case WM_COMMAND: {
-            LRESULT result = 0;
-            if (dispatch_command(LOWORD(wParam), HIWORD(wParam), &result)) return result;
-            break;
-        }
-        default: break;
+    case WM_CREATE: return on_create(hwnd);
+    case WM_DESTROY: on_destroy(); return 0;
+    case WM_SIZE: on_size(wParam); break;
+    case WM_ACTIVATE: on_activate(wParam); return 1;
+    case WM_PAINT: paint_main_window(hwnd); break;
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_CTLCOLOR: return on_control_colour(wParam, lParam);
+    case WM_DROPFILES: on_drop_files(reinterpret_cast<HDROP>(wParam)); return 0;
+    case WM_COMMAND: {
+        LRESULT result = 0;
+        if (dispatch_command(LOWORD(wParam), HIWORD(wParam), &result)) return result;
+        break;
+    }
+    default: break;
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
 }

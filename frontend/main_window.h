@@ -18,9 +18,10 @@ win::HWND create_main_window(int show_command);
 
 // Outer size and place of the main window for the given screen metrics.
 win::RECT main_window_rect(int screen_width, int screen_height, int border_width, int border_height,
-                      int caption_height);
+                           int caption_height);
 
 // The main window's window procedure.
-win::LRESULT main_window_proc(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+win::LRESULT main_window_proc(win::HWND hwnd, win::UINT message, win::WPARAM wParam,
+                              win::LPARAM lParam);
 
 }  // namespace frontend

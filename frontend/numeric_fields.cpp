@@ -39,8 +39,10 @@ void take_field_value(int field) {
     const FieldRange& range = kFieldRanges[size_t(field_index(field))];
     int16_t& setting = front().settings.*range.setting;
     const UINT value = read_field(field);
-    if (value < UINT(range.lowest) || value > UINT(range.highest)) MessageBeep(0);
-    else setting = int16_t(value);
+    if (value < UINT(range.lowest) || value > UINT(range.highest))
+        MessageBeep(0);
+    else
+        setting = int16_t(value);
     show_field_value(field);
 }
 

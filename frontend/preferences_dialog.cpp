@@ -54,7 +54,8 @@ void keep_field_text(HWND dialog, int id) {
 }
 
 void choose_viewer(HWND dialog) {
-    const dialogs::ChooserRequest request{"Select Viewer", dialogs::kViewerFilters, 1, "EXE", CurrentDirectory()};
+    const dialogs::ChooserRequest request{"Select Viewer", dialogs::kViewerFilters, 1, "EXE",
+                                          CurrentDirectory()};
     std::string path, title;
     if (!dialogs::open_chooser(dialog, request, &path, &title)) return;
     front().preferences.viewer = path;
@@ -63,21 +64,21 @@ void choose_viewer(HWND dialog) {
 
 BOOL on_command(HWND dialog, int id, int code) {
     switch (id) {
-        case kPrefCancel:
-            // Taking the focus makes an edited field hand its text over before the file undoes it.
-            SetFocus(GetDlgItem(dialog, kPrefCancel));
-            read_preferences();
-            EndDialog(dialog, IDCANCEL);
-            return TRUE;
-        case kPrefViewerButton: choose_viewer(dialog); return TRUE;
-        case kPrefSave:
-            SetFocus(GetDlgItem(dialog, kPrefSave));
-            if (validate_and_save(dialog)) EndDialog(dialog, IDOK);
-            return TRUE;
-        default:
-            if (!is_directory_field(id)) return FALSE;  // Enter (command 1) does nothing
-            if (code == EN_KILLFOCUS) keep_field_text(dialog, id);
-            return TRUE;
+    case kPrefCancel:
+        // Taking the focus makes an edited field hand its text over before the file undoes it.
+        SetFocus(GetDlgItem(dialog, kPrefCancel));
+        read_preferences();
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    case kPrefViewerButton: choose_viewer(dialog); return TRUE;
+    case kPrefSave:
+        SetFocus(GetDlgItem(dialog, kPrefSave));
+        if (validate_and_save(dialog)) EndDialog(dialog, IDOK);
+        return TRUE;
+    default:
+        if (!is_directory_field(id)) return FALSE;  // Enter (command 1) does nothing
+        if (code == EN_KILLFOCUS) keep_field_text(dialog, id);
+        return TRUE;
     }
 }
 
@@ -112,25 +113,24 @@ int validate_and_save(HWND dialog) {
 
 BOOL CONFIGUREDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_INITDIALOG:
-            dialogs::centre_dialog(dialog);
-            read_preferences();  // drops what the file choosers changed since the last read
-            show_preferences(dialog);
-            return TRUE;  // the first tab stop, Cancel, gets the focus
-        case WM_PAINT: paint(dialog); return FALSE;
-        case WM_CTLCOLOR: {
-            const auto* info = reinterpret_cast<const CTLCOLOR*>(lParam);
-            const UINT type = info ? info->type : CTLCOLOR_MSGBOX;
-            if (type != CTLCOLOR_EDIT && type != CTLCOLOR_DLG && type != CTLCOLOR_STATIC)
-                return FALSE;
-            return dialogs::face_colours(reinterpret_cast<HDC>(wParam), front().face_brush);
-        }
-        case WM_COMMAND: return on_command(dialog, LOWORD(wParam), HIWORD(wParam));
-        case WM_SYSCOMMAND:
-            if ((wParam & 0xFFF0) != SC_CLOSE) return FALSE;
-            close_keeping_edits(dialog);
-            return TRUE;
-        default: return FALSE;
+    case WM_INITDIALOG:
+        dialogs::centre_dialog(dialog);
+        read_preferences();  // drops what the file choosers changed since the last read
+        show_preferences(dialog);
+        return TRUE;  // the first tab stop, Cancel, gets the focus
+    case WM_PAINT: paint(dialog); return FALSE;
+    case WM_CTLCOLOR: {
+        const auto* info = reinterpret_cast<const CTLCOLOR*>(lParam);
+        const UINT type = info ? info->type : CTLCOLOR_MSGBOX;
+        if (type != CTLCOLOR_EDIT && type != CTLCOLOR_DLG && type != CTLCOLOR_STATIC) return FALSE;
+        return dialogs::face_colours(reinterpret_cast<HDC>(wParam), front().face_brush);
+    }
+    case WM_COMMAND: return on_command(dialog, LOWORD(wParam), HIWORD(wParam));
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) != SC_CLOSE) return FALSE;
+        close_keeping_edits(dialog);
+        return TRUE;
+    default: return FALSE;
     }
 }
 

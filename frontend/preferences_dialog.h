@@ -30,6 +30,7 @@ inline constexpr std::array<const char*, kFileKindCount> kInvalidDirectoryCaptio
 // by `dialog` naming the first directory that failed (or the file that could not be written).
 int validate_and_save(win::HWND dialog);
 
-win::BOOL CONFIGUREDLGPROC(win::HWND dialog, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
+win::BOOL CONFIGUREDLGPROC(win::HWND dialog, win::UINT message, win::WPARAM wParam,
+                           win::LPARAM lParam);
 
 }  // namespace frontend

@@ -50,8 +50,10 @@ bool parse_options(int argc, char** argv, Options* options) {
 void come_forward() {
     HWND main = front().main_window;
     if (!main) return;
-    if (IsIconic(main)) ShowWindow(main, SW_RESTORE);
-    else BringWindowToTop(main);
+    if (IsIconic(main))
+        ShowWindow(main, SW_RESTORE);
+    else
+        BringWindowToTop(main);
 }
 
 // Only one copy runs its main window per user and display: a second one brings the first

@@ -29,8 +29,8 @@ void read_preferences() {
     Preferences& p = front().preferences;
     p.viewer = read_value(kFilesSection, kViewerKey, kDefaultViewer);
     for (size_t kind = 0; kind < kFileKindCount; ++kind)
-        p.directories[kind] = read_value(kDirectoriesSection, kDirectoryKeys[kind],
-                                         p.program_directory);
+        p.directories[kind] =
+            read_value(kDirectoriesSection, kDirectoryKeys[kind], p.program_directory);
 }
 
 bool write_preferences() {

@@ -17,8 +17,8 @@ inline constexpr const char* kViewerKey = "viewer";
 inline constexpr const char* kDefaultViewer = "pbrush.exe";
 inline constexpr const char* kDirectoriesSection = "directories";
 // The key of each remembered directory, by FileKind, in the order they are written.
-inline constexpr std::array<const char*, kFileKindCount> kDirectoryKeys{
-    "source", "destination", "background", "color"};
+inline constexpr std::array<const char*, kFileKindCount> kDirectoryKeys{"source", "destination",
+                                                                        "background", "color"};
 
 // [SECTION] Operations
 // Finds the program directory and the settings file, then reads the preferences.

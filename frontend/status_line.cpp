@@ -38,7 +38,8 @@ RECT client_rect() {
 
 void fill_status_area(HDC hdc, const RECT& c) {
     const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    dialogs::outlined_rectangle(hdc, face, face, {c.left + 6, c.bottom - 21, c.right - 6, c.bottom - 3});
+    dialogs::outlined_rectangle(hdc, face, face,
+                                {c.left + 6, c.bottom - 21, c.right - 6, c.bottom - 3});
 }
 
 }  // namespace
@@ -53,7 +54,8 @@ void draw_status_line_on(HDC hdc, int index) {
     const RECT c = client_rect();
     fill_status_area(hdc, c);
     if (index <= 0 || index >= kStatusTextCount) return;
-    dialogs::draw_text_on_face(hdc, s.status_font, c.left + 10, c.bottom - 20, kStatusTexts[size_t(index)]);
+    dialogs::draw_text_on_face(hdc, s.status_font, c.left + 10, c.bottom - 20,
+                               kStatusTexts[size_t(index)]);
     s.status_index = index;
 }
 
@@ -70,8 +72,9 @@ void show_progress(int line, int lines) {
     dialogs::WindowDC dc(front().main_window);
     if (!dc.hdc) return;
     const RECT c = client_rect();
-    dialogs::outlined_rectangle(dc.hdc, GetSysColor(COLOR_WINDOWFRAME), GetSysColor(COLOR_BTNSHADOW),
-                       {c.left + 6, c.bottom - 21, w + 7, c.bottom - 3});
+    dialogs::outlined_rectangle(dc.hdc, GetSysColor(COLOR_WINDOWFRAME),
+                                GetSysColor(COLOR_BTNSHADOW),
+                                {c.left + 6, c.bottom - 21, w + 7, c.bottom - 3});
 }
 
 }  // namespace frontend

@@ -55,10 +55,10 @@ void apply_look(const StyleLook& look) {
 
 int style_button_of(int16_t style) {
     switch (style) {
-        case engine::kRandomColor: return kRandomColorButton;
-        case engine::kCustomColor: return kCustomColorButton;
-        case engine::kDualImage: return kDualImageButton;
-        default: return kBlackWhiteButton;
+    case engine::kRandomColor: return kRandomColorButton;
+    case engine::kCustomColor: return kCustomColorButton;
+    case engine::kDualImage: return kDualImageButton;
+    default: return kBlackWhiteButton;
     }
 }
 

@@ -33,7 +33,7 @@ void view_image(const std::string& path) {
 
 void browse_images() {
     const dialogs::ChooserRequest request{"View Image", dialogs::kImageFilters, 1, "BMP",
-                                 front().preferences.program_directory};
+                                          front().preferences.program_directory};
     std::string path, title;
     if (dialogs::open_chooser(front().main_window, request, &path, &title)) view_image(path);
 }

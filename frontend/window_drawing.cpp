@@ -78,7 +78,7 @@ void draw_labels_on(HDC hdc) {
     for (size_t i = 0; i < kFieldCount; ++i) {
         SetTextColor(hdc, GetSysColor(s.field_active[i] ? COLOR_WINDOWTEXT : COLOR_BTNSHADOW));
         dialogs::draw_text_on_face(hdc, s.label_font, kLabelPositions[i].x, kLabelPositions[i].y,
-                          kLabels[i]);
+                                   kLabels[i]);
     }
 }
 

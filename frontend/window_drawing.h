@@ -12,14 +12,14 @@ namespace frontend {
 
 // [SECTION] Geometry, client-area pixels
 inline constexpr win::RECT kRaisedPanel{6, 6, 362, 376};
-inline constexpr std::array<win::RECT, kFileKindCount> kFileBoxes{{
-    {171, 20, 348, 42}, {171, 50, 348, 72}, {171, 80, 348, 102}, {171, 110, 348, 132}}};
-inline constexpr std::array<win::RECT, kFieldCount> kFieldFrames{{
-    {307, 143, 348, 162}, {307, 169, 348, 188}, {307, 195, 348, 214}, {307, 221, 348, 240}}};
-inline constexpr std::array<win::POINT, kFieldCount> kLabelPositions{{
-    {172, 145}, {172, 171}, {172, 197}, {172, 223}}};
-inline constexpr std::array<std::string_view, kFieldCount> kLabels{
-    "Pattern Width", "Pixel Density", "Depth Factor", "Pixels/Inch"};
+inline constexpr std::array<win::RECT, kFileKindCount> kFileBoxes{
+    {{171, 20, 348, 42}, {171, 50, 348, 72}, {171, 80, 348, 102}, {171, 110, 348, 132}}};
+inline constexpr std::array<win::RECT, kFieldCount> kFieldFrames{
+    {{307, 143, 348, 162}, {307, 169, 348, 188}, {307, 195, 348, 214}, {307, 221, 348, 240}}};
+inline constexpr std::array<win::POINT, kFieldCount> kLabelPositions{
+    {{172, 145}, {172, 171}, {172, 197}, {172, 223}}};
+inline constexpr std::array<std::string_view, kFieldCount> kLabels{"Pattern Width", "Pixel Density",
+                                                                   "Depth Factor", "Pixels/Inch"};
 inline constexpr win::RECT kStyleGroupOuter{20, 252, 347, 361};
 inline constexpr win::POINT kStyleGroupCaption{30, 246};
 inline constexpr win::RECT kStyleIconFrame{270, 287, 310, 327};

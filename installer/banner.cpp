@@ -35,11 +35,11 @@ constexpr std::array kGlyphs = {
 
 // The sixteen colours of the classic palette, 0xAARRGGBB.
 constexpr std::array<uint32_t, 16> kPalette = {
-    0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080, 0xFF008080,
-    0xFFC0C0C0, 0xFF808080, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00, 0xFF0000FF, 0xFFFF00FF,
-    0xFF00FFFF, 0xFFFFFFFF};
+    0xFF000000, 0xFF800000, 0xFF008000, 0xFF808000, 0xFF000080, 0xFF800080, 0xFF008080, 0xFFC0C0C0,
+    0xFF808080, 0xFFFF0000, 0xFF00FF00, 0xFFFFFF00, 0xFF0000FF, 0xFFFF00FF, 0xFF00FFFF, 0xFFFFFFFF};
 constexpr uint32_t kBlack = kPalette[0], kNavy = kPalette[4], kBlue = kPalette[12],
-    kWhite = kPalette[15], kGrey = kPalette[8], kSilver = kPalette[7], kYellow = kPalette[11];
+                   kWhite = kPalette[15], kGrey = kPalette[8], kSilver = kPalette[7],
+                   kYellow = kPalette[11];
 
 struct Canvas {
     int width, height;
@@ -51,15 +51,16 @@ struct Canvas {
     }
 };
 
-void draw_banner_text(Canvas* canvas, int x, int y, std::string_view text, int scale, uint32_t color) {
+void draw_banner_text(Canvas* canvas, int x, int y, std::string_view text, int scale,
+                      uint32_t color) {
     for (char letter : text) {
         for (const Glyph& glyph : kGlyphs) {
             if (glyph.letter != letter) continue;
             for (int row = 0; row < kGlyphHeight; ++row)
                 for (int column = 0; column < kGlyphWidth; ++column)
                     if (glyph.rows[size_t(row)] & (0x10 >> column))
-                        canvas->fill(x + column * scale, y + row * scale,
-                                     x + (column + 1) * scale, y + (row + 1) * scale, color);
+                        canvas->fill(x + column * scale, y + row * scale, x + (column + 1) * scale,
+                                     y + (row + 1) * scale, color);
         }
         x += (kGlyphWidth + 1) * scale;
     }
@@ -80,11 +81,12 @@ void draw_stereogram_strip(Canvas* canvas, int left, int right) {
         const bool square_row = y >= 20 && y < canvas->height - 20;
         uint32_t* row = &canvas->pixels[size_t(y) * size_t(canvas->width)];
         for (int x = left; x < right; ++x) {
-            const int separation = (square_row && x >= square_left && x < square_right)
-                                       ? kPattern - kRaise : kPattern;
+            const int separation =
+                (square_row && x >= square_left && x < square_right) ? kPattern - kRaise : kPattern;
             if (x - left < separation) {
                 seed = seed * 22695477u + 1u;
-                row[x] = kPalette[size_t((seed >> 16) & 0x7FFF) % 4 + size_t{4} * size_t(y / 21 % 2 + 1)];
+                row[x] = kPalette[size_t((seed >> 16) & 0x7FFF) % 4 +
+                                  size_t{4} * size_t(y / 21 % 2 + 1)];
             } else {
                 row[x] = row[x - separation];
             }

@@ -19,12 +19,12 @@ RECT item_rect_in_client(HWND dialog, int id) {
 
 // Two polylines in one pen each: the top-left half, then the bottom-right half.
 void draw_frame(HDC dc, const RECT& r, int inset, COLORREF top_left, COLORREF bottom_right) {
-    const std::array<POINT, 3> first = {{{r.left - inset, r.bottom},
-                                         {r.left - inset, r.top - inset},
-                                         {r.right, r.top - inset}}};
-    const std::array<POINT, 3> second = {{{r.right, r.top - inset}, {r.right, r.bottom},
-                                          {r.left - inset, r.bottom}}};
-    for (const auto& [points, color] : {std::pair{first, top_left}, std::pair{second, bottom_right}}) {
+    const std::array<POINT, 3> first = {
+        {{r.left - inset, r.bottom}, {r.left - inset, r.top - inset}, {r.right, r.top - inset}}};
+    const std::array<POINT, 3> second = {
+        {{r.right, r.top - inset}, {r.right, r.bottom}, {r.left - inset, r.bottom}}};
+    for (const auto& [points, color] :
+         {std::pair{first, top_left}, std::pair{second, bottom_right}}) {
         HPEN pen = CreatePen(PS_SOLID, 1, color);
         HGDIOBJ previous = SelectObject(dc, pen);
         MoveToEx(dc, points[0].x, points[0].y, nullptr);
@@ -53,7 +53,7 @@ HBRUSH face_colors(WPARAM wParam, LPARAM lParam) {
         type != CTLCOLOR_STATIC)
         return nullptr;
     HBRUSH brush = installer_state().face_brush != nullptr ? installer_state().face_brush
-                                                 : GetSysColorBrush(COLOR_BTNFACE);
+                                                           : GetSysColorBrush(COLOR_BTNFACE);
     UnrealizeObject(brush);
     SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
     return brush;
@@ -72,22 +72,22 @@ void paint_frames(HWND dialog, int panel_id, int inset_id, int inset) {
     HDC dc = GetDC(dialog);
     if (dc == nullptr) return;
     draw_frame(dc, item_rect_in_client(dialog, panel_id), 1, GetSysColor(COLOR_BTNHIGHLIGHT),
-              GetSysColor(COLOR_BTNSHADOW));
+               GetSysColor(COLOR_BTNSHADOW));
     if (inset_id != 0)
         draw_frame(dc, item_rect_in_client(dialog, inset_id), inset, GetSysColor(COLOR_BTNSHADOW),
-                  GetSysColor(COLOR_BTNHIGHLIGHT));
+                   GetSysColor(COLOR_BTNHIGHLIGHT));
     ReleaseDC(dialog, dc);
 }
 
 bool handle_common_look(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int panel_id,
-                      int inset_id, int inset, BOOL* result) {
+                        int inset_id, int inset, BOOL* result) {
     switch (message) {
-        case WM_CTLCOLOR: *result = common_colors(wParam, lParam); return true;
-        case WM_PAINT:
-            paint_frames(dialog, panel_id, inset_id, inset);
-            *result = FALSE;
-            return true;
-        default: return false;
+    case WM_CTLCOLOR: *result = common_colors(wParam, lParam); return true;
+    case WM_PAINT:
+        paint_frames(dialog, panel_id, inset_id, inset);
+        *result = FALSE;
+        return true;
+    default: return false;
     }
 }
 

@@ -18,6 +18,6 @@ void paint_frames(win::HWND dialog, int panel_id, int inset_id, int inset);
 
 // Handles the common messages for a dialog procedure; true when `message` was one of them.
 bool handle_common_look(win::HWND dialog, win::UINT message, win::WPARAM wParam, win::LPARAM lParam,
-                      int panel_id, int inset_id, int inset, win::BOOL* result);
+                        int panel_id, int inset_id, int inset, win::BOOL* result);
 
 }  // namespace installer

@@ -52,32 +52,32 @@ BOOL WSDISKDLG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (handle_common_look(dialog, message, wParam, lParam, kDiskPanel, kDiskDirectory, 4, &result))
         return result;
     switch (message) {
-        case WM_INITDIALOG:
-            SetWindowUserData(dialog, lParam);
-            fill_disk_prompt(dialog, *reinterpret_cast<DiskPromptArgs*>(lParam));
-            center_dialog(dialog);
-            MessageBeep(0);
+    case WM_INITDIALOG:
+        SetWindowUserData(dialog, lParam);
+        fill_disk_prompt(dialog, *reinterpret_cast<DiskPromptArgs*>(lParam));
+        center_dialog(dialog);
+        MessageBeep(0);
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK && args) {
+            GetDlgItemText(dialog, kDiskDirectory, args->directory, int(kPathBufferSize));
+            install_directories().source = args->directory;
+            EndDialog(dialog, kAnswerRetry);
             return TRUE;
-        case WM_COMMAND:
-            if (LOWORD(wParam) == IDOK && args) {
-                GetDlgItemText(dialog, kDiskDirectory, args->directory, int(kPathBufferSize));
-                install_directories().source = args->directory;
-                EndDialog(dialog, kAnswerRetry);
-                return TRUE;
-            }
-            if (LOWORD(wParam) == IDCANCEL) {
-                EndDialog(dialog, kAnswerIgnore);
-                return TRUE;
-            }
-            return FALSE;
-        default: return FALSE;
+        }
+        if (LOWORD(wParam) == IDCANCEL) {
+            EndDialog(dialog, kAnswerIgnore);
+            return TRUE;
+        }
+        return FALSE;
+    default: return FALSE;
     }
 }
 
 int run_disk_prompt(char disk, char* directory) {
     DiskPromptArgs args{disk, directory};
-    const int result = DialogBoxParam(installer_state().instance, "#16", GetActiveWindow(), WSDISKDLG,
-                                      reinterpret_cast<LPARAM>(&args));
+    const int result = DialogBoxParam(installer_state().instance, "#16", GetActiveWindow(),
+                                      WSDISKDLG, reinterpret_cast<LPARAM>(&args));
     return result < 0 ? kAnswerStop : result;
 }
 
@@ -106,25 +106,26 @@ BOOL WSERRORDLG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (handle_common_look(dialog, message, wParam, lParam, kErrorPanel, 0, 0, &result))
         return result;
     switch (message) {
-        case WM_INITDIALOG:
-            SetDlgItemText(dialog, kErrorMessage, reinterpret_cast<ErrorArgs*>(lParam)->message.c_str());
-            center_dialog(dialog);
-            return TRUE;
-        case WM_COMMAND:
-            switch (LOWORD(wParam)) {
-                case kRetryButton: EndDialog(dialog, kAnswerOffset + kAnswerRetry); return TRUE;
-                case kIgnoreButton: EndDialog(dialog, kAnswerOffset + kAnswerIgnore); return TRUE;
-                case kExitButton: post_exit_request(); return TRUE;  // the dialog stays open
-                default: return FALSE;
-            }
+    case WM_INITDIALOG:
+        SetDlgItemText(dialog, kErrorMessage,
+                       reinterpret_cast<ErrorArgs*>(lParam)->message.c_str());
+        center_dialog(dialog);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case kRetryButton: EndDialog(dialog, kAnswerOffset + kAnswerRetry); return TRUE;
+        case kIgnoreButton: EndDialog(dialog, kAnswerOffset + kAnswerIgnore); return TRUE;
+        case kExitButton: post_exit_request(); return TRUE;  // the dialog stays open
         default: return FALSE;
+        }
+    default: return FALSE;
     }
 }
 
 int run_copy_error_dialog(int code, const char* path) {
     ErrorArgs args{copy_error_message(code, path)};
-    const int result = DialogBoxParam(installer_state().instance, "#19", GetActiveWindow(), WSERRORDLG,
-                                      reinterpret_cast<LPARAM>(&args));
+    const int result = DialogBoxParam(installer_state().instance, "#19", GetActiveWindow(),
+                                      WSERRORDLG, reinterpret_cast<LPARAM>(&args));
     return result >= kAnswerOffset ? result - kAnswerOffset : kAnswerStop;
 }
 

@@ -1,9 +1,9 @@
 // The copy engine: jobs, disk passes, items with their events, and copy attempts.
 #include "installer/copy_engine.h"
 
+#include <sys/stat.h>
 #include <array>
 #include <new>
-#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -76,7 +76,8 @@ std::string alternate_name(const std::string& source) {
 }
 
 bool same_file(const std::string& a, const std::string& b) {
-    struct stat first {}, second {};
+    struct stat first {
+    }, second{};
     return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
@@ -100,7 +101,7 @@ Attempt failed_attempt(int code, const std::string& path) { return Attempt{uint1
 // with the file to name: the output that could not be made or written in full, or the input
 // that could not be read.
 Attempt copy_file(const std::string& input_path, const std::string& output_path, int input,
-                 const CopyBuffer& buffer) {
+                  const CopyBuffer& buffer) {
     // Creating the output would empty the input: a file copied onto itself stays as it is.
     if (same_file(input_path, output_path)) return {};
     win::OFSTRUCT created;
@@ -124,11 +125,13 @@ Attempt copy_file(const std::string& input_path, const std::string& output_path,
         }
     }
     // What the system could not write may show only when the file is closed.
-    if (win::_lclose(output) != 0 && result.code == kCopyDone) result = failed_attempt(kCopyWriteFault, output_path);
+    if (win::_lclose(output) != 0 && result.code == kCopyDone)
+        result = failed_attempt(kCopyWriteFault, output_path);
     return result;
 }
 
-Attempt copy_matches(const std::string& source, const std::string& target_dir, const CopyBuffer& buffer) {
+Attempt copy_matches(const std::string& source, const std::string& target_dir,
+                     const CopyBuffer& buffer) {
     const std::string alternate = alternate_name(source);
     std::vector<std::string> matches;
     if (!alternate.empty()) matches = matching_files(alternate);
@@ -142,7 +145,8 @@ Attempt copy_matches(const std::string& source, const std::string& target_dir, c
         win::OFSTRUCT opened;
         const int input = win::OpenFile(input_path.c_str(), &opened, win::OF_READ);
         if (input == win::HFILE_ERROR) return failed_attempt(opened.nErrCode, input_path);
-        const std::string output_path = join_path(target_dir, use_alternate ? final_component(source) : match);
+        const std::string output_path =
+            join_path(target_dir, use_alternate ? final_component(source) : match);
         const Attempt result = copy_file(input_path, output_path, input, buffer);
         win::_lclose(input);
         if (result.code != kCopyDone) return result;
@@ -159,7 +163,7 @@ Attempt try_copy(const std::string& source, const std::string& target_dir) {
 }
 
 uint16_t copy_item(const char* line, int index, const std::string& job_dir,
-                  const CopyEvents& events) {
+                   const CopyEvents& events) {
     if (report(events, kEventFilter, index, line) == 0) return kCopyDone;
     if (report(events, kEventProgress, 0, line) == 0) return kCopyStoppedBeforeItem;
     const std::string item = nth_field(line, 1);
@@ -173,7 +177,8 @@ uint16_t copy_item(const char* line, int index, const std::string& job_dir,
         if (missing && attempt.failed_file.empty()) {
             std::array<char, kPathBufferSize> dir{};
             directory_part(source).copy(dir.data(), dir.size() - 1);
-            const int answer = report(events, kEventMissingFile, item.empty() ? 0 : item[0], dir.data());
+            const int answer =
+                report(events, kEventMissingFile, item.empty() ? 0 : item[0], dir.data());
             if (answer == kAnswerStop) return code;
             if (answer == kAnswerRetry) {
                 source = join_path(dir.data(), name);
@@ -239,7 +244,9 @@ void let_go_copy_buffer() {
     g_buffer = SharedBuffer{};
 }
 
-uint16_t copy_attempt(const char* source, const char* target_dir) { return try_copy(source, target_dir).code; }
+uint16_t copy_attempt(const char* source, const char* target_dir) {
+    return try_copy(source, target_dir).code;
+}
 
 uint16_t run_copy_engine(const char* what, const char* destination, const CopyEvents& events) {
     if (what == nullptr || destination == nullptr || what[0] == '\0' || destination[0] == '\0')
@@ -252,7 +259,7 @@ uint16_t run_copy_engine(const char* what, const char* destination, const CopyEv
 }
 
 bool run_copy_jobs(const char* section, const CopyEvents& events,
-                 void (*start)(int total, void* context)) {
+                   void (*start)(int total, void* context)) {
     const LinePosition jobs = find_section(nullptr, section);
     if (jobs == nullptr) return false;
     int total = 0;

@@ -9,15 +9,15 @@
 namespace installer {
 
 // [SECTION] Limits
-inline constexpr size_t kCopyBufferBytes = 61440;   // asked for first; halved while refused
-inline constexpr size_t kPathBufferSize = 4096;      // paths, as the platform allows
+inline constexpr size_t kCopyBufferBytes = 61440;  // asked for first; halved while refused
+inline constexpr size_t kPathBufferSize = 4096;    // paths, as the platform allows
 inline constexpr size_t kDescriptionBufferSize = 80;
 
 // [SECTION] Results (16-bit): 0 done, 1 stopped after an item, 18 stopped before one, or a
 // DOS error code (2 no file matches, 3 path not found, 8 no copy buffer, 29 short write,
 // 30 failed read, or the code of a failed directory creation).
 inline constexpr uint16_t kCopyDone = 0, kCopyStoppedAfterItem = 1, kCopyStoppedBeforeItem = 18,
-    kCopyNoBuffer = 8, kCopyWriteFault = 29, kCopyReadFault = 30;
+                          kCopyNoBuffer = 8, kCopyWriteFault = 29, kCopyReadFault = 30;
 
 // [SECTION] Events and their answers
 enum CopyEvent : int {
@@ -29,7 +29,7 @@ enum CopyEvent : int {
                             // there, 1 give up the file, 0 stop
     kEventFilter = 4,       // arg: the item's index; text: its line. Answer 0 leave out, 1 copy
     kEventStart = 5,
-    kEventEnd = 6,          // arg: the engine's result
+    kEventEnd = 6,  // arg: the engine's result
 };
 inline constexpr int kAnswerStop = 0, kAnswerIgnore = 1, kAnswerRetry = 2;
 
@@ -54,7 +54,7 @@ uint16_t copy_attempt(const char* source, const char* target_dir);
 // total (one per job, or the line count of the list it names) before the first job. False when
 // the section is missing (nothing runs).
 bool run_copy_jobs(const char* section, const CopyEvents& events,
-                 void (*start)(int total, void* context));
+                   void (*start)(int total, void* context));
 
 // [SECTION] The shared copy buffer, used-counted; nullptr when none could be had.
 struct CopyBuffer {

@@ -53,13 +53,13 @@ int on_progress(int arg, const char* line) {
 
 int installer_copy_event(int event, int arg, char* text, void*) {
     switch (event) {
-        case kEventError: return run_copy_error_dialog(arg, text);
-        case kEventProgress: return on_progress(arg, text);
-        case kEventMissingFile: return run_disk_prompt(char(arg), text);
-        case kEventFilter: return is_left_out(text) ? 0 : 1;
-        case kEventStart: SetErrorMode(1); return 1;
-        case kEventEnd: SetErrorMode(0); return 0;
-        default: return 1;
+    case kEventError: return run_copy_error_dialog(arg, text);
+    case kEventProgress: return on_progress(arg, text);
+    case kEventMissingFile: return run_disk_prompt(char(arg), text);
+    case kEventFilter: return is_left_out(text) ? 0 : 1;
+    case kEventStart: SetErrorMode(1); return 1;
+    case kEventEnd: SetErrorMode(0); return 0;
+    default: return 1;
     }
 }
 

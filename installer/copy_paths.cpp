@@ -68,8 +68,8 @@ bool disk_directory(char disk, std::string* directory) {
         return true;
     }
     const std::string_view relative = drop_dot_slashes(value);
-    *directory = contains_case_blind(dirs.source, relative) ? dirs.source
-                                                          : join_path(dirs.source, relative);
+    *directory =
+        contains_case_blind(dirs.source, relative) ? dirs.source : join_path(dirs.source, relative);
     return true;
 }
 

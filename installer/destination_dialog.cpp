@@ -54,26 +54,25 @@ BOOL WSINSTALLDLG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (handle_common_look(dialog, message, wParam, lParam, kPanel, kDirectoryField, 4, &result))
         return result;
     switch (message) {
-        case WM_INITDIALOG:
-            center_dialog(dialog);
-            show_default_directory(dialog);
-            return FALSE;  // the focus is placed
-        case WM_COMMAND:
-            if (LOWORD(wParam) == IDOK) {
-                std::array<char, kPathBufferSize> directory;
-                GetDlgItemText(dialog, kDirectoryField, directory.data(), int(directory.size()));
-                install_directories().installation = directory.data();
-                EndDialog(dialog, 1);
-                return TRUE;
-            }
-            if (LOWORD(wParam) == IDCANCEL) {
-                if (confirm(kTextExitConfirm)) EndDialog(dialog, 0);
-                return TRUE;
-            }
-            return FALSE;
-        case WM_SYSCOMMAND:
-            return (wParam & 0xFFF0) == SC_TASKLIST ? TRUE : FALSE;
-        default: return FALSE;
+    case WM_INITDIALOG:
+        center_dialog(dialog);
+        show_default_directory(dialog);
+        return FALSE;  // the focus is placed
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK) {
+            std::array<char, kPathBufferSize> directory;
+            GetDlgItemText(dialog, kDirectoryField, directory.data(), int(directory.size()));
+            install_directories().installation = directory.data();
+            EndDialog(dialog, 1);
+            return TRUE;
+        }
+        if (LOWORD(wParam) == IDCANCEL) {
+            if (confirm(kTextExitConfirm)) EndDialog(dialog, 0);
+            return TRUE;
+        }
+        return FALSE;
+    case WM_SYSCOMMAND: return (wParam & 0xFFF0) == SC_TASKLIST ? TRUE : FALSE;
+    default: return FALSE;
     }
 }
 

@@ -39,7 +39,8 @@ bool load_install_script() {
         startup_message(kTextNoScript);
         return false;
     }
-    const ScriptImage* script = load_script(path.c_str(), install_directories().installation.c_str());
+    const ScriptImage* script =
+        load_script(path.c_str(), install_directories().installation.c_str());
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
     if (script == nullptr) {
         startup_message(kTextNoMemory);
@@ -90,34 +91,34 @@ void release_main_objects() {
 
 LRESULT APPWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_PAINT: paint_banner(hwnd); return 0;
-        case WM_CTLCOLOR:
-            if (HBRUSH brush = face_colors(wParam, lParam)) return reinterpret_cast<LRESULT>(brush);
-            return DefWindowProc(hwnd, message, wParam, lParam);
-        case WM_COMMAND:
-            if (LOWORD(wParam) == kExitRequest) on_exit_request();
-            return 0;
-        case WM_CLOSE:  // closing the screen-wide window asks as Exit does
-            post_exit_request();
-            return 0;
-        case WM_DESTROY:
-            release_main_objects();
-            if (installer_state().main_window == hwnd) installer_state().main_window = nullptr;
-            PostQuitMessage(0);
-            return DefWindowProc(hwnd, message, wParam, lParam);
-        default: return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_PAINT: paint_banner(hwnd); return 0;
+    case WM_CTLCOLOR:
+        if (HBRUSH brush = face_colors(wParam, lParam)) return reinterpret_cast<LRESULT>(brush);
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_COMMAND:
+        if (LOWORD(wParam) == kExitRequest) on_exit_request();
+        return 0;
+    case WM_CLOSE:  // closing the screen-wide window asks as Exit does
+        post_exit_request();
+        return 0;
+    case WM_DESTROY:
+        release_main_objects();
+        if (installer_state().main_window == hwnd) installer_state().main_window = nullptr;
+        PostQuitMessage(0);
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
 BOOL COMPLETIONDLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_INITDIALOG: center_dialog(dialog); return TRUE;
-        case WM_CTLCOLOR: return common_colors(wParam, lParam);
-        case WM_COMMAND:
-            if (LOWORD(wParam) != IDOK) return FALSE;
-            EndDialog(dialog, 1);
-            return TRUE;
-        default: return FALSE;
+    case WM_INITDIALOG: center_dialog(dialog); return TRUE;
+    case WM_CTLCOLOR: return common_colors(wParam, lParam);
+    case WM_COMMAND:
+        if (LOWORD(wParam) != IDOK) return FALSE;
+        EndDialog(dialog, 1);
+        return TRUE;
+    default: return FALSE;
     }
 }
 
@@ -133,8 +134,8 @@ bool start_installer() {
     state.face_brush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
     state.blue_brush = CreateSolidBrush(RGB(0, 0, 255));
     if (!register_main_class(state.instance)) return false;
-    state.main_window = CreateWindow(kMainClass, kInstallerTitle, WS_POPUP | WS_BORDER, 0, 0, 0,
-                                     0, nullptr, nullptr, state.instance, nullptr);
+    state.main_window = CreateWindow(kMainClass, kInstallerTitle, WS_POPUP | WS_BORDER, 0, 0, 0, 0,
+                                     nullptr, nullptr, state.instance, nullptr);
     if (state.main_window == nullptr) return false;
     state.banner = LoadBitmap(state.instance, "InstallBmp");
     if (state.banner == nullptr) MessageBeep(0);

@@ -24,13 +24,16 @@ constexpr std::array kTexts = {
     TextEntry{333, "Install is copying files..."},
     TextEntry{354, "progman.groups"},
     TextEntry{355, "Press F3 to exit Install."},
-    TextEntry{359, "Insufficient disk space. Exit Install and delete one or more files to "
-                   "increase available disk space.\n"},
+    TextEntry{359,
+              "Insufficient disk space. Exit Install and delete one or more files to "
+              "increase available disk space.\n"},
     TextEntry{372, "Unable to open INSTALL.INF."},
-    TextEntry{393, "Insufficient memory to run Install. Close one or more applications to "
-                   "increase available memory and try again."},
-    TextEntry{432, "TERVIX installation is not yet complete.\nAre you sure you want to exit "
-                   "Install ?"},
+    TextEntry{393,
+              "Insufficient memory to run Install. Close one or more applications to "
+              "increase available memory and try again."},
+    TextEntry{432,
+              "TERVIX installation is not yet complete.\nAre you sure you want to exit "
+              "Install ?"},
     TextEntry{433, "Install Error"},
     TextEntry{434, "needed.space.minspace"},
     TextEntry{435, "Insufficent disk space on specified destination drive."},
@@ -60,10 +63,14 @@ constexpr DWORD kDialog = WS_POPUP | WS_CAPTION | DS_MODALFRAME;
 
 constexpr std::array<DialogItemTemplate, 8> kDestinationItems = {{
     {"static", "", 201, 9, 9, 215, 93, kText},
-    {"static", "Install will copy all TERVIX files into the following directory, which it will "
-               "create on your hard disk.", 103, 17, 17, 200, 20, kText},
-    {"static", "If you want to install TERVIX in a different directory and/or drive. Enter the "
-               "name of the directory.", 104, 17, 39, 200, 20, kText},
+    {"static",
+     "Install will copy all TERVIX files into the following directory, which it will "
+     "create on your hard disk.",
+     103, 17, 17, 200, 20, kText},
+    {"static",
+     "If you want to install TERVIX in a different directory and/or drive. Enter the "
+     "name of the directory.",
+     104, 17, 39, 200, 20, kText},
     {"static", "Click Install...", 105, 17, 61, 200, 10, kText},
     {"static", "Copy to:", 107, 18, 81, 30, 8, kText},
     {"edit", "", 200, 51, 81, 160, 10, kPathField},
@@ -105,16 +112,16 @@ constexpr std::array<DialogItemTemplate, 5> kErrorItems = {{
 }};
 
 constexpr const char* kFont = "MS Sans Serif";
-constexpr DialogTemplate kDestinationDialog{kDialog | WS_SYSMENU, 21, 36, 233, 133, kInstallerTitle,
-                                            kFont, 8, kDestinationItems};
-constexpr DialogTemplate kProgressDialog{kDialog | WS_SYSMENU, 49, 30, 210, 109, kInstallerTitle,
-                                         kFont, 8, kProgressItems};
-constexpr DialogTemplate kCompletionDialog{kDialog, 21, 36, 160, 62, kInstallerTitle, kFont, 8,
-                                           kCompletionItems};
-constexpr DialogTemplate kDiskDialog{kDialog, 21, 36, 199, 102, kInstallerTitle, kFont, 8,
-                                     kDiskItems};
-constexpr DialogTemplate kErrorDialog{kDialog, 21, 36, 190, 106, "File Copy Error", kFont, 8,
-                                      kErrorItems};
+constexpr DialogTemplate kDestinationDialog{
+    kDialog | WS_SYSMENU, 21, 36, 233, 133, kInstallerTitle, kFont, 8, kDestinationItems};
+constexpr DialogTemplate kProgressDialog{kDialog | WS_SYSMENU, 49,    30, 210,           109,
+                                         kInstallerTitle,      kFont, 8,  kProgressItems};
+constexpr DialogTemplate kCompletionDialog{
+    kDialog, 21, 36, 160, 62, kInstallerTitle, kFont, 8, kCompletionItems};
+constexpr DialogTemplate kDiskDialog{kDialog,         21,    36, 199,       102,
+                                     kInstallerTitle, kFont, 8,  kDiskItems};
+constexpr DialogTemplate kErrorDialog{kDialog,           21,    36, 190,        106,
+                                      "File Copy Error", kFont, 8,  kErrorItems};
 
 }  // namespace
 

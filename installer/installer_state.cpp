@@ -13,7 +13,8 @@ InstallerState& installer_state() {
 
 const char* load_text(UINT id, std::span<char> buffer) {
     if (buffer.empty()) buffer = installer_state().text;
-    if (LoadString(installer_state().instance, id, buffer.data(), int(buffer.size())) == 0) buffer[0] = '\0';
+    if (LoadString(installer_state().instance, id, buffer.data(), int(buffer.size())) == 0)
+        buffer[0] = '\0';
     return buffer.data();
 }
 

@@ -9,9 +9,9 @@
 namespace installer {
 
 // [SECTION] Limits and fixed numbers
-inline constexpr size_t kSharedTextSize = 128;     // texts loaded from the string table
-inline constexpr size_t kProgressLineSize = 200;   // one formatted progress text line
-inline constexpr int kExitRequest = 7;             // WM_COMMAND to the main window
+inline constexpr size_t kSharedTextSize = 128;    // texts loaded from the string table
+inline constexpr size_t kProgressLineSize = 200;  // one formatted progress text line
+inline constexpr int kExitRequest = 7;            // WM_COMMAND to the main window
 inline constexpr int kProgressLine1 = 4001, kProgressLine2 = 4002, kProgressLine3 = 4003;
 inline constexpr int kProgressBarId = 401;
 inline constexpr const char* kInstallerTitle = "TERVIX INSTALLATION";
@@ -50,9 +50,9 @@ struct InstallerState {
     win::HBRUSH blue_brush = nullptr;  // the main window's background
     bool monochrome = false;
     win::HWND progress_dialog = nullptr;  // set while the progress dialog is open
-    bool busy = false;                     // a phase is running
-    int phase = 0;                         // 0 copy phase, 1 group phase
-    bool confirming_exit = false;          // the exit question is open
+    bool busy = false;                    // a phase is running
+    int phase = 0;                        // 0 copy phase, 1 group phase
+    bool confirming_exit = false;         // the exit question is open
     char text[kSharedTextSize] = {};
 };
 InstallerState& installer_state();

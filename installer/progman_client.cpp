@@ -22,7 +22,7 @@ constexpr UINT kExecStarted = 32;  // WinExec results above 31 mean started
 
 struct DdeState {
     HWND window = nullptr;
-    HWND server = nullptr;       // the window that acknowledged the last initiate
+    HWND server = nullptr;  // the window that acknowledged the last initiate
     bool initiating = false;
     WORD ack_result = 0;
     HWND program_manager = nullptr;  // where commands go during the group phase
@@ -32,7 +32,8 @@ DdeState g_dde;
 // WM_DDE_INITIATE goes to every top-level window, as a broadcast would take it.
 void broadcast_initiate(ATOM application, ATOM topic) {
     std::vector<HWND> windows;
-    for (HWND w = GetWindow(g_dde.window, GW_HWNDFIRST); w != nullptr; w = GetWindow(w, GW_HWNDNEXT))
+    for (HWND w = GetWindow(g_dde.window, GW_HWNDFIRST); w != nullptr;
+         w = GetWindow(w, GW_HWNDNEXT))
         if (w != g_dde.window) windows.push_back(w);
     g_dde.initiating = true;
     for (HWND w : windows)
@@ -80,7 +81,8 @@ void add_group_items(const std::string& group) {
         const std::string index_text = nth_field(item, 4, &has_index);
         const int index = has_index ? decimal_value(index_text.c_str()) : 0;
         const std::string command_line = dir + "/" + nth_field(item, 2);
-        execute(add_item_command(command_line, nth_field(item, 1), item_icon_path(nth_field(item, 3)), index));
+        execute(add_item_command(command_line, nth_field(item, 1),
+                                 item_icon_path(nth_field(item, 3)), index));
     }
 }
 
@@ -110,21 +112,21 @@ HWND dde_window() { return g_dde.window; }
 LRESULT DDEWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     const HWND sender = reinterpret_cast<HWND>(wParam);
     switch (message) {
-        case WM_DDE_ACK:
-            if (g_dde.initiating) {
-                g_dde.server = sender;
-                GlobalDeleteAtom(LOWORD(uintptr_t(lParam)));
-                GlobalDeleteAtom(HIWORD(uintptr_t(lParam)));
-            } else {
-                // The command block belongs to the execute that waits for this answer.
-                g_dde.ack_result = WORD(LOWORD(uintptr_t(lParam)) & kAckPositive);
-            }
-            return 0;
-        case WM_DDE_TERMINATE:
-            PostMessage(sender, WM_DDE_TERMINATE, WPARAM(hwnd), 0);
-            if (sender == g_dde.server) g_dde.server = nullptr;
-            return 0;
-        default: return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_DDE_ACK:
+        if (g_dde.initiating) {
+            g_dde.server = sender;
+            GlobalDeleteAtom(LOWORD(uintptr_t(lParam)));
+            GlobalDeleteAtom(HIWORD(uintptr_t(lParam)));
+        } else {
+            // The command block belongs to the execute that waits for this answer.
+            g_dde.ack_result = WORD(LOWORD(uintptr_t(lParam)) & kAckPositive);
+        }
+        return 0;
+    case WM_DDE_TERMINATE:
+        PostMessage(sender, WM_DDE_TERMINATE, WPARAM(hwnd), 0);
+        if (sender == g_dde.server) g_dde.server = nullptr;
+        return 0;
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
@@ -152,7 +154,8 @@ WORD execute_dde(HWND server, const std::string& command) {
     }
     std::memcpy(data, command.c_str(), command.size() + 1);
     GlobalUnlock(block);
-    PostMessage(server, WM_DDE_EXECUTE, WPARAM(g_dde.window), MAKELPARAM(0, GlobalHandleWord(block)));
+    PostMessage(server, WM_DDE_EXECUTE, WPARAM(g_dde.window),
+                MAKELPARAM(0, GlobalHandleWord(block)));
 
     // Only DDE messages are served until the server answers, ends the conversation, or the
     // program quits.
@@ -214,7 +217,7 @@ std::string show_group_minimized_command(const std::string& name) {
 }
 
 std::string add_item_command(const std::string& command_line, const std::string& title,
-                           const std::string& icon_path, int icon_index) {
+                             const std::string& icon_path, int icon_index) {
     return "[additem(" + quoted_argument(command_line) + "," + quoted_argument(title) + "," +
            quoted_argument(icon_path) + "," + std::to_string(icon_index) + ")]";
 }

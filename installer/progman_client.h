@@ -38,7 +38,7 @@ std::string create_group_command(const std::string& name);
 std::string delete_group_command(const std::string& name);
 std::string show_group_minimized_command(const std::string& name);
 std::string add_item_command(const std::string& command_line, const std::string& title,
-                           const std::string& icon_path, int icon_index);
+                             const std::string& icon_path, int icon_index);
 // The item line's icon: in the installation directory, else in the system directory, else the
 // bare name; "" for an empty name.
 std::string item_icon_path(const std::string& icon_name);

@@ -19,8 +19,8 @@ void paint(HWND hwnd) {
     FrameRect(dc, &inner, GetStockObject(BLACK_BRUSH));
     inner = RECT{inner.left + 1, inner.top + 1, inner.right - 1, inner.bottom - 1};
 
-    const BarLayout layout = lay_out_progress_bar(GetWindowWord(hwnd, kBarRangeWord),
-                                               GetWindowWord(hwnd, kBarPositionWord), inner.right);
+    const BarLayout layout = lay_out_progress_bar(
+        GetWindowWord(hwnd, kBarRangeWord), GetWindowWord(hwnd, kBarPositionWord), inner.right);
     SIZE extent;
     GetTextExtentPoint(dc, layout.label.data(), 4, &extent);
     const int x0 = (inner.right - extent.cx) / 2, y0 = (inner.bottom - extent.cy) / 2;
@@ -73,27 +73,25 @@ bool register_progress_bar_class(HINSTANCE instance, HBRUSH background) {
 
 LRESULT PROBARPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_CREATE:
-            SetWindowWord(hwnd, kBarRangeWord, kBarStartRange);
-            SetWindowWord(hwnd, kBarPositionWord, 0);
-            return 0;
-        case kBarSetRange:
-            SetWindowWord(hwnd, kBarRangeWord, WORD(wParam));
-            repaint(hwnd);
-            return 0;
-        case kBarSetPosition:
-            SetWindowWord(hwnd, kBarPositionWord, WORD(wParam));
-            repaint(hwnd);
-            return 0;
-        case kBarAdvance:
-            SetWindowWord(hwnd, kBarPositionWord,
-                          WORD(GetWindowWord(hwnd, kBarPositionWord) + WORD(wParam)));
-            repaint(hwnd);
-            return 0;
-        case WM_PAINT:
-            paint(hwnd);
-            return 0;
-        default: return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_CREATE:
+        SetWindowWord(hwnd, kBarRangeWord, kBarStartRange);
+        SetWindowWord(hwnd, kBarPositionWord, 0);
+        return 0;
+    case kBarSetRange:
+        SetWindowWord(hwnd, kBarRangeWord, WORD(wParam));
+        repaint(hwnd);
+        return 0;
+    case kBarSetPosition:
+        SetWindowWord(hwnd, kBarPositionWord, WORD(wParam));
+        repaint(hwnd);
+        return 0;
+    case kBarAdvance:
+        SetWindowWord(hwnd, kBarPositionWord,
+                      WORD(GetWindowWord(hwnd, kBarPositionWord) + WORD(wParam)));
+        repaint(hwnd);
+        return 0;
+    case WM_PAINT: paint(hwnd); return 0;
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 

@@ -26,7 +26,7 @@ win::LRESULT PROBARPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, w
 
 // [SECTION] The arithmetic of painting, apart from the drawing
 struct BarLayout {
-    int split;                 // x of the first empty column
+    int split;                  // x of the first empty column
     std::array<char, 5> label;  // "%3d%%": four characters
 };
 // `inner_right`: the right edge of the bar inside its frame. Range 0 counts as 1; a position

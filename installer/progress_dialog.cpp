@@ -20,9 +20,7 @@ namespace {
 
 constexpr int kPanel = 202;
 
-void start_progress(int total, void*) {
-    send_to_progress_bar(kBarSetRange, WPARAM(total));
-}
+void start_progress(int total, void*) { send_to_progress_bar(kBarSetRange, WPARAM(total)); }
 
 void run_copy_phase() {
     InstallerState& state = installer_state();
@@ -86,28 +84,31 @@ BOOL PRODLGPROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (handle_common_look(dialog, message, wParam, lParam, kPanel, kProgressBarId, 1, &result))
         return result;
     switch (message) {
-        case WM_INITDIALOG:
-            installer_state().progress_dialog = dialog;
-            installer_state().busy = false;
-            installer_state().phase = 0;
-            center_dialog(dialog);
+    case WM_INITDIALOG:
+        installer_state().progress_dialog = dialog;
+        installer_state().busy = false;
+        installer_state().phase = 0;
+        center_dialog(dialog);
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK) {
+            if (installer_state().busy) return TRUE;
+            if (installer_state().phase == 0)
+                run_copy_phase();
+            else
+                run_group_phase();
             return TRUE;
-        case WM_COMMAND:
-            if (LOWORD(wParam) == IDOK) {
-                if (installer_state().busy) return TRUE;
-                if (installer_state().phase == 0) run_copy_phase();
-                else run_group_phase();
-                return TRUE;
-            }
-            if (LOWORD(wParam) == IDCANCEL) {
-                post_exit_request();
-                return TRUE;
-            }
-            return FALSE;
-        case WM_DESTROY:
-            if (installer_state().progress_dialog == dialog) installer_state().progress_dialog = nullptr;
-            return FALSE;
-        default: return FALSE;
+        }
+        if (LOWORD(wParam) == IDCANCEL) {
+            post_exit_request();
+            return TRUE;
+        }
+        return FALSE;
+    case WM_DESTROY:
+        if (installer_state().progress_dialog == dialog)
+            installer_state().progress_dialog = nullptr;
+        return FALSE;
+    default: return FALSE;
     }
 }
 

@@ -62,7 +62,8 @@ int open_script(const char* path, const char* installation_dir) {
     if (opens(path)) return file;
     const std::string name = final_component(path);
     const std::string dir = installation_dir != nullptr ? installation_dir : "";
-    if (!dir.empty() && (opens(join_path(join_path(dir, "system"), name)) || opens(join_path(dir, name))))
+    if (!dir.empty() &&
+        (opens(join_path(join_path(dir, "system"), name)) || opens(join_path(dir, name))))
         return file;
     search_path(name.c_str(), opens);
     return file;

@@ -28,7 +28,8 @@ struct OutputText {
         if (!out.empty()) out[length] = '\0';
     }
     void trim(bool quotes_too) {
-        while (length > 0 && (is_value_blank(out[length - 1]) || (quotes_too && out[length - 1] == '"')))
+        while (length > 0 &&
+               (is_value_blank(out[length - 1]) || (quotes_too && out[length - 1] == '"')))
             --length;
     }
 };
@@ -93,8 +94,10 @@ bool find_key(LinePosition section_start, const char* key, std::span<char> out) 
         OutputText text{out};
         bool quoted = false, is_list = false;
         for (const char* c = value; *c != '\0'; ++c) {
-            if (*c == '"') quoted = !quoted;
-            else if (!quoted && is_field_separator(*c)) is_list = true;
+            if (*c == '"')
+                quoted = !quoted;
+            else if (!quoted && is_field_separator(*c))
+                is_list = true;
         }
         if (!is_list)
             while (is_value_blank(*value) || *value == '"') ++value;
@@ -107,7 +110,7 @@ bool find_key(LinePosition section_start, const char* key, std::span<char> out) 
 }
 
 bool find_section_key(const ScriptImage* image, const char* section, const char* key,
-                    std::span<char> out) {
+                      std::span<char> out) {
     clear_buffer(out);
     LinePosition start = find_section(image, section);
     return start != nullptr && find_key(start, key, out);
@@ -151,8 +154,10 @@ bool extract_field(const char* text, int field, std::span<char> out) {
     while (is_value_blank(*scan)) ++scan;
     OutputText result{out};
     for (; *scan != '\0' && (quoted || !is_field_separator(*scan)); ++scan) {
-        if (*scan == '"') quoted = !quoted;
-        else result.put(*scan);
+        if (*scan == '"')
+            quoted = !quoted;
+        else
+            result.put(*scan);
     }
     result.trim(true);
     result.finish();

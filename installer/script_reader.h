@@ -48,7 +48,7 @@ LinePosition next_line(LinePosition line);
 int line_count(LinePosition line);  // lines from this one to the end of its section
 bool find_key(LinePosition section_start, const char* key, std::span<char> out);
 bool find_section_key(const ScriptImage* image, const char* section, const char* key,
-                    std::span<char> out);
+                      std::span<char> out);
 // "needed.space.minspace": section "needed.space", key "minspace" of the default script.
 bool find_dotted(const char* dotted_name, std::span<char> out);
 // Field 0 is the key of a key line; fields 1, 2, ... the comma-separated items behind its "="

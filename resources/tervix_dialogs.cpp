@@ -10,8 +10,8 @@ namespace {
 using win::DialogItemTemplate;
 using win::DialogTemplate;
 constexpr int kNoId = -1;
-constexpr win::DWORD kDialogStyle = win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU |
-                                    win::DS_MODALFRAME;
+constexpr win::DWORD kDialogStyle =
+    win::WS_POPUP | win::WS_CAPTION | win::WS_SYSMENU | win::DS_MODALFRAME;
 constexpr win::DWORD kButton = win::BS_PUSHBUTTON | win::WS_TABSTOP;
 constexpr win::DWORD kDirectoryField = win::ES_LEFT | win::ES_AUTOHSCROLL | win::WS_TABSTOP;
 
@@ -21,8 +21,15 @@ constexpr DialogItemTemplate kAboutItems[] = {
     {"static", "", 512, 6, 38, 136, 50, win::SS_LEFT},
     {"button", "OK", 1, 54, 94, 40, 14, win::BS_DEFPUSHBUTTON | win::WS_TABSTOP | win::WS_GROUP},
 };
-constexpr DialogTemplate kAboutDialog{kDialogStyle | win::WS_VISIBLE, 111, 26, 148, 114,
-                                      "About TERVIX", "MS Sans Serif", 8, kAboutItems};
+constexpr DialogTemplate kAboutDialog{kDialogStyle | win::WS_VISIBLE,
+                                      111,
+                                      26,
+                                      148,
+                                      114,
+                                      "About TERVIX",
+                                      "MS Sans Serif",
+                                      8,
+                                      kAboutItems};
 
 constexpr DialogItemTemplate kConfigureItems[] = {
     {"button", "Cancel", 2, 133, 135, 42, 18, kButton},
@@ -39,8 +46,8 @@ constexpr DialogItemTemplate kConfigureItems[] = {
     {"edit", "", 262, 67, 104, 157, 10, kDirectoryField},
     {"button", "&Save", 263, 60, 135, 42, 18, kButton},
 };
-constexpr DialogTemplate kConfigureDialog{kDialogStyle, 85, 45, 240, 159, "Preferences",
-                                          "MS Sans Serif", 8, kConfigureItems};
+constexpr DialogTemplate kConfigureDialog{
+    kDialogStyle, 85, 45, 240, 159, "Preferences", "MS Sans Serif", 8, kConfigureItems};
 
 }  // namespace
 

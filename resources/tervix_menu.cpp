@@ -45,8 +45,8 @@ constexpr MenuItemTemplate kHelpItems[] = {
 };
 
 constexpr PopupTemplate kPopups[] = {
-    {"&File", kFileItems},   {"&Configure", kConfigureItems}, {"&Options", kOptionItems},
-    {"&View", kViewItems},   {"&Help", kHelpItems},
+    {"&File", kFileItems}, {"&Configure", kConfigureItems}, {"&Options", kOptionItems},
+    {"&View", kViewItems}, {"&Help", kHelpItems},
 };
 
 }  // namespace

@@ -38,31 +38,33 @@ ParseOutcome parse_command_line(std::span<const std::string_view> args, RevealCo
     cli::ArgumentWalk walk{args};
     for (cli::Argument arg; cli::next_argument(walk, takes_value, arg);) {
         switch (arg.kind) {
-            case cli::ArgumentKind::Help: return ParseOutcome::Help;
-            case cli::ArgumentKind::Version: return ParseOutcome::Version;
-            case cli::ArgumentKind::Operand: operands.push_back(arg.text); break;
-            case cli::ArgumentKind::MissingValue:
-                error = "option --pattern-width needs a value";
-                return ParseOutcome::Error;
-            case cli::ArgumentKind::Option:
-                if (arg.text == "--difference") {
-                    command.difference = true;
-                } else if (arg.name == "--pattern-width") {
-                    const auto width = cli::parse_number(*arg.value, kMinRepeat, kMaxRepeat);
-                    if (!width) {
-                        error = "bad value for --pattern-width: \"" + std::string(*arg.value) + "\" (4-3100)";
-                        return ParseOutcome::Error;
-                    }
-                    command.pattern_width = *width;
-                } else {
-                    error = "unknown option " + std::string(arg.text);
+        case cli::ArgumentKind::Help: return ParseOutcome::Help;
+        case cli::ArgumentKind::Version: return ParseOutcome::Version;
+        case cli::ArgumentKind::Operand: operands.push_back(arg.text); break;
+        case cli::ArgumentKind::MissingValue:
+            error = "option --pattern-width needs a value";
+            return ParseOutcome::Error;
+        case cli::ArgumentKind::Option:
+            if (arg.text == "--difference") {
+                command.difference = true;
+            } else if (arg.name == "--pattern-width") {
+                const auto width = cli::parse_number(*arg.value, kMinRepeat, kMaxRepeat);
+                if (!width) {
+                    error = "bad value for --pattern-width: \"" + std::string(*arg.value) +
+                            "\" (4-3100)";
                     return ParseOutcome::Error;
                 }
-                break;
+                command.pattern_width = *width;
+            } else {
+                error = "unknown option " + std::string(arg.text);
+                return ParseOutcome::Error;
+            }
+            break;
         }
     }
     if (operands.size() != 2) {
-        error = operands.size() < 2 ? "give the stereogram and the output file" : "too many files given";
+        error = operands.size() < 2 ? "give the stereogram and the output file"
+                                    : "too many files given";
         return ParseOutcome::Error;
     }
     command.stereogram = std::string(operands[0]);

@@ -31,7 +31,8 @@ std::optional<Repeat> find_repeat(const GreyPicture& picture, int low, int high)
             uint64_t sum = 0;
             for (int r = 0; r < rows; ++r) {
                 const uint8_t* row = picture.row(int(int64_t(r) * picture.height / rows));
-                for (int x = 0; x + repeat < picture.width; ++x) sum += uint64_t(std::abs(row[x] - row[x + repeat]));
+                for (int x = 0; x + repeat < picture.width; ++x)
+                    sum += uint64_t(std::abs(row[x] - row[x + repeat]));
             }
             score[std::size_t(k)] = double(sum) / (double(rows) * double(picture.width - repeat));
         }

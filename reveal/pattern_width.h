@@ -21,7 +21,8 @@ struct Repeat {
 
 // The repeat between `low` and `high` pixels (clamped to what the picture's width allows), the
 // smallest of several equally good ones; nothing when the rows do not repeat.
-std::optional<Repeat> find_repeat(const GreyPicture& picture, int low = kMinRepeat, int high = kMaxRepeat);
+std::optional<Repeat> find_repeat(const GreyPicture& picture, int low = kMinRepeat,
+                                  int high = kMaxRepeat);
 
 // With the pattern width the stereogram was made with: the far plane's separation lies a
 // little below it.

@@ -17,7 +17,9 @@ bool load_grey_picture(const std::string& path, GreyPicture& picture, std::strin
     for (int y = 0; y < read.height; ++y) {
         uint8_t* row = picture.row(y);
         for (int x = 0; x < read.width; ++x)
-            row[x] = read.channels == 1 ? level(x, y, 0) : grey_level(level(x, y, 0), level(x, y, 1), level(x, y, 2));
+            row[x] = read.channels == 1
+                         ? level(x, y, 0)
+                         : grey_level(level(x, y, 0), level(x, y, 1), level(x, y, 2));
     }
     return true;
 }

@@ -34,11 +34,15 @@ int nearest_separation(const std::vector<uint16_t>& separations, int repeat) {
 
 }  // namespace
 
-bool choose_repeat(const GreyPicture& stereogram, int pattern_width, Repeat& repeat, std::string& error) {
-    const auto found = pattern_width > 0 ? find_repeat_near(stereogram, pattern_width) : find_repeat(stereogram);
+bool choose_repeat(const GreyPicture& stereogram, int pattern_width, Repeat& repeat,
+                   std::string& error) {
+    const auto found =
+        pattern_width > 0 ? find_repeat_near(stereogram, pattern_width) : find_repeat(stereogram);
     if (!found) {
-        error = pattern_width > 0 ? "the picture does not repeat near the pattern width " + std::to_string(pattern_width)
-                                  : "the picture does not repeat along its rows: it is not a stereogram";
+        error = pattern_width > 0
+                    ? "the picture does not repeat near the pattern width " +
+                          std::to_string(pattern_width)
+                    : "the picture does not repeat along its rows: it is not a stereogram";
         return false;
     }
     repeat = *found;
@@ -60,7 +64,8 @@ bool reveal_depth(const GreyPicture& stereogram, const RevealOptions& options, G
     const int last = width - 1 - result.repeat / 2 - kWindowRadius;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            if (x < first || x > last) separations[std::size_t(y) * std::size_t(width) + std::size_t(x)] = kNoSeparation;
+            if (x < first || x > last)
+                separations[std::size_t(y) * std::size_t(width) + std::size_t(x)] = kNoSeparation;
 
     result.nearest = nearest_separation(separations, result.repeat);
     depth.reset(width, height);

@@ -12,18 +12,20 @@ namespace reveal {
 inline constexpr int kMedianRadius = 2;  // 5 x 5 median
 
 struct RevealOptions {
-    int pattern_width = 0;  // the pattern width the stereogram was made with; 0: found from the picture
-    unsigned threads = 0;   // 0: one per processor
+    int pattern_width =
+        0;  // the pattern width the stereogram was made with; 0: found from the picture
+    unsigned threads = 0;  // 0: one per processor
 };
 
 struct RevealResult {
-    int repeat = 0;           // separation of the far plane (the background), in pixels
-    int nearest = 0;          // the separation shown brightest
+    int repeat = 0;   // separation of the far plane (the background), in pixels
+    int nearest = 0;  // the separation shown brightest
 };
 
 // The repeat to use: found near the given pattern width, or anywhere when none is given. False
 // with `error` set when the picture does not repeat.
-bool choose_repeat(const GreyPicture& stereogram, int pattern_width, Repeat& repeat, std::string& error);
+bool choose_repeat(const GreyPicture& stereogram, int pattern_width, Repeat& repeat,
+                   std::string& error);
 
 // The depth: every pixel's separation by window matching, median-filtered, placed between the
 // matched points half a repeat left of the right one (where the engine takes a link's depth from),

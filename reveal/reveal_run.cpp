@@ -17,14 +17,16 @@ int run_reveal(std::span<const std::string_view> args, std::FILE* out, std::FILE
     RevealCommand command;
     std::string error;
     const ParseOutcome outcome = parse_command_line(args, command, error);
-    if (const auto status = cli::answer_parse({kProgramName, usage_text()}, outcome, error, out, err))
+    if (const auto status =
+            cli::answer_parse({kProgramName, usage_text()}, outcome, error, out, err))
         return *status;
     GreyPicture stereogram, result;
     RevealResult found;
     const RevealOptions options{.pattern_width = command.pattern_width};
-    const bool made = load_grey_picture(command.stereogram, stereogram, error) &&
-                      (command.difference ? difference_view(stereogram, options, result, found, error)
-                                          : reveal_depth(stereogram, options, result, found, error));
+    const bool made =
+        load_grey_picture(command.stereogram, stereogram, error) &&
+        (command.difference ? difference_view(stereogram, options, result, found, error)
+                            : reveal_depth(stereogram, options, result, found, error));
     if (!made) {
         cli::print_file_error(err, kProgramName, command.stereogram, error);
         return kExitFailure;

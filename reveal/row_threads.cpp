@@ -7,7 +7,8 @@
 
 namespace reveal {
 
-void for_row_bands(int rows, int band, unsigned threads, const std::function<void(int, int)>& work) {
+void for_row_bands(int rows, int band, unsigned threads,
+                   const std::function<void(int, int)>& work) {
     if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
     const int bands = (rows + band - 1) / band;
     threads = std::min(threads, unsigned(std::max(bands, 1)));

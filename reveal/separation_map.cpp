@@ -4,8 +4,8 @@
 #include "reveal/separation_map.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 
 #include "reveal/row_threads.h"
 
@@ -16,7 +16,8 @@ constexpr int kBandRows = 32;
 
 // For separation d the pixel at column c pairs columns c - to_left and c - to_left + d.
 struct Pairing {
-    int to_left, first, last;  // first, last: the columns whose whole window pairs inside the picture
+    int to_left, first,
+        last;  // first, last: the columns whose whole window pairs inside the picture
 };
 
 Pairing pairing(int d, int anchor, int width) {
@@ -28,8 +29,9 @@ Pairing pairing(int d, int anchor, int width) {
 // window by at most 49 x 255.
 static_assert((2 * kWindowRadius + 1) * (2 * kWindowRadius + 1) * 255 < 65536);
 
-void match_band(const GreyPicture& picture, SeparationRange range, int anchor, double max_difference,
-                int first_row, int end_row, std::vector<uint16_t>& separations) {
+void match_band(const GreyPicture& picture, SeparationRange range, int anchor,
+                double max_difference, int first_row, int end_row,
+                std::vector<uint16_t>& separations) {
     const int width = picture.width;
     const std::size_t w = std::size_t(width);
     const int rows = end_row - first_row;
@@ -52,7 +54,9 @@ void match_band(const GreyPicture& picture, SeparationRange range, int anchor, d
             for (int left = 0; left < pairs; ++left)
                 at[left] = uint8_t(std::abs(int(row[left]) - int(row[left + d])));
         }
-        const auto difference_row = [&](int y) { return differences.data() + std::size_t(y - top) * w; };
+        const auto difference_row = [&](int y) {
+            return differences.data() + std::size_t(y - top) * w;
+        };
         std::fill(column_sums.begin(), column_sums.end(), uint16_t(0));
         for (int y = top; y <= std::min(picture.height - 1, first_row + kWindowRadius); ++y) {
             const uint8_t* in = difference_row(y);
@@ -61,18 +65,21 @@ void match_band(const GreyPicture& picture, SeparationRange range, int anchor, d
         for (int y = first_row; y < end_row; ++y) {
             if (y > first_row && y + kWindowRadius < picture.height) {
                 const uint8_t* in = difference_row(y + kWindowRadius);
-                for (std::size_t c = 0; c < w; ++c) column_sums[c] = uint16_t(column_sums[c] + in[c]);
+                for (std::size_t c = 0; c < w; ++c)
+                    column_sums[c] = uint16_t(column_sums[c] + in[c]);
             }
             if (y > first_row && y - kWindowRadius - 1 >= 0) {
                 const uint8_t* out = difference_row(y - kWindowRadius - 1);
-                for (std::size_t c = 0; c < w; ++c) column_sums[c] = uint16_t(column_sums[c] - out[c]);
+                for (std::size_t c = 0; c < w; ++c)
+                    column_sums[c] = uint16_t(column_sums[c] - out[c]);
             }
             uint16_t* cost = best_cost.data() + std::size_t(y - first_row) * w;
             uint16_t* chosen = separations.data() + std::size_t(y) * w;
             const uint16_t* sums = column_sums.data();
             for (int c = p.first; c <= p.last; ++c) {
                 uint16_t window = 0;
-                for (int k = -kWindowRadius; k <= kWindowRadius; ++k) window = uint16_t(window + sums[c + k]);
+                for (int k = -kWindowRadius; k <= kWindowRadius; ++k)
+                    window = uint16_t(window + sums[c + k]);
                 const bool better = window < cost[c];
                 cost[c] = better ? window : cost[c];
                 chosen[c] = better ? uint16_t(d) : chosen[c];
@@ -80,7 +87,8 @@ void match_band(const GreyPicture& picture, SeparationRange range, int anchor, d
         }
     }
     for (int y = first_row; y < end_row; ++y) {
-        const int window_rows = std::min(picture.height - 1, y + kWindowRadius) - std::max(0, y - kWindowRadius) + 1;
+        const int window_rows =
+            std::min(picture.height - 1, y + kWindowRadius) - std::max(0, y - kWindowRadius) + 1;
         const double limit = max_difference * window_rows * (2 * kWindowRadius + 1);
         const uint16_t* cost = best_cost.data() + std::size_t(y - first_row) * w;
         uint16_t* chosen = separations.data() + std::size_t(y) * w;
@@ -95,8 +103,8 @@ SeparationRange separation_range(int repeat, int width) {
     return {std::max(1, repeat / 5), std::min(width - 1, repeat + repeat / 8 + 1)};
 }
 
-std::vector<uint16_t> match_separations(const GreyPicture& picture, SeparationRange range, int anchor,
-                                        double max_difference, unsigned threads) {
+std::vector<uint16_t> match_separations(const GreyPicture& picture, SeparationRange range,
+                                        int anchor, double max_difference, unsigned threads) {
     std::vector<uint16_t> separations(picture.values.size(), kNoSeparation);
     range.low = std::max(range.low, 1);
     range.high = std::min(range.high, picture.width - 1);
@@ -138,8 +146,10 @@ std::vector<uint16_t> median_filter(const std::vector<uint16_t>& separations, in
         std::vector<uint16_t> window, low(w), high(w);
         for (int y = first; y < end; ++y) {
             const int v_first = std::max(0, y - radius), v_last = std::min(height - 1, y + radius);
-            std::copy_n(row_low.begin() + std::ptrdiff_t(std::size_t(v_first - top) * w), w, low.begin());
-            std::copy_n(row_high.begin() + std::ptrdiff_t(std::size_t(v_first - top) * w), w, high.begin());
+            std::copy_n(row_low.begin() + std::ptrdiff_t(std::size_t(v_first - top) * w), w,
+                        low.begin());
+            std::copy_n(row_high.begin() + std::ptrdiff_t(std::size_t(v_first - top) * w), w,
+                        high.begin());
             for (int v = v_first + 1; v <= v_last; ++v) {
                 const uint16_t* row_lo = row_low.data() + std::size_t(v - top) * w;
                 const uint16_t* row_hi = row_high.data() + std::size_t(v - top) * w;
@@ -151,7 +161,8 @@ std::vector<uint16_t> median_filter(const std::vector<uint16_t>& separations, in
             for (int x = 0; x < width; ++x) {
                 const uint16_t centre = at(x, y);
                 if (centre == kNoSeparation) continue;
-                if (low[std::size_t(x)] == high[std::size_t(x)]) {  // the whole window holds the centre's value
+                if (low[std::size_t(x)] ==
+                    high[std::size_t(x)]) {  // the whole window holds the centre's value
                     out[std::size_t(y) * w + std::size_t(x)] = centre;
                     continue;
                 }

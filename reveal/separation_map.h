@@ -30,8 +30,8 @@ SeparationRange separation_range(int repeat, int width);
 // `max_difference` per pixel on average (dots that repeat nothing, where a surface steps back).
 // The smallest of equally good separations wins, so a multiple of the true one never does.
 // `threads` 0: one per processor.
-std::vector<uint16_t> match_separations(const GreyPicture& picture, SeparationRange range, int anchor,
-                                        double max_difference, unsigned threads = 0);
+std::vector<uint16_t> match_separations(const GreyPicture& picture, SeparationRange range,
+                                        int anchor, double max_difference, unsigned threads = 0);
 
 // How far right of a pixel the right point of its pair with separation d lies.
 constexpr int right_point_offset(int d, int anchor) { return d < anchor ? d : anchor; }

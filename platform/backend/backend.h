@@ -16,22 +16,22 @@ using NativeId = uint32_t;  // one per top-level window; 0 = none
 
 enum class EventKind {
     None,
-    MouseMove,      // x, y in the native window (= the top-level surface)
-    MouseDown,      // button 1 left, 3 right; clicks = 2 for a double click
+    MouseMove,  // x, y in the native window (= the top-level surface)
+    MouseDown,  // button 1 left, 3 right; clicks = 2 for a double click
     MouseUp,
-    MouseWheel,     // x, y where the pointer is; wheel = notches turned, > 0 away from the user
-    KeyDown,        // key = virtual key code (VK_xxx, 'A'..'Z', '0'..'9'); repeat
+    MouseWheel,  // x, y where the pointer is; wheel = notches turned, > 0 away from the user
+    KeyDown,     // key = virtual key code (VK_xxx, 'A'..'Z', '0'..'9'); repeat
     KeyUp,
-    Text,           // text = UTF-8 of one typed character (printable; Latin-1 range kept)
-    CloseRequest,   // the user closed the native window (window manager's close button)
-    Exposed,        // contents lost: present the whole surface again
-    FocusGained,    // the native window became the active one
+    Text,          // text = UTF-8 of one typed character (printable; Latin-1 range kept)
+    CloseRequest,  // the user closed the native window (window manager's close button)
+    Exposed,       // contents lost: present the whole surface again
+    FocusGained,   // the native window became the active one
     FocusLost,
-    Minimized,      // (sdl: also after the layer's own minimize/restore calls; idempotent)
+    Minimized,  // (sdl: also after the layer's own minimize/restore calls; idempotent)
     Restored,
-    Resized,        // the window manager changed the size: x, y = the window's size now
-    DropFile,       // a file dragged from another program was dropped on the window: path
-    Quit,           // the display is going away
+    Resized,   // the window manager changed the size: x, y = the window's size now
+    DropFile,  // a file dragged from another program was dropped on the window: path
+    Quit,      // the display is going away
 };
 
 struct Event {
@@ -64,8 +64,8 @@ struct Backend {
     // caption (menus, drop-down lists): no decorations, no taskbar entry, does not take focus.
     // `dialog_of`: a dialog or message box of that window: kept above it and modal for it, with
     // no minimise, maximise or fullscreen action.
-    virtual NativeId create_window(const std::string& title, int x, int y, int width,
-                                   int height, bool borderless = false, NativeId dialog_of = 0) = 0;
+    virtual NativeId create_window(const std::string& title, int x, int y, int width, int height,
+                                   bool borderless = false, NativeId dialog_of = 0) = 0;
     virtual void destroy_window(NativeId id) = 0;
     virtual void set_title(NativeId id, const std::string& title) = 0;
     // 32 x 32 pixels 0xAARRGGBB, row-major (the class icon as the window icon).
@@ -93,7 +93,7 @@ struct Backend {
     virtual void wake() = 0;
     virtual void beep() = 0;
     virtual void set_clipboard(const std::string& text) = 0;  // UTF-8
-    virtual std::string clipboard() = 0;  // empty when it holds no text
+    virtual std::string clipboard() = 0;                      // empty when it holds no text
     virtual void set_cursor(Cursor cursor) = 0;
 };
 
@@ -111,7 +111,7 @@ namespace headless {
 void push_event(const Event& event);  // queued input, taken by next_event
 // The last presented pixels of a native window, as the screen shows them.
 const gdi::Surface* screen_of(NativeId id);
-NativeId dialog_owner_of(NativeId id);  // the window it was made a dialog of; 0: none
+NativeId dialog_owner_of(NativeId id);        // the window it was made a dialog of; 0: none
 void set_screen_size(int width, int height);  // the usable display area (default 1024 x 768)
 }  // namespace headless
 

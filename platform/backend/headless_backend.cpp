@@ -50,7 +50,6 @@ void copy_to_screen(const gdi::Surface& surface, RECT area, gdi::Surface* screen
                   screen->pixels.begin() + ptrdiff_t(y) * screen->width + left);
 }
 
-
 HeadlessState& state() {
     static HeadlessState s;
     return s;
@@ -76,8 +75,8 @@ struct HeadlessBackend final : Backend {
     }
     float display_dpi() override { return 96; }
 
-    NativeId create_window(const std::string& title, int x, int y, int width, int height,
-                           bool, NativeId dialog_of) override {
+    NativeId create_window(const std::string& title, int x, int y, int width, int height, bool,
+                           NativeId dialog_of) override {
         NativeId id = state().next_id++;
         Screen& s = state().screens[id];
         s.title = title;

@@ -17,7 +17,9 @@ struct ScaledBackend final : Backend {
     int up(int v) const { return v == CW_USEDEFAULT ? v : v * scale; }
     // Rounds towards minus infinity, so that a pointer left of or above a window stays outside.
     int down(int v) const { return v >= 0 ? v / scale : -((-v + scale - 1) / scale); }
-    RECT down(RECT r) const { return RECT{down(r.left), down(r.top), down(r.right), down(r.bottom)}; }
+    RECT down(RECT r) const {
+        return RECT{down(r.left), down(r.top), down(r.right), down(r.bottom)};
+    }
 
     bool start() override { return inner->start(); }
     void stop() override { inner->stop(); }
@@ -57,15 +59,15 @@ struct ScaledBackend final : Backend {
     bool next_event(Event* event, int timeout_ms) override {
         if (!inner->next_event(event, timeout_ms)) return false;
         switch (event->kind) {
-            case EventKind::MouseMove:
-            case EventKind::MouseDown:
-            case EventKind::MouseUp:
-            case EventKind::MouseWheel:
-            case EventKind::Resized:
-                event->x = down(event->x);
-                event->y = down(event->y);
-                break;
-            default: break;
+        case EventKind::MouseMove:
+        case EventKind::MouseDown:
+        case EventKind::MouseUp:
+        case EventKind::MouseWheel:
+        case EventKind::Resized:
+            event->x = down(event->x);
+            event->y = down(event->y);
+            break;
+        default: break;
         }
         return true;
     }

@@ -30,7 +30,8 @@ int virtual_key(SDL_Keycode key) {
     if (key >= SDLK_0 && key <= SDLK_9) return '0' + int(key - SDLK_0);
     if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + int(key - SDLK_F1);
     switch (key) {
-    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
     case SDLK_TAB: return VK_TAB;
     case SDLK_ESCAPE: return VK_ESCAPE;
     case SDLK_BACKSPACE: return VK_BACK;
@@ -45,9 +46,12 @@ int virtual_key(SDL_Keycode key) {
     case SDLK_UP: return VK_UP;
     case SDLK_DOWN: return VK_DOWN;
     case SDLK_SPACE: return VK_SPACE;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
-    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
-    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT: return VK_MENU;
     default: return 0;
     }
 }
@@ -68,9 +72,12 @@ void queue_text(NativeId window, const char* text, Uint16 mod, std::deque<Event>
     for (size_t i = 0; i < length;) {
         size_t n = 1;
         unsigned char lead = static_cast<unsigned char>(text[i]);
-        if (lead >= 0xF0) n = 4;
-        else if (lead >= 0xE0) n = 3;
-        else if (lead >= 0xC0) n = 2;
+        if (lead >= 0xF0)
+            n = 4;
+        else if (lead >= 0xE0)
+            n = 3;
+        else if (lead >= 0xC0)
+            n = 2;
         n = std::min(n, length - i);
         Event e;
         e.kind = EventKind::Text;
@@ -155,14 +162,9 @@ bool translate(const SDL_Event& in, Event* out, std::deque<Event>* extra, Uint16
         out->path = in.drop.file;
         SDL_free(in.drop.file);
         break;
-    case SDL_DROPTEXT:
-        SDL_free(in.drop.file);
-        return false;
-    case SDL_QUIT:
-        out->kind = EventKind::Quit;
-        break;
-    default:
-        return false;
+    case SDL_DROPTEXT: SDL_free(in.drop.file); return false;
+    case SDL_QUIT: out->kind = EventKind::Quit; break;
+    default: return false;
     }
     set_modifiers(out, *modifiers);
     return true;
@@ -366,7 +368,8 @@ struct ScreenUpdates {
             SDL_Surface* screen = w ? SDL_GetWindowSurface(w) : nullptr;
             if (!screen) continue;
             // The window may have shrunk since: update what it still has.
-            int right = std::min(a.rect.right, screen->w), bottom = std::min(a.rect.bottom, screen->h);
+            int right = std::min(a.rect.right, screen->w),
+                bottom = std::min(a.rect.bottom, screen->h);
             if (right <= a.rect.left || bottom <= a.rect.top) continue;
             SDL_Rect r{a.rect.left, a.rect.top, right - a.rect.left, bottom - a.rect.top};
             SDL_UpdateWindowSurfaceRects(w, &r, 1);
@@ -432,15 +435,15 @@ struct SdlBackend final : Backend {
     NativeId create_window(const std::string& title, int x, int y, int width, int height,
                            bool borderless, NativeId dialog_of) override {
         Uint32 flags = SDL_WINDOW_HIDDEN;
-        if (borderless) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR |
-                                 SDL_WINDOW_POPUP_MENU;
+        if (borderless)
+            flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_POPUP_MENU;
         SDL_Window* owner = dialog_of ? SDL_GetWindowFromID(dialog_of) : nullptr;
         // The window type is read whenever a native window is made (see below).
         if (owner) SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DIALOG");
-        SDL_Window* window = SDL_CreateWindow(
-            title.c_str(), x == CW_USEDEFAULT ? int(SDL_WINDOWPOS_UNDEFINED) : x,
-            y == CW_USEDEFAULT ? int(SDL_WINDOWPOS_UNDEFINED) : y, std::max(width, 1),
-            std::max(height, 1), flags);
+        SDL_Window* window =
+            SDL_CreateWindow(title.c_str(), x == CW_USEDEFAULT ? int(SDL_WINDOWPOS_UNDEFINED) : x,
+                             y == CW_USEDEFAULT ? int(SDL_WINDOWPOS_UNDEFINED) : y,
+                             std::max(width, 1), std::max(height, 1), flags);
         // Making the first surface may put a new native window in this one's place (a
         // texture-backed surface wants one that can render); a move made before that, such
         // as a dialog centring itself while hidden, would be lost, so it is made now, and the
@@ -463,8 +466,8 @@ struct SdlBackend final : Backend {
         SDL_Window* w = SDL_GetWindowFromID(id);
         if (!w || !argb) return;
         SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<uint32_t*>(argb), gdi::kIconSize, gdi::kIconSize, 32,
-            gdi::kIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+            const_cast<uint32_t*>(argb), gdi::kIconSize, gdi::kIconSize, 32, gdi::kIconSize * 4,
+            SDL_PIXELFORMAT_ARGB8888);
         if (!icon) return;
         SDL_SetWindowIcon(w, icon);
         SDL_FreeSurface(icon);

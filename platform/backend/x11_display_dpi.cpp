@@ -17,7 +17,8 @@ float x11_display_dpi() {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 0;
     float dpi = 0;
-    if (const char* setting = XGetDefault(display, "Xft", "dpi")) dpi = std::strtof(setting, nullptr);
+    if (const char* setting = XGetDefault(display, "Xft", "dpi"))
+        dpi = std::strtof(setting, nullptr);
     const int screen = DefaultScreen(display);
     if (dpi <= 0 && DisplayWidthMM(display, screen) > 0)
         dpi = float(DisplayWidth(display, screen)) * 25.4f / float(DisplayWidthMM(display, screen));

@@ -35,9 +35,9 @@ struct Chooser {
     bool save = false;
     HWND dialog = nullptr;
     std::vector<FilterEntry> filters;
-    int filter = 0;                      // index into filters
-    std::vector<std::string> patterns;   // in force (a typed wildcard replaces the filter's)
-    std::string directory;               // shown directory, absolute
+    int filter = 0;                     // index into filters
+    std::vector<std::string> patterns;  // in force (a typed wildcard replaces the filter's)
+    std::string directory;              // shown directory, absolute
     std::vector<Place> places;
 };
 
@@ -49,9 +49,7 @@ std::string JoinedPatterns(const std::vector<std::string>& patterns) {
     return joined;
 }
 
-std::string Caption(const Chooser& c) {
-    return controls::WindowText(c.dialog);
-}
+std::string Caption(const Chooser& c) { return controls::WindowText(c.dialog); }
 
 int Ask(const Chooser& c, const std::string& text, UINT type) {
     return MessageBox(c.dialog, text.c_str(), Caption(c).c_str(), type);
@@ -148,7 +146,8 @@ void OpenSelectedDirectory(Chooser& c) {
 // [SECTION] Choosing: OK, prompts, results
 std::string WithDefaultExtension(const Chooser& c, const std::string& path) {
     const char* ext = c.ofn->lpstrDefExt;
-    if (ext == nullptr || ext[0] == '\0' || TitleOf(path).find('.') != std::string::npos) return path;
+    if (ext == nullptr || ext[0] == '\0' || TitleOf(path).find('.') != std::string::npos)
+        return path;
     if (!c.save && IsRegularFile(path)) return path;
     // Default extensions are given in capitals ("BMP"); files here are named in lower case.
     return path + "." + detail::AsciiLower(ext);
@@ -280,8 +279,8 @@ void CentreOverOwner(HWND dialog) {
 void OnInitDialog(Chooser& c, HWND dialog) {
     c.dialog = dialog;
     const OPENFILENAME& ofn = *c.ofn;
-    SetWindowText(dialog, ofn.lpstrTitle != nullptr ? ofn.lpstrTitle
-                                                    : (c.save ? "Save As" : "Open"));
+    SetWindowText(dialog,
+                  ofn.lpstrTitle != nullptr ? ofn.lpstrTitle : (c.save ? "Save As" : "Open"));
     CentreOverOwner(dialog);
     HWND types = Item(c, kTypeComboId);
     if (c.filters.empty()) c.filters.push_back({"All Files (*.*)", "*"});
@@ -290,8 +289,8 @@ void OnInitDialog(Chooser& c, HWND dialog) {
     c.filter = std::clamp(int(ofn.nFilterIndex) - 1, 0, int(c.filters.size()) - 1);
     SendMessage(types, CB_SETCURSEL, WPARAM(c.filter), 0);
     UsePatternsOfFilter(c);
-    c.places = {{"Home", HomeDirectory()}, {"File System", "/"},
-                {"Program Folder", GetProgramDirectory()}};
+    c.places = {
+        {"Home", HomeDirectory()}, {"File System", "/"}, {"Program Folder", GetProgramDirectory()}};
     for (const Place& p : c.places)
         SendMessage(Item(c, kPlacesComboId), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(p.label));
     if (!ShowDirectory(c, StartDirectory(ofn))) ShowDirectory(c, HomeDirectory());

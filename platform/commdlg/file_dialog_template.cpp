@@ -26,8 +26,15 @@ constexpr DialogItemTemplate kItems[] = {
 };
 
 constexpr DialogTemplate kTemplate = {
-    DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 278, 136, "Open", "MS Sans Serif",
-    8, kItems,
+    DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+    0,
+    0,
+    278,
+    136,
+    "Open",
+    "MS Sans Serif",
+    8,
+    kItems,
 };
 
 }  // namespace

@@ -1,12 +1,12 @@
 // Path and filter handling of the file choosers.
 #include "commdlg/file_names.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 
 #include "controls/control_common.h"
 #include "kernel/kernel.h"
@@ -134,7 +134,8 @@ Listing ListDirectory(const std::string& directory, const std::vector<std::strin
         const std::string name = it->path().filename().string();
         if (name.empty() || name[0] == '.') continue;  // hidden
         std::error_code kind_error;
-        if (it->is_directory(kind_error)) listing.directories.push_back(name);
+        if (it->is_directory(kind_error))
+            listing.directories.push_back(name);
         else if (programs && it->is_regular_file(kind_error) &&
                  ::access(it->path().c_str(), X_OK) == 0)
             listing.files.push_back(name);
@@ -152,7 +153,8 @@ Listing ListDirectory(const std::string& directory, const std::vector<std::strin
     };
     std::sort(listing.directories.begin(), listing.directories.end(), by_name);
     std::sort(listing.files.begin(), listing.files.end(), by_name);
-    listing.files.erase(std::unique(listing.files.begin(), listing.files.end()), listing.files.end());
+    listing.files.erase(std::unique(listing.files.begin(), listing.files.end()),
+                        listing.files.end());
     return listing;
 }
 

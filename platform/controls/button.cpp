@@ -15,9 +15,9 @@ namespace {
 // [SECTION] State and styles
 struct ButtonState {
     HFONT font = nullptr;
-    UINT check = 0;        // BST_ 0 unchecked, 1 checked
-    bool pressed = false;  // pressed look (mouse down inside, or space held)
-    bool tracking = false; // mouse captured after a button press
+    UINT check = 0;         // BST_ 0 unchecked, 1 checked
+    bool pressed = false;   // pressed look (mouse down inside, or space held)
+    bool tracking = false;  // mouse captured after a button press
     bool space_down = false;
     bool focused = false;
 };
@@ -32,9 +32,8 @@ bool IsRadio(DWORD kind) { return kind == BS_RADIOBUTTON || kind == BS_AUTORADIO
 // [SECTION] Drawing
 // Radio circle, 12 x 12: 'k' frame, 'w' inside, '.' background.
 constexpr std::array<const char*, kBoxSize> kRadioShape = {
-    "....kkkk....", "..kkwwwwkk..", ".kwwwwwwwwk.", ".kwwwwwwwwk.", "kwwwwwwwwwwk",
-    "kwwwwwwwwwwk", "kwwwwwwwwwwk", "kwwwwwwwwwwk", ".kwwwwwwwwk.", ".kwwwwwwwwk.",
-    "..kkwwwwkk..", "....kkkk....",
+    "....kkkk....", "..kkwwwwkk..", ".kwwwwwwwwk.", ".kwwwwwwwwk.", "kwwwwwwwwwwk", "kwwwwwwwwwwk",
+    "kwwwwwwwwwwk", "kwwwwwwwwwwk", ".kwwwwwwwwk.", ".kwwwwwwwwk.", "..kkwwwwkk..", "....kkkk....",
 };
 
 void DrawRadioBox(HDC hdc, int x, int y, bool checked, bool enabled) {
@@ -120,8 +119,8 @@ void DrawPushButton(HDC hdc, HWND hwnd, const ButtonState& st, RECT r, HBRUSH ba
     RECT text_area{f.left + 2 + shift, f.top + 1 + shift, f.right - 2 + shift,
                    f.bottom - 1 + shift};
     const RECT covered = DrawLabel(hdc, WindowText(hwnd), text_area, DT_CENTER, enabled);
-    if (st.focused) InflateFocus(hdc, covered, RECT{f.left + 2, f.top + 2, f.right - 2,
-                                                      f.bottom - 2});
+    if (st.focused)
+        InflateFocus(hdc, covered, RECT{f.left + 2, f.top + 2, f.right - 2, f.bottom - 2});
 }
 
 void DrawCheckOrRadio(HDC hdc, HWND hwnd, const ButtonState& st, RECT r, HBRUSH background) {
@@ -129,8 +128,10 @@ void DrawCheckOrRadio(HDC hdc, HWND hwnd, const ButtonState& st, RECT r, HBRUSH 
     const bool enabled = IsWindowEnabled(hwnd);
     const int box_y = (r.top + r.bottom - kBoxSize) / 2;
     const bool checked = st.check != 0;
-    if (IsRadio(Kind(hwnd))) DrawRadioBox(hdc, r.left, box_y, checked, enabled);
-    else DrawCheckBox(hdc, r.left, box_y, checked, enabled);
+    if (IsRadio(Kind(hwnd)))
+        DrawRadioBox(hdc, r.left, box_y, checked, enabled);
+    else
+        DrawCheckBox(hdc, r.left, box_y, checked, enabled);
     RECT text_area{r.left + kBoxSize + kBoxGap, r.top, r.right, r.bottom};
     const RECT covered = DrawLabel(hdc, WindowText(hwnd), text_area, DT_LEFT, enabled);
     if (st.focused) InflateFocus(hdc, covered, r);
@@ -188,9 +189,12 @@ void Draw(HWND hwnd, HDC hdc, UINT owner_draw_action) {
     const HBRUSH background = ControlColors(hwnd, hdc, CTLCOLOR_BTN);
     RECT r;
     GetClientRect(hwnd, &r);
-    if (IsPush(kind)) DrawPushButton(hdc, hwnd, st, r, background);
-    else if (kind == BS_GROUPBOX) DrawGroupBox(hdc, hwnd, r, background);
-    else DrawCheckOrRadio(hdc, hwnd, st, r, background);
+    if (IsPush(kind))
+        DrawPushButton(hdc, hwnd, st, r, background);
+    else if (kind == BS_GROUPBOX)
+        DrawGroupBox(hdc, hwnd, r, background);
+    else
+        DrawCheckOrRadio(hdc, hwnd, st, r, background);
 }
 
 void Redraw(HWND hwnd, UINT owner_draw_action) {
@@ -341,9 +345,7 @@ void OnMouseMove(HWND hwnd, LPARAM lParam) {
 LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_CREATE: GetState<ButtonState>(hwnd); return 0;
-    case WM_PAINT:
-        PaintCycle(hwnd, [&](HDC hdc) { Draw(hwnd, hdc, ODA_DRAWENTIRE); });
-        return 0;
+    case WM_PAINT: PaintCycle(hwnd, [&](HDC hdc) { Draw(hwnd, hdc, ODA_DRAWENTIRE); }); return 0;
     case WM_SETFOCUS: OnFocus(hwnd, true); return 0;
     case WM_KILLFOCUS: OnFocus(hwnd, false); return 0;
     case WM_LBUTTONDOWN:

@@ -28,7 +28,7 @@ struct ComboState {
     HWND list = nullptr;   // the entries (visible in the simple style)
     HWND popup = nullptr;  // drop-down list style, created at the first drop
     HFONT font = nullptr;
-    int full_height = 0;   // template height: closed field + dropped list
+    int full_height = 0;  // template height: closed field + dropped list
     bool dropped = false;
     bool focused = false;
     bool closing = false;
@@ -67,9 +67,7 @@ void ShrinkToField(HWND hwnd, ComboState& st) {
 }
 
 // [SECTION] Selection and text
-int CurrentSelection(const ComboState& st) {
-    return int(SendMessage(st.list, LB_GETCURSEL, 0, 0));
-}
+int CurrentSelection(const ComboState& st) { return int(SendMessage(st.list, LB_GETCURSEL, 0, 0)); }
 
 std::string ItemText(const ComboState& st, int index) {
     const LRESULT length = SendMessage(st.list, LB_GETTEXTLEN, WPARAM(index), 0);
@@ -111,7 +109,8 @@ void SelectAndNotify(HWND hwnd, ComboState& st, int index) {
 void OnEditChange(HWND hwnd, ComboState& st) {
     const std::string text = WindowText(st.edit);
     const LRESULT found = text.empty() ? LB_ERR
-        : SendMessage(st.list, LB_FINDSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(text.c_str()));
+                                       : SendMessage(st.list, LB_FINDSTRING, WPARAM(-1),
+                                                     reinterpret_cast<LPARAM>(text.c_str()));
     SendMessage(st.list, LB_SETCURSEL, found == LB_ERR ? WPARAM(-1) : WPARAM(found), 0);
     StoreText(hwnd, text);
     Notify(hwnd, CBN_EDITUPDATE);
@@ -154,7 +153,8 @@ int DropDownWidth(HWND hwnd, const ComboState& st, int count, bool scrolls) {
     constexpr int kTextMargins = 2 + 4, kBorders = 2;
     int scroll_bar = scrolls ? GetSystemMetrics(SM_CXVSCROLL) : 0;
     if (scrolls && scroll_bar <= 0) scroll_bar = 16;
-    const int wanted = std::max(int(r.right - r.left), widest + kTextMargins + kBorders + scroll_bar);
+    const int wanted =
+        std::max(int(r.right - r.left), widest + kTextMargins + kBorders + scroll_bar);
     return std::min(wanted, GetSystemMetrics(SM_CXSCREEN));
 }
 
@@ -189,8 +189,10 @@ void OpenDropDown(HWND hwnd, ComboState& st) {
 }
 
 void ToggleDropDown(HWND hwnd, ComboState& st) {
-    if (st.dropped) CloseDropDown(hwnd, st, false);
-    else OpenDropDown(hwnd, st);
+    if (st.dropped)
+        CloseDropDown(hwnd, st, false);
+    else
+        OpenDropDown(hwnd, st);
 }
 
 // [SECTION] Drawing (drop-down list style)
@@ -202,9 +204,8 @@ void Draw(HWND hwnd, HDC hdc) {
     const HBRUSH background = ControlColors(hwnd, hdc, CTLCOLOR_EDIT);
     FillRect(hdc, &r, background);
     FrameSolid(hdc, r, GetSysColor(COLOR_WINDOWFRAME));
-    const int button_width = std::min(GetSystemMetrics(SM_CXVSCROLL) > 0
-                                          ? GetSystemMetrics(SM_CXVSCROLL) : 16,
-                                      r.right / 2);
+    const int button_width = std::min(
+        GetSystemMetrics(SM_CXVSCROLL) > 0 ? GetSystemMetrics(SM_CXVSCROLL) : 16, r.right / 2);
     RECT button{r.right - button_width, r.top, r.right, r.bottom};
     DrawArrowButton(hdc, button, false, st.dropped, IsWindowEnabled(hwnd));
     const int index = CurrentSelection(st);
@@ -234,16 +235,18 @@ void OnCreate(HWND hwnd, ComboState& st, const CREATESTRUCT* cs) {
     if (style & CBS_SORT) list_style |= LBS_SORT;
     if (IsSimple(hwnd)) {
         list_style |= WS_VISIBLE;
-        st.edit = CreateWindow("edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 0,
-                               0, width, 20, hwnd, reinterpret_cast<HMENU>(intptr_t(kEditId)),
+        st.edit = CreateWindow("edit", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 0, 0,
+                               width, 20, hwnd, reinterpret_cast<HMENU>(intptr_t(kEditId)),
                                GetProgramInstance(), nullptr);
     }
-    st.list = CreateWindow("listbox", "", list_style, 0, 0, width, st.full_height, hwnd,
-                           reinterpret_cast<HMENU>(intptr_t(kListId)), GetProgramInstance(),
-                           nullptr);
+    st.list =
+        CreateWindow("listbox", "", list_style, 0, 0, width, st.full_height, hwnd,
+                     reinterpret_cast<HMENU>(intptr_t(kListId)), GetProgramInstance(), nullptr);
     SendMessage(st.list, LBX_SETNOTIFYWINDOW, reinterpret_cast<WPARAM>(hwnd), 0);
-    if (IsSimple(hwnd)) LayoutChildren(hwnd, st);
-    else ShrinkToField(hwnd, st);
+    if (IsSimple(hwnd))
+        LayoutChildren(hwnd, st);
+    else
+        ShrinkToField(hwnd, st);
 }
 
 // Notifications from the edit and the list (of both styles).
@@ -251,9 +254,12 @@ LRESULT OnChildCommand(HWND hwnd, ComboState& st, WPARAM wParam, LPARAM lParam) 
     const HWND from = reinterpret_cast<HWND>(lParam);
     const WORD code = HIWORD(wParam);
     if (from == st.edit && st.edit != nullptr) {
-        if (code == EN_CHANGE) OnEditChange(hwnd, st);
-        else if (code == EN_SETFOCUS) Notify(hwnd, CBN_SETFOCUS);
-        else if (code == EN_KILLFOCUS) Notify(hwnd, CBN_KILLFOCUS);
+        if (code == EN_CHANGE)
+            OnEditChange(hwnd, st);
+        else if (code == EN_SETFOCUS)
+            Notify(hwnd, CBN_SETFOCUS);
+        else if (code == EN_KILLFOCUS)
+            Notify(hwnd, CBN_KILLFOCUS);
     } else if (from == st.list && st.edit != nullptr) {
         if (code == LBN_SELCHANGE) {
             ShowSelection(hwnd, st);
@@ -279,16 +285,21 @@ void OnKeyDown(HWND hwnd, ComboState& st, int key, bool alt) {
         return;
     }
     if (st.dropped) {
-        if (key == VK_RETURN) CloseDropDown(hwnd, st, true);
-        else if (key == VK_ESCAPE) CloseDropDown(hwnd, st, false);
-        else SendMessage(st.popup, WM_KEYDOWN, WPARAM(key), 0);
+        if (key == VK_RETURN)
+            CloseDropDown(hwnd, st, true);
+        else if (key == VK_ESCAPE)
+            CloseDropDown(hwnd, st, false);
+        else
+            SendMessage(st.popup, WM_KEYDOWN, WPARAM(key), 0);
         return;
     }
     const int index = CurrentSelection(st);
     const int count = int(SendMessage(st.list, LB_GETCOUNT, 0, 0));
     switch (key) {
-    case VK_UP: case VK_LEFT: SelectAndNotify(hwnd, st, index < 0 ? 0 : index - 1); break;
-    case VK_DOWN: case VK_RIGHT: SelectAndNotify(hwnd, st, index + 1); break;
+    case VK_UP:
+    case VK_LEFT: SelectAndNotify(hwnd, st, index < 0 ? 0 : index - 1); break;
+    case VK_DOWN:
+    case VK_RIGHT: SelectAndNotify(hwnd, st, index + 1); break;
     case VK_HOME: SelectAndNotify(hwnd, st, 0); break;
     case VK_END: SelectAndNotify(hwnd, st, count - 1); break;
     default: break;
@@ -300,10 +311,13 @@ void OnChar(HWND hwnd, ComboState& st, char c) {
     HWND list = st.dropped ? st.popup : st.list;
     const int from = int(SendMessage(list, LB_GETCURSEL, 0, 0));
     const char key[2] = {c, '\0'};
-    const LRESULT found = SendMessage(list, LB_FINDSTRING, WPARAM(from), reinterpret_cast<LPARAM>(key));
+    const LRESULT found =
+        SendMessage(list, LB_FINDSTRING, WPARAM(from), reinterpret_cast<LPARAM>(key));
     if (found == LB_ERR) return;
-    if (st.dropped) SendMessage(st.popup, LB_SETCURSEL, WPARAM(found), 0);
-    else SelectAndNotify(hwnd, st, int(found));
+    if (st.dropped)
+        SendMessage(st.popup, LB_SETCURSEL, WPARAM(found), 0);
+    else
+        SelectAndNotify(hwnd, st, int(found));
 }
 
 // The CB_ messages that the list box answers as they are.
@@ -356,11 +370,12 @@ LRESULT OnComboMessage(HWND hwnd, ComboState& st, UINT msg, WPARAM wParam, LPARA
                     LPARAM(int16_t(HIWORD(uintptr_t(lParam)))));
         return TRUE;
     case CB_SHOWDROPDOWN:
-        if (wParam) OpenDropDown(hwnd, st);
-        else CloseDropDown(hwnd, st, false);
+        if (wParam)
+            OpenDropDown(hwnd, st);
+        else
+            CloseDropDown(hwnd, st, false);
         return TRUE;
-    default:
-        return DefWindowProc(hwnd, msg, wParam, lParam);
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }
 
@@ -423,8 +438,10 @@ void OnSetFont(HWND hwnd, ComboState& st, WPARAM wParam, LPARAM lParam) {
     st.font = reinterpret_cast<HFONT>(wParam);
     if (st.edit != nullptr) SendMessage(st.edit, WM_SETFONT, wParam, lParam);
     SendMessage(st.list, WM_SETFONT, wParam, lParam);
-    if (IsSimple(hwnd)) LayoutChildren(hwnd, st);
-    else ShrinkToField(hwnd, st);
+    if (IsSimple(hwnd))
+        LayoutChildren(hwnd, st);
+    else
+        ShrinkToField(hwnd, st);
     if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
 }
 
@@ -459,9 +476,7 @@ LRESULT ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
         OnCreate(hwnd, StateOf(hwnd), reinterpret_cast<const CREATESTRUCT*>(lParam));
         return 0;
-    case WM_DESTROY:
-        OnDestroy(StateOf(hwnd));
-        return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_DESTROY: OnDestroy(StateOf(hwnd)); return DefWindowProc(hwnd, msg, wParam, lParam);
     case WM_PAINT: OnPaint(hwnd); return 0;
     case WM_COMMAND: return OnChildCommand(hwnd, StateOf(hwnd), wParam, lParam);
     case WM_CTLCOLOR:

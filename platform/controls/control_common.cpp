@@ -56,9 +56,8 @@ HBRUSH ControlColors(HWND hwnd, HDC hdc, UINT type) {
     HBRUSH brush = nullptr;
     if (HWND target = NotifyTarget(hwnd)) {
         CTLCOLOR info{hwnd, type};
-        brush = reinterpret_cast<HBRUSH>(SendMessage(target, WM_CTLCOLOR,
-                                                     reinterpret_cast<WPARAM>(hdc),
-                                                     reinterpret_cast<LPARAM>(&info)));
+        brush = reinterpret_cast<HBRUSH>(SendMessage(
+            target, WM_CTLCOLOR, reinterpret_cast<WPARAM>(hdc), reinterpret_cast<LPARAM>(&info)));
     }
     return brush != nullptr ? brush : GetSysColorBrush(background);
 }
@@ -85,8 +84,10 @@ int LabelWidth(HDC hdc, std::string_view text, bool no_prefix) {
     if (no_prefix) return TextWidth(hdc, text);
     std::string shown;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size()) ++i;
-        else if (text[i] == '&') continue;
+        if (text[i] == '&' && i + 1 < text.size())
+            ++i;
+        else if (text[i] == '&')
+            continue;
         shown += text[i];
     }
     return TextWidth(hdc, shown);
@@ -177,8 +178,7 @@ void DrawArrowButton(HDC hdc, const RECT& r, bool up, bool pressed, bool enabled
     const int shift = pressed ? 1 : 0;
     const int cx = (r.left + r.right) / 2 + shift;
     const int top = (r.top + r.bottom) / 2 - half / 2 + shift;
-    DrawTriangle(hdc, cx, top, half, up,
-                 GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_BTNSHADOW));
+    DrawTriangle(hdc, cx, top, half, up, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_BTNSHADOW));
 }
 
 }  // namespace win::controls

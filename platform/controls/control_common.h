@@ -63,21 +63,14 @@ bool CommonMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* r
         FreeState<State>(hwnd);
         *result = DefWindowProc(hwnd, msg, wParam, lParam);
         return true;
-    case WM_ERASEBKGND:
-        *result = 1;
-        return true;
+    case WM_ERASEBKGND: *result = 1; return true;
     case WM_SETFONT:
         GetState<State>(hwnd)->font = reinterpret_cast<HFONT>(wParam);
         if (lParam) InvalidateRect(hwnd, nullptr, FALSE);
         return true;
-    case WM_GETFONT:
-        *result = reinterpret_cast<LRESULT>(GetState<State>(hwnd)->font);
-        return true;
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return true;
-    default:
-        return false;
+    case WM_GETFONT: *result = reinterpret_cast<LRESULT>(GetState<State>(hwnd)->font); return true;
+    case WM_ENABLE: InvalidateRect(hwnd, nullptr, FALSE); return true;
+    default: return false;
     }
 }
 

@@ -22,8 +22,8 @@ namespace {
 // [SECTION] State
 struct EditState {
     std::string text;
-    int anchor = 0;  // fixed end of the selection
-    int caret = 0;   // moving end of the selection, where the caret stands
+    int anchor = 0;         // fixed end of the selection
+    int caret = 0;          // moving end of the selection, where the caret stands
     int first_visible = 0;  // first character shown (horizontal scrolling)
     int limit = kDefaultEditLimit;
     HFONT font = nullptr;
@@ -63,7 +63,7 @@ void StoreText(HWND hwnd, const EditState& st) {
 
 // [SECTION] Layout: margins, scrolling, character positions
 struct Layout {
-    RECT area;       // where text goes
+    RECT area;  // where text goes
     int text_top = 0;
     int line_height = 0;
 };
@@ -88,7 +88,8 @@ int PrefixWidth(HDC hdc, const EditState& st, int from, int to) {
 
 // x of the caret position `pos` in client coordinates (left aligned, scrolled).
 int PositionX(HDC hdc, const EditState& st, const Layout& layout, int pos) {
-    if (pos >= st.first_visible) return layout.area.left + PrefixWidth(hdc, st, st.first_visible, pos);
+    if (pos >= st.first_visible)
+        return layout.area.left + PrefixWidth(hdc, st, st.first_visible, pos);
     return layout.area.left - PrefixWidth(hdc, st, pos, st.first_visible);
 }
 
@@ -179,7 +180,8 @@ void Draw(HWND hwnd, HDC hdc) {
     const int s0 = st.focused ? SelStart(st) : 0;
     const int s1 = st.focused ? SelEnd(st) : 0;
     const int y = layout.text_top;
-    RECT clip{layout.area.left, y, layout.area.right, std::min(y + layout.line_height, client.bottom)};
+    RECT clip{layout.area.left, y, layout.area.right,
+              std::min(y + layout.line_height, client.bottom)};
     const int from = st.first_visible;
     auto x_of = [&](int pos) { return PositionX(hdc, st, layout, pos) + shift; };
     // Three runs: before, inside and after the selection.
@@ -206,9 +208,8 @@ void PlaceCaret(HWND hwnd, EditState& st) {
 
 // After any change of text, selection or scrolling: scroll, redraw, move the caret.
 void Refresh(HWND hwnd, EditState& st) {
-    WithMeasuringDC(hwnd, st, [&](HDC hdc, const Layout& layout) {
-        ScrollToCaret(hwnd, hdc, st, layout);
-    });
+    WithMeasuringDC(hwnd, st,
+                    [&](HDC hdc, const Layout& layout) { ScrollToCaret(hwnd, hdc, st, layout); });
     if (st.focused) HideCaret(hwnd);
     RedrawNow(hwnd, [&](HDC hdc) { Draw(hwnd, hdc); });
     PlaceCaret(hwnd, st);
@@ -292,7 +293,8 @@ bool ReadOnly(HWND hwnd) { return (GetWindowStyle(hwnd) & ES_READONLY) != 0; }
 // [SECTION] Clipboard
 void CopySelection(const EditState& st) {
     if (SelStart(st) == SelEnd(st)) return;  // an empty selection leaves the clipboard alone
-    SetClipboardText(st.text.substr(size_t(SelStart(st)), size_t(SelEnd(st) - SelStart(st))).c_str());
+    SetClipboardText(
+        st.text.substr(size_t(SelStart(st)), size_t(SelEnd(st) - SelStart(st))).c_str());
 }
 
 void CutSelection(HWND hwnd, EditState& st) {
@@ -327,9 +329,9 @@ struct ClipboardKey {
     UINT message;
 };
 constexpr ClipboardKey kClipboardKeys[] = {
-    {'C', true, false, WM_COPY},     {VK_INSERT, true, false, WM_COPY},
-    {'X', true, false, WM_CUT},      {VK_DELETE, false, true, WM_CUT},
-    {'V', true, false, WM_PASTE},    {VK_INSERT, false, true, WM_PASTE},
+    {'C', true, false, WM_COPY},  {VK_INSERT, true, false, WM_COPY},
+    {'X', true, false, WM_CUT},   {VK_DELETE, false, true, WM_CUT},
+    {'V', true, false, WM_PASTE}, {VK_INSERT, false, true, WM_PASTE},
 };
 
 UINT ClipboardMessageOf(int key) {
@@ -349,7 +351,8 @@ void OnKeyDown(HWND hwnd, EditState& st, int key) {
         return;
     }
     const bool shift = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
-    const bool control_only = (GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_MENU) & 0x8000);
+    const bool control_only =
+        (GetKeyState(VK_CONTROL) & 0x8000) && !(GetKeyState(VK_MENU) & 0x8000);
     const int n = int(st.text.size());
     if (key == 'A' && control_only && !shift) {  // select all
         SetSelection(st, 0, n);
@@ -368,10 +371,15 @@ void OnKeyDown(HWND hwnd, EditState& st, int key) {
     case VK_END: target = n; break;
     case VK_DELETE:
         if (ReadOnly(hwnd)) return;
-        if (SelStart(st) != SelEnd(st)) DeleteRange(hwnd, st, SelStart(st), SelEnd(st));
-        else DeleteRange(hwnd, st, st.caret, NextPos(st.text, st.caret));
+        if (SelStart(st) != SelEnd(st))
+            DeleteRange(hwnd, st, SelStart(st), SelEnd(st));
+        else
+            DeleteRange(hwnd, st, st.caret, NextPos(st.text, st.caret));
         return;
-    case VK_UP: case VK_DOWN: case VK_PRIOR: case VK_NEXT: {
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT: {
         // In a combo box these keys move through the list.
         HWND parent = GetParent(hwnd);
         char name[16] = {};
@@ -388,8 +396,10 @@ void OnKeyDown(HWND hwnd, EditState& st, int key) {
 void OnChar(HWND hwnd, EditState& st, char c) {
     if (c == '\b') {
         if (ReadOnly(hwnd)) return;
-        if (SelStart(st) != SelEnd(st)) DeleteRange(hwnd, st, SelStart(st), SelEnd(st));
-        else if (st.caret > 0) DeleteRange(hwnd, st, PrevPos(st.text, st.caret), st.caret);
+        if (SelStart(st) != SelEnd(st))
+            DeleteRange(hwnd, st, SelStart(st), SelEnd(st));
+        else if (st.caret > 0)
+            DeleteRange(hwnd, st, PrevPos(st.text, st.caret), st.caret);
         return;
     }
     if (static_cast<unsigned char>(c) < 32 || c == 127) return;  // Tab, Enter, Escape, controls
@@ -516,9 +526,10 @@ LRESULT EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT: OnPaint(hwnd, StateOf(hwnd)); return 0;
     case WM_SETFOCUS: OnSetFocus(hwnd, StateOf(hwnd)); return 0;
     case WM_KILLFOCUS: OnKillFocus(hwnd, StateOf(hwnd)); return 0;
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_MOUSEMOVE: case WM_LBUTTONUP:
-        OnMouse(hwnd, StateOf(hwnd), msg, lParam);
-        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP: OnMouse(hwnd, StateOf(hwnd), msg, lParam); return 0;
     case WM_KEYDOWN: OnKeyDown(hwnd, StateOf(hwnd), int(wParam)); return 0;
     case WM_CHAR: OnChar(hwnd, StateOf(hwnd), char(wParam)); return 0;
     case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;

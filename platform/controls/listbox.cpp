@@ -25,20 +25,20 @@ struct ListState {
     HFONT font = nullptr;
     HWND notify_window = nullptr;  // a combo box's drop-down: its combo box
     bool focused = false;
-    bool selecting = false;        // mouse captured in the entries
-    bool dragging_thumb = false;   // mouse captured on the scroll bar's thumb
-    int thumb_grab = 0;            // y offset of the mouse inside the thumb
-    int repeating = 0;             // ScrollStep repeated while the mouse button is held
-    bool redraw = true;            // WM_SETREDRAW
-    int item_height = 0;           // of the font; 0 until measured
-    int wheel_rest = 0;            // wheel distance not yet scrolled (less than a line)
+    bool selecting = false;       // mouse captured in the entries
+    bool dragging_thumb = false;  // mouse captured on the scroll bar's thumb
+    int thumb_grab = 0;           // y offset of the mouse inside the thumb
+    int repeating = 0;            // ScrollStep repeated while the mouse button is held
+    bool redraw = true;           // WM_SETREDRAW
+    int item_height = 0;          // of the font; 0 until measured
+    int wheel_rest = 0;           // wheel distance not yet scrolled (less than a line)
 };
 
 struct Geometry {
-    RECT items;        // where entries are drawn
-    RECT bar;          // scroll bar (empty when none)
+    RECT items;  // where entries are drawn
+    RECT bar;    // scroll bar (empty when none)
     int item_height = 13;
-    int visible = 1;   // whole entries that fit
+    int visible = 1;  // whole entries that fit
 };
 
 // Scroll bar steps, repeated by a timer while the button stays down on an arrow or the track.
@@ -85,7 +85,8 @@ int MaxTop(const ListState& st, const Geometry& g) {
 // Scroll bar parts: arrows are squares at both ends, the thumb a square in the track.
 RECT UpArrow(const Geometry& g) {
     const int w = g.bar.right - g.bar.left;
-    return RECT{g.bar.left, g.bar.top, g.bar.right, g.bar.top + std::min(w, (g.bar.bottom - g.bar.top) / 2)};
+    return RECT{g.bar.left, g.bar.top, g.bar.right,
+                g.bar.top + std::min(w, (g.bar.bottom - g.bar.top) / 2)};
 }
 RECT DownArrow(const Geometry& g) {
     const int w = g.bar.right - g.bar.left;
@@ -141,7 +142,8 @@ void Draw(HWND hwnd, HDC hdc) {
             SetBkColor(hdc, GetSysColor(COLOR_HIGHLIGHT));
         }
         const std::string& text = st.items[size_t(i)];
-        ExtTextOut(hdc, row.left + 2, y, ETO_CLIPPED, &row, text.c_str(), int(text.size()), nullptr);
+        ExtTextOut(hdc, row.left + 2, y, ETO_CLIPPED, &row, text.c_str(), int(text.size()),
+                   nullptr);
         if (selected) {
             SetTextColor(hdc, text_color);
             SetBkColor(hdc, back_color);
@@ -183,7 +185,8 @@ int InsertAt(ListState& st, int index, const char* text) {
 
 int SortedIndex(const ListState& st, const char* text) {
     const std::string_view t = text != nullptr ? text : "";
-    const auto it = std::upper_bound(st.items.begin(), st.items.end(), t,
+    const auto it = std::upper_bound(
+        st.items.begin(), st.items.end(), t,
         [](std::string_view a, const std::string& b) { return CompareNoCase(a, b) < 0; });
     return int(it - st.items.begin());
 }
@@ -204,8 +207,10 @@ int Find(const ListState& st, int start, const char* text, bool exact) {
 void EnsureVisible(HWND hwnd, ListState& st, int index) {
     const Geometry g = ComputeGeometry(hwnd, st);
     if (index >= 0) {
-        if (index < st.top) st.top = index;
-        else if (index >= st.top + g.visible) st.top = index - g.visible + 1;
+        if (index < st.top)
+            st.top = index;
+        else if (index >= st.top + g.visible)
+            st.top = index - g.visible + 1;
     }
     st.top = std::clamp(st.top, 0, MaxTop(st, g));
 }
@@ -264,16 +269,20 @@ void OnScrollBarDown(HWND hwnd, ListState& st, const Geometry& g, int y) {
         SetCapture(hwnd);
         return;
     }
-    if (y < UpArrow(g).bottom) st.repeating = kLineUp;
-    else if (y >= DownArrow(g).top) st.repeating = kLineDown;
-    else st.repeating = y < thumb.top ? kPageUp : kPageDown;
+    if (y < UpArrow(g).bottom)
+        st.repeating = kLineUp;
+    else if (y >= DownArrow(g).top)
+        st.repeating = kLineDown;
+    else
+        st.repeating = y < thumb.top ? kPageUp : kPageDown;
     SetCapture(hwnd);
     DoScrollStep(hwnd, st, st.repeating);
     SetTimer(hwnd, kRepeatTimer, kFirstRepeatMs, nullptr);
 }
 
 void EndMouseTracking(HWND hwnd, ListState& st) {
-    if ((st.selecting || st.dragging_thumb || st.repeating) && GetCapture() == hwnd) ReleaseCapture();
+    if ((st.selecting || st.dragging_thumb || st.repeating) && GetCapture() == hwnd)
+        ReleaseCapture();
     if (st.repeating) {
         KillTimer(hwnd, kRepeatTimer);
         st.repeating = kNoStep;
@@ -329,8 +338,10 @@ void OnMouse(HWND hwnd, ListState& st, UINT msg, LPARAM lParam) {
         NotifyList(hwnd, st, LBN_DBLCLK);
         return;
     case WM_MOUSEMOVE:
-        if (st.dragging_thumb) DragThumb(hwnd, st, y);
-        else if (st.selecting) Select(hwnd, st, ItemAt(hwnd, st, y), true);
+        if (st.dragging_thumb)
+            DragThumb(hwnd, st, y);
+        else if (st.selecting)
+            Select(hwnd, st, ItemAt(hwnd, st, y), true);
         return;
     case WM_LBUTTONUP: {
         const bool was_selecting = st.selecting;
@@ -356,8 +367,10 @@ void OnKeyDown(HWND hwnd, ListState& st, int key) {
     const int current = st.selected;
     int target;
     switch (key) {
-    case VK_UP: case VK_LEFT: target = current < 0 ? 0 : current - 1; break;
-    case VK_DOWN: case VK_RIGHT: target = current < 0 ? 0 : current + 1; break;
+    case VK_UP:
+    case VK_LEFT: target = current < 0 ? 0 : current - 1; break;
+    case VK_DOWN:
+    case VK_RIGHT: target = current < 0 ? 0 : current + 1; break;
     case VK_HOME: target = 0; break;
     case VK_END: target = n - 1; break;
     case VK_PRIOR: target = std::max(0, current) - (g.visible - 1); break;
@@ -399,8 +412,10 @@ LRESULT OnListMessage(HWND hwnd, ListState& st, UINT msg, WPARAM wParam, LPARAM 
     case LB_DELETESTRING:
         if (index < 0 || index >= int(st.items.size())) return LB_ERR;
         st.items.erase(st.items.begin() + index);
-        if (st.selected == index) st.selected = -1;
-        else if (st.selected > index) --st.selected;
+        if (st.selected == index)
+            st.selected = -1;
+        else if (st.selected > index)
+            --st.selected;
         EnsureVisible(hwnd, st, -1);
         Refresh(hwnd, st);
         return LRESULT(st.items.size());
@@ -433,9 +448,7 @@ LRESULT OnListMessage(HWND hwnd, ListState& st, UINT msg, WPARAM wParam, LPARAM 
         ScrollTo(hwnd, st, index);
         return LB_OKAY;
     case LB_DIR: return LB_ERR;  // the file chooser lists directories itself
-    case LBX_SETNOTIFYWINDOW:
-        st.notify_window = reinterpret_cast<HWND>(wParam);
-        return 0;
+    case LBX_SETNOTIFYWINDOW: st.notify_window = reinterpret_cast<HWND>(wParam); return 0;
     default: return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }
@@ -469,14 +482,13 @@ LRESULT ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return OnListMessage(hwnd, StateOf(hwnd), msg, wParam, lParam);
     switch (msg) {
     case WM_CREATE: GetState<ListState>(hwnd); return 0;
-    case WM_PAINT:
-        PaintCycle(hwnd, [&](HDC hdc) { Draw(hwnd, hdc); });
-        return 0;
+    case WM_PAINT: PaintCycle(hwnd, [&](HDC hdc) { Draw(hwnd, hdc); }); return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS: OnFocus(hwnd, StateOf(hwnd), msg == WM_SETFOCUS); return 0;
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_MOUSEMOVE: case WM_LBUTTONUP:
-        OnMouse(hwnd, StateOf(hwnd), msg, lParam);
-        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP: OnMouse(hwnd, StateOf(hwnd), msg, lParam); return 0;
     case WM_MOUSEWHEEL: OnWheel(hwnd, StateOf(hwnd), int16_t(HIWORD(wParam))); return 0;
     case WM_CANCELMODE: EndMouseTracking(hwnd, StateOf(hwnd)); return 0;
     case WM_TIMER:

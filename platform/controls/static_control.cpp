@@ -104,17 +104,14 @@ LRESULT StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         GetState<StaticState>(hwnd);
         if (Kind(hwnd) == SS_ICON) LoadIconFromText(hwnd);
         return 0;
-    case WM_PAINT:
-        PaintCycle(hwnd, [&](HDC hdc) { Draw(hwnd, hdc); });
-        return 0;
+    case WM_PAINT: PaintCycle(hwnd, [&](HDC hdc) { Draw(hwnd, hdc); }); return 0;
     case WM_SETTEXT: {
         const LRESULT result = DefWindowProc(hwnd, msg, wParam, lParam);
         if (Kind(hwnd) == SS_ICON) LoadIconFromText(hwnd);
         InvalidateRect(hwnd, nullptr, FALSE);
         return result;
     }
-    case WM_GETDLGCODE:
-        return DLGC_STATIC;
+    case WM_GETDLGCODE: return DLGC_STATIC;
     default: {
         LRESULT result;
         if (CommonMessage<StaticState>(hwnd, msg, wParam, lParam, &result)) return result;

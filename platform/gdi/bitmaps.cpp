@@ -29,18 +29,17 @@ BOOL GetBitmapSize(HBITMAP bitmap, SIZE* size) {
 // Only SRCCOPY is offered. The copy is clipped to the source surface and the destination clip.
 // Between surfaces of different scales (a bitmap onto a window of a dense display) each device
 // pixel takes the source pixel under it: bitmaps are enlarged by repeating their pixels.
-BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy,
-            DWORD rop) {
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop) {
     if (!gdi::live_dc(dest) || !gdi::live_dc(source) || rop != SRCCOPY) return FALSE;
     const gdi::Surface& from = *source->surface;
-    RECT src = gdi::rect_intersect(
-        gdi::to_surface(*source, RECT{sx, sy, sx + width, sy + height}), from.logical_bounds());
+    RECT src = gdi::rect_intersect(gdi::to_surface(*source, RECT{sx, sy, sx + width, sy + height}),
+                                   from.logical_bounds());
     // Where the source area lands in the destination surface.
     int shift_x = x + dest->origin.x - (sx + source->origin.x);
     int shift_y = y + dest->origin.y - (sy + source->origin.y);
-    RECT to = gdi::rect_intersect(RECT{src.left + shift_x, src.top + shift_y,
-                                       src.right + shift_x, src.bottom + shift_y},
-                                  dest->clip);
+    RECT to = gdi::rect_intersect(
+        RECT{src.left + shift_x, src.top + shift_y, src.right + shift_x, src.bottom + shift_y},
+        dest->clip);
     if (gdi::rect_empty(to)) return TRUE;
     gdi::Surface& into = *dest->surface;
     const RECT d = into.to_device(to);

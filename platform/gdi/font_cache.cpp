@@ -28,8 +28,7 @@ FT_Library freetype() {
 
 // The names the programs use for the standard sans face (and an empty name: "any face").
 bool is_standard_sans(std::string_view face) {
-    constexpr std::string_view kNames[] = {"", "MS Sans Serif", "MS Shell Dlg", "System",
-                                           "Helv"};
+    constexpr std::string_view kNames[] = {"", "MS Sans Serif", "MS Shell Dlg", "System", "Helv"};
     for (std::string_view name : kNames)
         if (detail::SameTextCaseBlind(face, name)) return true;
     return false;
@@ -188,8 +187,7 @@ const Glyph& glyph_of(const Font& font, uint32_t codepoint) {
     }
     FT_Face face = font.face;
     FT_UInt index = FT_Get_Char_Index(face, codepoint);
-    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) !=
-        0)
+    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
         return glyph;
     FT_GlyphSlot slot = face->glyph;
     glyph.advance = int((slot->advance.x + 32) >> 6);
@@ -213,8 +211,10 @@ uint32_t next_codepoint(const char* text, int length, int* index) {
     auto byte = [&](int i) { return static_cast<unsigned char>(text[i]); };
     int i = *index;
     unsigned char lead = byte(i);
-    int extra = lead >= 0xF0 && lead < 0xF5 ? 3 : lead >= 0xE0 && lead < 0xF0 ? 2
-              : lead >= 0xC2 && lead < 0xE0 ? 1 : 0;
+    int extra = lead >= 0xF0 && lead < 0xF5   ? 3
+                : lead >= 0xE0 && lead < 0xF0 ? 2
+                : lead >= 0xC2 && lead < 0xE0 ? 1
+                                              : 0;
     if (extra > 0) {
         uint32_t code = lead & (0x3F >> extra);
         bool valid = true;

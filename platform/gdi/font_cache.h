@@ -26,8 +26,8 @@ inline constexpr int kBoldWeight = 600;  // lfWeight from here on selects the bo
 inline constexpr const char* kSansFamily = "DejaVu Sans";
 
 struct Glyph {
-    int advance = 0;       // pen movement, pixels
-    int left = 0;          // ink box relative to the pen on the baseline (x right, y up)
+    int advance = 0;  // pen movement, pixels
+    int left = 0;     // ink box relative to the pen on the baseline (x right, y up)
     int top = 0;
     int width = 0, height = 0;
     std::vector<uint8_t> ink;  // width * height, 1 = ink
@@ -39,8 +39,8 @@ struct Font {
     int internal_leading = 0;
     int ave_char_width = 6, max_char_width = 12;
     bool underline = false, strike_out = false;
-    FT_FaceRec_* face = nullptr;      // nullptr: no face found; text has metrics but no ink
-    LOGFONT request{};                // what it was realized for
+    FT_FaceRec_* face = nullptr;  // nullptr: no face found; text has metrics but no ink
+    LOGFONT request{};            // what it was realized for
     mutable std::unordered_map<uint32_t, Glyph> glyphs;
     mutable const Font* larger[kMaxScale + 1] = {};  // the same face at scale x the cell height
 };

@@ -11,9 +11,9 @@ HPEN CreatePen(int style, int width, COLORREF color);
 HBRUSH CreateSolidBrush(COLORREF color);
 HFONT CreateFontIndirect(const LOGFONT* font);  // "MS Sans Serif" -> an installed sans face
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
-HGDIOBJ GetStockObject(int index);  // never deleted
+HGDIOBJ GetStockObject(int index);              // never deleted
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);  // returns the previous object of that kind
-BOOL DeleteObject(HGDIOBJ object);  // stock objects and selected objects are left alone
+BOOL DeleteObject(HGDIOBJ object);              // stock objects and selected objects are left alone
 BOOL UnrealizeObject(HGDIOBJ object);  // brush origin reset: nothing to do for solid brushes
 
 // [SECTION] Device context state
@@ -21,7 +21,7 @@ COLORREF SetTextColor(HDC hdc, COLORREF color);  // default black
 COLORREF GetTextColor(HDC hdc);
 COLORREF SetBkColor(HDC hdc, COLORREF color);  // default white
 COLORREF GetBkColor(HDC hdc);
-int SetBkMode(HDC hdc, int mode);  // OPAQUE (default) or TRANSPARENT
+int SetBkMode(HDC hdc, int mode);       // OPAQUE (default) or TRANSPARENT
 int GetDeviceCaps(HDC hdc, int index);  // NUMCOLORS: -1 (true colour) on our displays
 int SaveDC(HDC hdc);
 BOOL RestoreDC(HDC hdc, int saved);
@@ -46,8 +46,8 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rect);  // dotted XOR frame
 // Text is drawn with the selected font, the text colour, and (OPAQUE) the background colour
 // behind each character cell. '&' is not interpreted here (see DrawText).
 BOOL TextOut(HDC hdc, int x, int y, const char* text, int length);
-BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text,
-                int length, const int* dx);
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, int length,
+                const int* dx);
 DWORD GetTextExtent(HDC hdc, const char* text, int length);  // MAKELPARAM(width, height)
 BOOL GetTextExtentPoint(HDC hdc, const char* text, int length, SIZE* size);
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* metrics);

@@ -27,11 +27,11 @@ struct win::HGDIOBJ__ {
 
     int pen_style = PS_SOLID;  // PS_NULL pen / NULL_BRUSH draw nothing
     int pen_width = 1;
-    COLORREF color = 0;        // pen and brush colour
+    COLORREF color = 0;  // pen and brush colour
     bool null_brush = false;
-    RECT rect;                 // region
+    RECT rect;  // region
     const gdi::Font* font = nullptr;
-    gdi::Surface bitmap;       // bitmap pixels
+    gdi::Surface bitmap;  // bitmap pixels
 };
 
 namespace win::gdi {
@@ -45,7 +45,7 @@ struct DcState {
     COLORREF text_color = RGB(0, 0, 0);
     COLORREF bk_color = RGB(255, 255, 255);
     int bk_mode = OPAQUE;
-    POINT position;            // current position for LineTo (logical)
+    POINT position;  // current position for LineTo (logical)
 };
 
 }  // namespace win::gdi

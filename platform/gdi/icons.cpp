@@ -61,7 +61,8 @@ HICON icon_from_image(const ImageResource& image) {
             for (int x = 0; x < kIconSize; ++x) {
                 size_t sx = size_t(x) * size_t(image.width) / kIconSize;
                 size_t sy = size_t(y) * size_t(image.height) / kIconSize;
-                argb[size_t(y) * kIconSize + size_t(x)] = image.pixels[sy * size_t(image.width) + sx];
+                argb[size_t(y) * kIconSize + size_t(x)] =
+                    image.pixels[sy * size_t(image.width) + sx];
             }
     });
 }
@@ -73,9 +74,7 @@ uint32_t blend(uint32_t over, uint32_t under, uint32_t alpha) {
 
 }  // namespace
 
-const uint32_t* icon_pixels(HICON icon) {
-    return live_icon(icon) ? icon->argb.data() : nullptr;
-}
+const uint32_t* icon_pixels(HICON icon) { return live_icon(icon) ? icon->argb.data() : nullptr; }
 
 }  // namespace win::gdi
 
@@ -102,7 +101,8 @@ BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
     const RECT device = s.to_device(area);
     for (int sy = device.top; sy < device.bottom; ++sy)
         for (int sx = device.left; sx < device.right; ++sx) {
-            uint32_t p = icon->argb[size_t(sy / scale - top) * gdi::kIconSize + size_t(sx / scale - left)];
+            uint32_t p =
+                icon->argb[size_t(sy / scale - top) * gdi::kIconSize + size_t(sx / scale - left)];
             uint32_t alpha = p >> 24;
             if (alpha == 0) continue;
             uint32_t& d = s.pixels[size_t(sy) * size_t(s.width) + size_t(sx)];

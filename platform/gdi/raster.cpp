@@ -28,8 +28,8 @@ RECT rect_union(const RECT& a, const RECT& b) {
 }
 
 RECT to_surface(const HDC__& dc, const RECT& logical) {
-    return RECT{logical.left + dc.origin.x, logical.top + dc.origin.y,
-                logical.right + dc.origin.x, logical.bottom + dc.origin.y};
+    return RECT{logical.left + dc.origin.x, logical.top + dc.origin.y, logical.right + dc.origin.x,
+                logical.bottom + dc.origin.y};
 }
 
 void mark_dirty(HDC__& dc, RECT area) { dc.dirty = rect_union(dc.dirty, area); }

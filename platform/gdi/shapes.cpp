@@ -101,14 +101,13 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     if (gdi::brush_color(hdc->state.brush, &fill)) {
         // Without an outline the shape is one pixel smaller on the right and bottom.
         int inset = outline ? pen->pen_width : 0;
-        RECT inside = outline ? RECT{r.left + inset, r.top + inset, r.right - inset,
-                                     r.bottom - inset}
-                              : RECT{r.left, r.top, r.right - 1, r.bottom - 1};
+        RECT inside = outline
+                          ? RECT{r.left + inset, r.top + inset, r.right - inset, r.bottom - inset}
+                          : RECT{r.left, r.top, r.right - 1, r.bottom - 1};
         if (!gdi::rect_empty(inside)) gdi::fill_surface_rect(*hdc, inside, gdi::to_pixel(fill));
     }
     if (outline)
-        gdi::frame_surface_rect(*hdc, r, pen->pen_width, pen->pen_width,
-                                gdi::to_pixel(pen->color));
+        gdi::frame_surface_rect(*hdc, r, pen->pen_width, pen->pen_width, gdi::to_pixel(pen->color));
     return TRUE;
 }
 

@@ -67,7 +67,8 @@ void draw_text(HDC__& dc, int x, int y, const char* text, int length, const int*
         draw_glyph(dc, glyph_of(ink_font, c), pen * scale, device_baseline, ink);
         bool underline = font.underline;
         for (int index : underlined) underline = underline || index == n;
-        if (underline) fill_surface_rect(dc, RECT{pen, baseline + 1, pen + advance, baseline + 2}, ink);
+        if (underline)
+            fill_surface_rect(dc, RECT{pen, baseline + 1, pen + advance, baseline + 2}, ink);
         if (font.strike_out) {
             int row = baseline - font.ascent / 3;
             fill_surface_rect(dc, RECT{pen, row, pen + advance, row + 1}, ink);
@@ -106,8 +107,8 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int length) {
     return TRUE;
 }
 
-BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text,
-                int length, const int* dx) {
+BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, int length,
+                const int* dx) {
     if (!gdi::live_dc(hdc)) return FALSE;
     if (rect && (options & ETO_OPAQUE))
         gdi::fill_surface_rect(*hdc, gdi::to_surface(*hdc, *rect),

@@ -1,10 +1,10 @@
 // Directory services with DOS-style results, free space, file times.
-#include <cerrno>
-#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <cerrno>
+#include <climits>
 
 #include "kernel/file_io.h"
 #include "kernel/kernel.h"

@@ -1,10 +1,10 @@
 // Handle-based file access with DOS-style error codes. Handles are POSIX descriptors, opened
 // close-on-exec so that started programs never inherit them.
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include "kernel/file_io.h"
 #include "kernel/kernel.h"
@@ -17,9 +17,9 @@ constexpr int DOS_GENERAL_FAILURE = 31;
 
 int OpenFlags(UINT mode) {
     switch (mode & 0x3) {
-        case OF_WRITE: return O_WRONLY;
-        case OF_READWRITE: return O_RDWR;
-        default: return O_RDONLY;
+    case OF_WRITE: return O_WRONLY;
+    case OF_READWRITE: return O_RDWR;
+    default: return O_RDONLY;
     }
 }
 
@@ -37,26 +37,26 @@ int DosErrorForPath(int err, const char* path) {
 
 int DosErrorFromErrno(int err, bool is_path_operation) {
     switch (err) {
-        case 0: return DOS_OK;
-        case ENOENT: return is_path_operation ? DOS_PATH_NOT_FOUND : DOS_FILE_NOT_FOUND;
-        case ENOTDIR:
-        case ENAMETOOLONG:
-        case ELOOP: return DOS_PATH_NOT_FOUND;
-        case EMFILE:
-        case ENFILE: return DOS_TOO_MANY_OPEN_FILES;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-        case EEXIST:  // making a directory that exists
-        case EISDIR:
-        case ETXTBSY:
-        case EBUSY: return DOS_ACCESS_DENIED;
-        case ENOMEM: return DOS_NOT_ENOUGH_MEMORY;
-        case ENOSPC:
-        case EDQUOT:
-        case EFBIG: return DOS_WRITE_FAULT;
-        case EIO: return DOS_READ_FAULT;
-        default: return DOS_GENERAL_FAILURE;
+    case 0: return DOS_OK;
+    case ENOENT: return is_path_operation ? DOS_PATH_NOT_FOUND : DOS_FILE_NOT_FOUND;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return DOS_PATH_NOT_FOUND;
+    case EMFILE:
+    case ENFILE: return DOS_TOO_MANY_OPEN_FILES;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EEXIST:  // making a directory that exists
+    case EISDIR:
+    case ETXTBSY:
+    case EBUSY: return DOS_ACCESS_DENIED;
+    case ENOMEM: return DOS_NOT_ENOUGH_MEMORY;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return DOS_WRITE_FAULT;
+    case EIO: return DOS_READ_FAULT;
+    default: return DOS_GENERAL_FAILURE;
     }
 }
 

@@ -1,10 +1,10 @@
 // Wildcard search over a directory's files: '*' and '?' matched case-blind, directories and
 // other non-regular entries left out, names starting with '.' flagged hidden. The matches are
 // taken at the first call and handed out in name order, so a search is repeatable.
-#include <algorithm>
 #include <dirent.h>
-#include <string_view>
 #include <sys/stat.h>
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "kernel/ascii_text.h"

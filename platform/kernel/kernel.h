@@ -37,12 +37,12 @@ std::string SettingsFilePath(const char* file_name);
 
 // [SECTION] Files (for the installer and the shell: DOS-style error codes)
 inline constexpr int DOS_OK = 0, DOS_FILE_NOT_FOUND = 2, DOS_PATH_NOT_FOUND = 3,
-    DOS_TOO_MANY_OPEN_FILES = 4, DOS_ACCESS_DENIED = 5, DOS_NOT_ENOUGH_MEMORY = 8,
-    DOS_WRITE_FAULT = 29, DOS_READ_FAULT = 30;
+                     DOS_TOO_MANY_OPEN_FILES = 4, DOS_ACCESS_DENIED = 5, DOS_NOT_ENOUGH_MEMORY = 8,
+                     DOS_WRITE_FAULT = 29, DOS_READ_FAULT = 30;
 int DosErrorFromErrno(int err, bool is_path_operation);
 
 inline constexpr UINT OF_READ = 0x0000, OF_WRITE = 0x0001, OF_READWRITE = 0x0002,
-    OF_CREATE = 0x1000, OF_EXIST = 0x4000;
+                      OF_CREATE = 0x1000, OF_EXIST = 0x4000;
 inline constexpr int HFILE_ERROR = -1;
 struct OFSTRUCT {
     int nErrCode = 0;  // DOS error code after a failure
@@ -53,15 +53,15 @@ int OpenFile(const char* path, OFSTRUCT* info, UINT mode);  // file handle or HF
 // creates or empties a file (the attribute is ignored). HFILE_ERROR on failure.
 int _lopen(const char* path, int mode);
 int _lcreat(const char* path, int attribute);
-UINT _lread(int file, void* buffer, UINT count);   // bytes read, (UINT)-1 on error
+UINT _lread(int file, void* buffer, UINT count);  // bytes read, (UINT)-1 on error
 UINT _lwrite(int file, const void* buffer, UINT count);
 long _llseek(int file, long offset, int origin);
 int _lclose(int file);
 
 // Directory services.
-bool IsDirectory(const char* path);            // can be made current
-int MakeDirectory(const char* path);           // one level; DOS error code, 0 on success
-int ChangeDirectory(const char* path);         // DOS error code, 0 on success
+bool IsDirectory(const char* path);     // can be made current
+int MakeDirectory(const char* path);    // one level; DOS error code, 0 on success
+int ChangeDirectory(const char* path);  // DOS error code, 0 on success
 std::string CurrentDirectory();
 // Bytes free to the user on the file system of the path's nearest existing ancestor; -1 when
 // the path is not absolute.
@@ -80,7 +80,7 @@ FindHandle* FindFirstFile(const char* directory, const char* pattern, FindData* 
 bool FindNextFile(FindHandle* handle, FindData* data);
 void FindClose(FindHandle* handle);
 bool MatchWildcard(const char* pattern, const char* name);  // case-blind
-bool CopyFileTime(const char* from, const char* to);       // modification time
+bool CopyFileTime(const char* from, const char* to);        // modification time
 
 // [SECTION] Program start
 // The first word is the program (double quotes around a path with blanks), the rest of the line
@@ -96,7 +96,7 @@ UINT GlobalGetAtomName(ATOM atom, char* buffer, int size);
 ATOM GlobalDeleteAtom(ATOM atom);
 
 inline constexpr UINT GMEM_FIXED = 0x0000, GMEM_MOVEABLE = 0x0002, GMEM_ZEROINIT = 0x0040,
-    GMEM_DDESHARE = 0x2000;
+                      GMEM_DDESHARE = 0x2000;
 using HGLOBAL = void*;
 // Block handles are small numbers (1..65535), so a handle travels in the 16-bit half of a DDE
 // message's lParam: MAKELPARAM(status, GlobalHandleWord(block)) and back with

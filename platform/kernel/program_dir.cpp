@@ -1,8 +1,8 @@
 // The running program's file and directory, the settings file's place, the error mode.
+#include <unistd.h>
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <unistd.h>
 
 #include "kernel/file_io.h"
 #include "kernel/kernel.h"

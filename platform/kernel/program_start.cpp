@@ -2,13 +2,13 @@
 // caller whether the exec itself worked.
 #include "kernel/program_start.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
 
 #include "kernel/file_io.h"
 
@@ -30,12 +30,12 @@ bool IsExecutableFile(const std::string& path) {
 
 UINT ExecResultFromErrno(int err) {
     switch (err) {
-        case ENOENT: return EXEC_FILE_NOT_FOUND;
-        case ENOTDIR: return EXEC_PATH_NOT_FOUND;
-        case EACCES:
-        case EPERM: return EXEC_ACCESS_DENIED;
-        case ENOEXEC: return EXEC_NOT_A_PROGRAM;
-        default: return EXEC_OUT_OF_MEMORY;
+    case ENOENT: return EXEC_FILE_NOT_FOUND;
+    case ENOTDIR: return EXEC_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM: return EXEC_ACCESS_DENIED;
+    case ENOEXEC: return EXEC_NOT_A_PROGRAM;
+    default: return EXEC_OUT_OF_MEMORY;
     }
 }
 
@@ -126,13 +126,11 @@ UINT StartDetached(const std::string& program, const std::vector<std::string>& a
         ::close(report[0]);
         return EXEC_OUT_OF_MEMORY;
     }
-    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {}
     // End of file: the exec closed the pipe. Data: the errno of the failed exec.
     int err = 0;
     ssize_t n;
-    while ((n = ::read(report[0], &err, sizeof err)) < 0 && errno == EINTR) {
-    }
+    while ((n = ::read(report[0], &err, sizeof err)) < 0 && errno == EINTR) {}
     ::close(report[0]);
     return n == ssize_t(sizeof err) ? ExecResultFromErrno(err) : EXEC_STARTED;
 }

@@ -1,8 +1,8 @@
 // Program groups as desktop menu folders: the ".directory" file, the items' ".desktop" entries,
 // the merged menu file and the manifest of what was made. Every file is written atomically.
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
-#include <unistd.h>
 
 #include "kernel/ascii_text.h"
 #include "kernel/file_io.h"
@@ -150,11 +150,11 @@ std::string XmlEscape(std::string_view text) {
     std::string out;
     for (char c : CleanText(text)) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
         }
     }
     return out;

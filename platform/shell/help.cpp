@@ -11,11 +11,11 @@ namespace win {
 BOOL detail::OpenHelpPage(const std::string& program_dir, UINT command) {
     const char* page = nullptr;
     switch (command) {
-        case HELP_QUIT: return TRUE;  // no help window of ours to close
-        case HELP_CONTENTS:
-        case HELP_CONTEXT: page = "help/index.html"; break;
-        case HELP_PARTIALKEY: page = "help/search.html"; break;
-        default: return FALSE;
+    case HELP_QUIT: return TRUE;  // no help window of ours to close
+    case HELP_CONTENTS:
+    case HELP_CONTEXT: page = "help/index.html"; break;
+    case HELP_PARTIALKEY: page = "help/search.html"; break;
+    default: return FALSE;
     }
     const std::string path = JoinPath(program_dir, page);
     if (!IsRegularFile(path) || FindProgram("xdg-open").empty()) return FALSE;

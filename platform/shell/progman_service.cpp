@@ -102,14 +102,14 @@ LRESULT ServiceProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message >= WM_DDE_FIRST && message <= WM_DDE_EXECUTE && IsWindowVisible(hwnd))
         ShowWindow(hwnd, SW_HIDE);
     switch (message) {
-        case WM_DDE_INITIATE: Initiate(hwnd, reinterpret_cast<HWND>(wParam), lParam); return 0;
-        case WM_DDE_EXECUTE: Execute(hwnd, reinterpret_cast<HWND>(wParam), lParam); return 0;
-        case WM_DDE_TERMINATE: Terminate(hwnd, reinterpret_cast<HWND>(wParam)); return 0;
-        case WM_CLOSE: DestroyWindow(hwnd); return 0;
-        case WM_DESTROY:
-            if (State().window == hwnd) State() = Service{};
-            return 0;
-        default: return DefWindowProc(hwnd, message, wParam, lParam);
+    case WM_DDE_INITIATE: Initiate(hwnd, reinterpret_cast<HWND>(wParam), lParam); return 0;
+    case WM_DDE_EXECUTE: Execute(hwnd, reinterpret_cast<HWND>(wParam), lParam); return 0;
+    case WM_DDE_TERMINATE: Terminate(hwnd, reinterpret_cast<HWND>(wParam)); return 0;
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_DESTROY:
+        if (State().window == hwnd) State() = Service{};
+        return 0;
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 

@@ -9,7 +9,7 @@ namespace win {
 // quit has nothing to close. Returns FALSE (after nothing else) when the help folder or
 // xdg-open is missing; the caller shows a message.
 inline constexpr UINT HELP_CONTEXT = 1, HELP_QUIT = 2, HELP_INDEX = 3, HELP_CONTENTS = 3,
-    HELP_PARTIALKEY = 0x105;
+                      HELP_PARTIALKEY = 0x105;
 BOOL WinHelp(HWND hwnd, const char* help_file, UINT command, uintptr_t data);
 
 // [SECTION] Program Manager service: a window that answers WM_DDE_INITIATE for application

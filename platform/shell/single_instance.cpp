@@ -3,20 +3,20 @@
 // finds the lock taken, connects, asks "come-forward" and waits briefly for "ok".
 // The first copy serves requests on its own message loop: a hidden window polls the socket on a
 // timer, so the handler runs on the user-interface thread like everything else.
-#include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
-#include <string>
-#include <string_view>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
 
 #include "kernel/ascii_text.h"
 #include "kernel/file_io.h"

@@ -17,7 +17,8 @@ static void invert(HWND__* top, RECT r) {
     r = intersect(r, s.logical_bounds());
     const RECT d = s.to_device(r);
     for (int y = d.top; y < d.bottom; ++y)
-        for (int x = d.left; x < d.right; ++x) s.pixels[size_t(y) * size_t(s.width) + size_t(x)] ^= 0xFFFFFFu;
+        for (int x = d.left; x < d.right; ++x)
+            s.pixels[size_t(y) * size_t(s.width) + size_t(x)] ^= 0xFFFFFFu;
     present(top->handle, r);
 }
 

@@ -8,8 +8,9 @@
 namespace win {
 
 inline constexpr DWORD OFN_READONLY = 0x0001, OFN_OVERWRITEPROMPT = 0x0002,
-    OFN_HIDEREADONLY = 0x0004, OFN_NOCHANGEDIR = 0x0008, OFN_PATHMUSTEXIST = 0x0800,
-    OFN_FILEMUSTEXIST = 0x1000, OFN_CREATEPROMPT = 0x2000;
+                       OFN_HIDEREADONLY = 0x0004, OFN_NOCHANGEDIR = 0x0008,
+                       OFN_PATHMUSTEXIST = 0x0800, OFN_FILEMUSTEXIST = 0x1000,
+                       OFN_CREATEPROMPT = 0x2000;
 
 struct OPENFILENAME {
     HWND hwndOwner = nullptr;
@@ -19,7 +20,7 @@ struct OPENFILENAME {
     const char* lpstrFilter = nullptr;
     char* lpstrCustomFilter = nullptr;
     DWORD nMaxCustFilter = 0;
-    DWORD nFilterIndex = 1;  // 1-based
+    DWORD nFilterIndex = 1;     // 1-based
     char* lpstrFile = nullptr;  // in: initial name; out: full path
     DWORD nMaxFile = 0;
     char* lpstrFileTitle = nullptr;  // out: name + extension

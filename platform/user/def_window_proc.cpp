@@ -31,11 +31,11 @@ static LRESULT erase_background(HWND hwnd, HDC hdc) {
 
 static LRESULT system_command(HWND hwnd, WPARAM command, LPARAM lParam) {
     switch (command & 0xFFF0) {
-        case SC_CLOSE: return send(hwnd, WM_CLOSE, 0, 0);
-        case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
-        case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
-        case SC_KEYMENU: menu_start_from_keyboard(hwnd, int(lParam)); return 0;
-        default: return 0;
+    case SC_CLOSE: return send(hwnd, WM_CLOSE, 0, 0);
+    case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
+    case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
+    case SC_KEYMENU: menu_start_from_keyboard(hwnd, int(lParam)); return 0;
+    default: return 0;
     }
 }
 
@@ -80,38 +80,37 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     HWND__* w = find(hwnd);
     if (!w) return 0;
     switch (msg) {
-        case WM_SETTEXT:
-            w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
-            if (!w->parent && w->native) state().backend->set_title(w->native, w->text);
-            return TRUE;
-        case WM_GETTEXT: return copy_text(w, int(wParam), reinterpret_cast<char*>(lParam));
-        case WM_GETTEXTLENGTH: return LRESULT(w->text.size());
-        case WM_PAINT: validate(hwnd); return 0;
-        case WM_ERASEBKGND: return erase_background(hwnd, reinterpret_cast<HDC>(wParam));
-        case WM_CTLCOLOR:
-            return default_control_color(reinterpret_cast<HDC>(wParam),
-                                         reinterpret_cast<const CTLCOLOR*>(lParam));
-        case WM_CLOSE: DestroyWindow(hwnd); return 0;
-        case WM_SYSCOMMAND:
-            return w->parent ? send(top_level_of(hwnd), msg, wParam, lParam)
-                             : system_command(hwnd, wParam, lParam);
-        case WM_SYSKEYDOWN:
-        case WM_SYSKEYUP:
-        case WM_SYSCHAR: frame_key(hwnd, msg, wParam, lParam); return 0;
-        case WM_ACTIVATE:
-            if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam) &&
-                !is_descendant(hwnd, state().focus))
-                SetFocus(hwnd);
-            return 0;
-        case WM_SETCURSOR: return set_class_cursor(hwnd, wParam, lParam);
-        case WM_NCLBUTTONDOWN_BAR:
-            menu_start_from_mouse(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-            return 0;
-        case WM_MOUSEWHEEL: return w->parent ? send(w->parent, msg, wParam, lParam) : 0;
-        case WM_CANCELMODE:
-            if (state().capture == hwnd) ReleaseCapture();
-            return 0;
-        default: return 0;
+    case WM_SETTEXT:
+        w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+        if (!w->parent && w->native) state().backend->set_title(w->native, w->text);
+        return TRUE;
+    case WM_GETTEXT: return copy_text(w, int(wParam), reinterpret_cast<char*>(lParam));
+    case WM_GETTEXTLENGTH: return LRESULT(w->text.size());
+    case WM_PAINT: validate(hwnd); return 0;
+    case WM_ERASEBKGND: return erase_background(hwnd, reinterpret_cast<HDC>(wParam));
+    case WM_CTLCOLOR:
+        return default_control_color(reinterpret_cast<HDC>(wParam),
+                                     reinterpret_cast<const CTLCOLOR*>(lParam));
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_SYSCOMMAND:
+        return w->parent ? send(top_level_of(hwnd), msg, wParam, lParam)
+                         : system_command(hwnd, wParam, lParam);
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR: frame_key(hwnd, msg, wParam, lParam); return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam) && !is_descendant(hwnd, state().focus))
+            SetFocus(hwnd);
+        return 0;
+    case WM_SETCURSOR: return set_class_cursor(hwnd, wParam, lParam);
+    case WM_NCLBUTTONDOWN_BAR:
+        menu_start_from_mouse(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+        return 0;
+    case WM_MOUSEWHEEL: return w->parent ? send(w->parent, msg, wParam, lParam) : 0;
+    case WM_CANCELMODE:
+        if (state().capture == hwnd) ReleaseCapture();
+        return 0;
+    default: return 0;
     }
 }
 

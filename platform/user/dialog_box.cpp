@@ -74,7 +74,8 @@ static void initialize_dialog(HWND dlg, LPARAM init_param) {
 static void disable_other_windows(HWND dlg, DialogState& st) {
     for (HWND top : state().top_levels) {
         HWND__* w = find(top);
-        if (top == dlg || !w || w->popup_menu || (w->style & WS_DISABLED) || !(w->style & WS_VISIBLE))
+        if (top == dlg || !w || w->popup_menu || (w->style & WS_DISABLED) ||
+            !(w->style & WS_VISIBLE))
             continue;
         EnableWindow(top, FALSE);
         st.disabled_windows.push_back(top);
@@ -120,7 +121,8 @@ static void give_up_dialog(HWND dlg) {
     if (!st) return;
     HWND cancel = GetDlgItem(dlg, IDCANCEL);
     if (!cancel || IsWindowEnabled(cancel))
-        send(dlg, WM_COMMAND, MAKEWPARAM(WORD(IDCANCEL), BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
+        send(dlg, WM_COMMAND, MAKEWPARAM(WORD(IDCANCEL), BN_CLICKED),
+             reinterpret_cast<LPARAM>(cancel));
     if (!st->ended && IsWindow(dlg)) send(dlg, WM_SYSCOMMAND, SC_CLOSE, 0);
     if (!st->ended) {
         st->ended = true;
@@ -163,23 +165,24 @@ static HWND create_from_template(const DialogTemplate& t, HWND owner, DLGPROC pr
     int width = r.right - r.left, height = r.bottom - r.top;
     POINT at{r.left, r.top};
     if (t.style & DS_CENTER) {
-        at = POINT{(GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2};
+        at = POINT{(GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                   (GetSystemMetrics(SM_CYSCREEN) - height) / 2};
     } else if (owner) {
         MapWindowPoints(owner, nullptr, &at, 1);
     }
     at.x = std::max(at.x, 0), at.y = std::max(at.y, 0);
     HFONT font = st->font ? st->font : GetStockObject(DEFAULT_GUI_FONT);
     DialogState units = *st;
-    HWND dlg = create_dialog_frame(t.caption, t.style, RECT{at.x, at.y, at.x + width, at.y + height},
-                                   owner, std::move(st));
+    HWND dlg = create_dialog_frame(
+        t.caption, t.style, RECT{at.x, at.y, at.x + width, at.y + height}, owner, std::move(st));
     if (!dlg) return nullptr;
     send(dlg, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
     for (const DialogItemTemplate& item : t.items) {
         RECT c = to_pixels(units, item.x, item.y, item.cx, item.cy);
-        HWND control = CreateWindow(item.class_name, item.text, item.style | WS_CHILD | WS_VISIBLE,
-                                    c.left, c.top, c.right - c.left, c.bottom - c.top, dlg,
-                                    reinterpret_cast<HMENU>(intptr_t(item.id)),
-                                    GetProgramInstance(), nullptr);
+        HWND control =
+            CreateWindow(item.class_name, item.text, item.style | WS_CHILD | WS_VISIBLE, c.left,
+                         c.top, c.right - c.left, c.bottom - c.top, dlg,
+                         reinterpret_cast<HMENU>(intptr_t(item.id)), GetProgramInstance(), nullptr);
         if (control) send(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), 0);
         if (control && (send(control, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON))
             dialog_state(dlg)->default_id = item.id;
@@ -235,51 +238,55 @@ BOOL DialogBrushResult(HBRUSH brush) {
 BOOL MapDialogRect(HWND dialog, RECT* rect) {
     std::shared_ptr<DialogState> st = dialog_state(dialog);
     if (!st || !rect) return FALSE;
-    *rect = to_pixels(*st, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    *rect =
+        to_pixels(*st, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
     return TRUE;
 }
 
 LRESULT DefDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     std::shared_ptr<DialogState> st = dialog_state(hwnd);
     switch (msg) {
-        case WM_ACTIVATE:
-            if (!st) break;
-            if (LOWORD(wParam) == WA_INACTIVE) {
-                if (is_descendant(hwnd, state().focus) && state().focus != hwnd) st->saved_focus = state().focus;
-                return 0;
-            }
-            [[fallthrough]];
-        case WM_SETFOCUS: {
-            if (!st || !st->initialized) return 0;
-            HWND target = is_descendant(hwnd, st->saved_focus) && st->saved_focus != hwnd
-                              ? st->saved_focus
-                              : GetNextDlgTabItem(hwnd, nullptr, FALSE);
-            if (target) set_dialog_focus(target);
+    case WM_ACTIVATE:
+        if (!st) break;
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            if (is_descendant(hwnd, state().focus) && state().focus != hwnd)
+                st->saved_focus = state().focus;
             return 0;
         }
-        case WM_CLOSE: {
-            HWND cancel = GetDlgItem(hwnd, IDCANCEL);
-            if (!cancel || IsWindowEnabled(cancel))
-                send(hwnd, WM_COMMAND, MAKEWPARAM(WORD(IDCANCEL), BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
-            return 0;
-        }
-        case WM_ERASEBKGND: {
-            HDC hdc = reinterpret_cast<HDC>(wParam);
-            CTLCOLOR cc{hwnd, CTLCOLOR_DLG};
-            auto brush = reinterpret_cast<HBRUSH>(send(hwnd, WM_CTLCOLOR, wParam, reinterpret_cast<LPARAM>(&cc)));
-            if (!brush) return DefWindowProc(hwnd, msg, wParam, lParam);
-            RECT client;
-            GetClientRect(hwnd, &client);
-            FillRect(hdc, &client, brush);
-            return 1;
-        }
-        case WM_NEXTDLGCTL: {
-            HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
-                                         : GetNextDlgTabItem(hwnd, GetFocus(), wParam != 0);
-            if (target) set_dialog_focus(target);
-            return 0;
-        }
-        default: break;
+        [[fallthrough]];
+    case WM_SETFOCUS: {
+        if (!st || !st->initialized) return 0;
+        HWND target = is_descendant(hwnd, st->saved_focus) && st->saved_focus != hwnd
+                          ? st->saved_focus
+                          : GetNextDlgTabItem(hwnd, nullptr, FALSE);
+        if (target) set_dialog_focus(target);
+        return 0;
+    }
+    case WM_CLOSE: {
+        HWND cancel = GetDlgItem(hwnd, IDCANCEL);
+        if (!cancel || IsWindowEnabled(cancel))
+            send(hwnd, WM_COMMAND, MAKEWPARAM(WORD(IDCANCEL), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(cancel));
+        return 0;
+    }
+    case WM_ERASEBKGND: {
+        HDC hdc = reinterpret_cast<HDC>(wParam);
+        CTLCOLOR cc{hwnd, CTLCOLOR_DLG};
+        auto brush = reinterpret_cast<HBRUSH>(
+            send(hwnd, WM_CTLCOLOR, wParam, reinterpret_cast<LPARAM>(&cc)));
+        if (!brush) return DefWindowProc(hwnd, msg, wParam, lParam);
+        RECT client;
+        GetClientRect(hwnd, &client);
+        FillRect(hdc, &client, brush);
+        return 1;
+    }
+    case WM_NEXTDLGCTL: {
+        HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                     : GetNextDlgTabItem(hwnd, GetFocus(), wParam != 0);
+        if (target) set_dialog_focus(target);
+        return 0;
+    }
+    default: break;
     }
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }

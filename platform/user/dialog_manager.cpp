@@ -129,7 +129,8 @@ static bool press_mnemonic(HWND dlg, int ch) {
         return mnemonic_of(find(c)->text) == wanted;
     });
     if (!hit) return false;
-    bool label = (dlg_code(hit) & DLGC_STATIC) || (GetWindowStyle(hit) & BS_TYPEMASK) == BS_GROUPBOX;
+    bool label =
+        (dlg_code(hit) & DLGC_STATIC) || (GetWindowStyle(hit) & BS_TYPEMASK) == BS_GROUPBOX;
     if (label) {
         HWND next = step(children, hit, false, [](HWND c) {
             return usable(c) && !(dlg_code(c) & DLGC_STATIC) &&
@@ -153,22 +154,23 @@ static bool handle_key(HWND dlg, MSG* msg) {
     LRESULT code = dlg_code(target, msg);
     if (code & DLGC_WANTALLKEYS) return false;
     switch (int(msg->wParam)) {
-        case VK_TAB:
-            if (code & DLGC_WANTTAB) return false;
-            if (HWND next = GetNextDlgTabItem(dlg, state().focus, GetKeyState(VK_SHIFT) < 0))
-                set_dialog_focus(next);
-            return true;
-        case VK_LEFT:
-        case VK_UP:
-        case VK_RIGHT:
-        case VK_DOWN:
-            if (code & DLGC_WANTARROWS) return false;
-            if (HWND child = direct_child(dlg, target))
-                move_in_group(dlg, child, msg->wParam == WPARAM(VK_LEFT) || msg->wParam == WPARAM(VK_UP));
-            return true;
-        case VK_RETURN: press_default(dlg); return true;
-        case VK_ESCAPE: send_command(dlg, IDCANCEL, GetDlgItem(dlg, IDCANCEL)); return true;
-        default: return false;
+    case VK_TAB:
+        if (code & DLGC_WANTTAB) return false;
+        if (HWND next = GetNextDlgTabItem(dlg, state().focus, GetKeyState(VK_SHIFT) < 0))
+            set_dialog_focus(next);
+        return true;
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+        if (code & DLGC_WANTARROWS) return false;
+        if (HWND child = direct_child(dlg, target))
+            move_in_group(dlg, child,
+                          msg->wParam == WPARAM(VK_LEFT) || msg->wParam == WPARAM(VK_UP));
+        return true;
+    case VK_RETURN: press_default(dlg); return true;
+    case VK_ESCAPE: send_command(dlg, IDCANCEL, GetDlgItem(dlg, IDCANCEL)); return true;
+    default: return false;
     }
 }
 
@@ -179,20 +181,20 @@ using namespace user;
 BOOL IsDialogMessage(HWND dialog, MSG* msg) {
     if (!msg || !find(dialog) || !is_descendant(dialog, msg->hwnd)) return FALSE;
     switch (msg->message) {
-        case WM_KEYDOWN:
-            if (handle_key(dialog, msg)) return TRUE;
-            break;
-        case WM_CHAR: {
-            int ch = int(msg->wParam);
-            if (dlg_code(msg->hwnd, msg) & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) break;
-            if (ch == '\t' || ch == '\r' || ch == 27) return TRUE;  // handled as keys
-            if (press_mnemonic(dialog, ch)) return TRUE;
-            break;
-        }
-        case WM_SYSCHAR:
-            if (press_mnemonic(dialog, int(msg->wParam))) return TRUE;
-            break;
-        default: break;
+    case WM_KEYDOWN:
+        if (handle_key(dialog, msg)) return TRUE;
+        break;
+    case WM_CHAR: {
+        int ch = int(msg->wParam);
+        if (dlg_code(msg->hwnd, msg) & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) break;
+        if (ch == '\t' || ch == '\r' || ch == 27) return TRUE;  // handled as keys
+        if (press_mnemonic(dialog, ch)) return TRUE;
+        break;
+    }
+    case WM_SYSCHAR:
+        if (press_mnemonic(dialog, int(msg->wParam))) return TRUE;
+        break;
+    default: break;
     }
     TranslateMessage(msg);
     DispatchMessage(msg);

@@ -93,8 +93,7 @@ HWND SetFocus(HWND hwnd) {
     HWND previous = s.focus;
     if (hwnd == previous) return original;
     s.focus = hwnd;
-    if (previous && find(previous))
-        send(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    if (previous && find(previous)) send(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
     if (hwnd && s.focus == hwnd && find(hwnd))
         send(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
     return original;

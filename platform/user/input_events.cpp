@@ -144,11 +144,11 @@ static int latin1_of(const char* text) {
 
 static int control_character(const Event& e) {
     switch (e.key) {
-        case VK_BACK: return 8;
-        case VK_TAB: return 9;
-        case VK_RETURN: return 13;
-        case VK_ESCAPE: return 27;
-        default: break;
+    case VK_BACK: return 8;
+    case VK_TAB: return 9;
+    case VK_RETURN: return 13;
+    case VK_ESCAPE: return 27;
+    default: break;
     }
     bool letter = e.key >= 'A' && e.key <= 'Z', digit = e.key >= '0' && e.key <= '9';
     if (e.control && !e.alt && letter) return e.key - 'A' + 1;
@@ -227,7 +227,8 @@ static HWND modal_window_of(HWND top) {
     State& s = state();
     for (auto it = s.top_levels.rbegin(); it != s.top_levels.rend(); ++it) {
         HWND__* w = find(*it);
-        if (w && w->owner == top && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) && takes_activation(w))
+        if (w && w->owner == top && (w->style & WS_VISIBLE) && !(w->style & WS_DISABLED) &&
+            takes_activation(w))
             return *it;
     }
     return nullptr;
@@ -310,22 +311,22 @@ static void on_resized(HWND top, const Event& e) {
 // An event about one of our native windows; `next` is the event after it, if any.
 static void handle_window_event(HWND top, const Event& e, const Event* next) {
     switch (e.kind) {
-        case EventKind::MouseMove:
-        case EventKind::MouseDown:
-        case EventKind::MouseUp: route_mouse(top, e); break;
-        case EventKind::MouseWheel: route_wheel(top, e); break;
-        case EventKind::CloseRequest: on_close_request(top); break;
-        case EventKind::Exposed: present_all(top); break;
-        case EventKind::FocusGained:
-            native_focus_gained(top, next && next->kind == EventKind::MouseDown &&
-                                         next->window == e.window);
-            break;
-        case EventKind::FocusLost: on_focus_lost(top, next); break;
-        case EventKind::Minimized:
-        case EventKind::Restored: set_minimized(top, e.kind == EventKind::Minimized, false); break;
-        case EventKind::Resized: on_resized(top, e); break;
-        case EventKind::DropFile: drop_file(top, e.path); break;
-        default: break;
+    case EventKind::MouseMove:
+    case EventKind::MouseDown:
+    case EventKind::MouseUp: route_mouse(top, e); break;
+    case EventKind::MouseWheel: route_wheel(top, e); break;
+    case EventKind::CloseRequest: on_close_request(top); break;
+    case EventKind::Exposed: present_all(top); break;
+    case EventKind::FocusGained:
+        native_focus_gained(top,
+                            next && next->kind == EventKind::MouseDown && next->window == e.window);
+        break;
+    case EventKind::FocusLost: on_focus_lost(top, next); break;
+    case EventKind::Minimized:
+    case EventKind::Restored: set_minimized(top, e.kind == EventKind::Minimized, false); break;
+    case EventKind::Resized: on_resized(top, e); break;
+    case EventKind::DropFile: drop_file(top, e.path); break;
+    default: break;
     }
 }
 
@@ -333,15 +334,15 @@ static void handle_event(const std::vector<Event>& events, size_t* i) {
     const Event& e = events[*i];
     const Event* next = *i + 1 < events.size() ? &events[*i + 1] : nullptr;
     switch (e.kind) {
-        case EventKind::KeyDown:
-            if (on_key_down(e, next)) ++*i;
-            break;
-        case EventKind::KeyUp: route_key(e, ""); break;
-        case EventKind::Text: on_text(e); break;
-        case EventKind::Quit: state().input.quit_requested = true; break;
-        default:
-            if (HWND top = top_of_native(e.window)) handle_window_event(top, e, next);
-            break;
+    case EventKind::KeyDown:
+        if (on_key_down(e, next)) ++*i;
+        break;
+    case EventKind::KeyUp: route_key(e, ""); break;
+    case EventKind::Text: on_text(e); break;
+    case EventKind::Quit: state().input.quit_requested = true; break;
+    default:
+        if (HWND top = top_of_native(e.window)) handle_window_event(top, e, next);
+        break;
     }
 }
 

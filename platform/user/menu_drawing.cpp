@@ -11,11 +11,11 @@ namespace win::user {
 
 namespace {
 
-constexpr int kBarItemPad = 8;       // each side of a bar item's text
+constexpr int kBarItemPad = 8;  // each side of a bar item's text
 constexpr int kPopupItemHeight = 18;
 constexpr int kSeparatorHeight = 8;
-constexpr int kCheckColumn = 20;     // left of the item texts, where the check mark goes
-constexpr int kKeyGap = 20;          // between an item's text and its key text
+constexpr int kCheckColumn = 20;  // left of the item texts, where the check mark goes
+constexpr int kKeyGap = 20;       // between an item's text and its key text
 constexpr int kPopupRightPad = 12;
 constexpr int kPopupBorder = 1;
 
@@ -102,8 +102,8 @@ void draw_menu_bar_items(HWND top, HMENU bar, int selected) {
         bool lit = int(i) == selected;
         if (lit) fill(dc, rects[i], COLOR_HIGHLIGHT);
         COLORREF color = GetSysColor(item.flags & MF_GRAYED ? COLOR_GRAYTEXT
-                                     : lit                 ? COLOR_HIGHLIGHTTEXT
-                                                           : COLOR_MENUTEXT);
+                                     : lit                  ? COLOR_HIGHLIGHTTEXT
+                                                            : COLOR_MENUTEXT);
         draw_label(dc, item.text, rects[i], DT_CENTER, color);
     }
     SelectObject(dc, previous);
@@ -157,12 +157,14 @@ void draw_popup(HDC dc, HMENU popup, int selected) {
         bool lit = int(i) == selected;
         if (lit) fill(dc, r, COLOR_HIGHLIGHT);
         COLORREF color = GetSysColor(item.flags & MF_GRAYED ? COLOR_GRAYTEXT
-                                     : lit                 ? COLOR_HIGHLIGHTTEXT
-                                                           : COLOR_MENUTEXT);
-        if (item.flags & MF_CHECKED) draw_check_mark(dc, r.left + 5, (r.top + r.bottom) / 2 - 1, color);
+                                     : lit                  ? COLOR_HIGHLIGHTTEXT
+                                                            : COLOR_MENUTEXT);
+        if (item.flags & MF_CHECKED)
+            draw_check_mark(dc, r.left + 5, (r.top + r.bottom) / 2 - 1, color);
         std::string label, keys;
         split_text(item.text, &label, &keys);
-        draw_label(dc, label, RECT{r.left + kCheckColumn, r.top, r.right, r.bottom}, DT_LEFT, color);
+        draw_label(dc, label, RECT{r.left + kCheckColumn, r.top, r.right, r.bottom}, DT_LEFT,
+                   color);
         if (!keys.empty())
             draw_label(dc, keys, RECT{r.left, r.top, r.right - kPopupRightPad, r.bottom},
                        DT_RIGHT | DT_NOPREFIX, color);

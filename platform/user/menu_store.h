@@ -12,7 +12,7 @@ namespace win::user {
 struct MenuItem {
     std::string text;  // "&Open...\tF3"; empty for a separator
     UINT id = 0;
-    UINT flags = 0;    // MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_SEPARATOR, MF_POPUP
+    UINT flags = 0;  // MF_GRAYED, MF_DISABLED, MF_CHECKED, MF_SEPARATOR, MF_POPUP
     HMENU popup = nullptr;
 };
 

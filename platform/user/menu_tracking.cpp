@@ -61,7 +61,8 @@ int popup_index_at(POINT screen) {
 const MenuItem* popup_item(int index) {
     MenuTracking& t = tracking();
     Menu* m = find_menu(t.popup_menu);
-    return (m && index >= 0 && size_t(index) < m->items.size()) ? &m->items[size_t(index)] : nullptr;
+    return (m && index >= 0 && size_t(index) < m->items.size()) ? &m->items[size_t(index)]
+                                                                : nullptr;
 }
 
 void repaint_popup() {
@@ -110,7 +111,8 @@ void open_popup(bool select_first) {
     if (!bar || t.bar_index < 0 || t.bar_index >= int(bar->items.size())) return;
     HMENU popup = bar->items[size_t(t.bar_index)].popup;
     if (!popup) return;
-    send(t.owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(WORD(t.bar_index), 0));
+    send(t.owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup),
+         MAKELPARAM(WORD(t.bar_index), 0));
     if (!t.owner || !find(t.owner)) return;
     SIZE size;
     popup_item_rects(popup, &size);
@@ -119,8 +121,8 @@ void open_popup(bool select_first) {
     RECT item = bar_item_rects(t.bar)[size_t(t.bar_index)];
     int x = owner_rect.left + item.left, y = owner_rect.top + kMenuBarHeight;
     x = std::max(0, std::min(x, GetSystemMetrics(SM_CXSCREEN) - size.cx));
-    HWND window = CreateWindow(kPopupClass, "", WS_POPUP, x, y, size.cx, size.cy, t.owner,
-                               nullptr, GetProgramInstance(), nullptr);
+    HWND window = CreateWindow(kPopupClass, "", WS_POPUP, x, y, size.cx, size.cy, t.owner, nullptr,
+                               GetProgramInstance(), nullptr);
     if (!window) return;
     find(window)->popup_menu = true;
     t.popup = window;
@@ -183,8 +185,10 @@ void press_letter(int letter) {
         Menu* m = find_menu(t.popup_menu);
         for (size_t i = 0; m && i < m->items.size(); ++i) {
             if (mnemonic_of(m->items[i].text) != letter) continue;
-            if (item_is_selectable(m->items[i])) choose(int(i));
-            else MessageBeep(0);
+            if (item_is_selectable(m->items[i]))
+                choose(int(i));
+            else
+                MessageBeep(0);
             return;
         }
     } else if (int index = bar_index_by_mnemonic(letter); index >= 0) {
@@ -198,30 +202,35 @@ void press_key(int key, int ch) {
     MenuTracking& t = tracking();
     int n = bar_count();
     switch (key) {
-        case VK_MENU: return;  // its release ends the menu
-        case VK_F10: end_tracking(); return;
-        case VK_ESCAPE:
-            if (t.popup) {
-                close_popup();
-                draw_menu_bar_items(t.owner, t.bar, t.bar_index);
-            } else {
-                end_tracking();
-            }
-            return;
-        case VK_LEFT:
-        case VK_RIGHT:
-            if (n > 0) select_bar((t.bar_index + (key == VK_LEFT ? n - 1 : 1)) % n, t.popup != nullptr, true);
-            return;
-        case VK_DOWN:
-        case VK_UP:
-            if (!t.popup) open_popup(true);
-            else step_item(key == VK_DOWN ? 1 : -1);
-            return;
-        case VK_RETURN:
-            if (!t.popup) open_popup(true);
-            else choose(t.item);
-            return;
-        default: break;
+    case VK_MENU: return;  // its release ends the menu
+    case VK_F10: end_tracking(); return;
+    case VK_ESCAPE:
+        if (t.popup) {
+            close_popup();
+            draw_menu_bar_items(t.owner, t.bar, t.bar_index);
+        } else {
+            end_tracking();
+        }
+        return;
+    case VK_LEFT:
+    case VK_RIGHT:
+        if (n > 0)
+            select_bar((t.bar_index + (key == VK_LEFT ? n - 1 : 1)) % n, t.popup != nullptr, true);
+        return;
+    case VK_DOWN:
+    case VK_UP:
+        if (!t.popup)
+            open_popup(true);
+        else
+            step_item(key == VK_DOWN ? 1 : -1);
+        return;
+    case VK_RETURN:
+        if (!t.popup)
+            open_popup(true);
+        else
+            choose(t.item);
+        return;
+    default: break;
     }
     int letter = ch ? std::toupper(ch) : ((std::isalnum(key) && key < 0x80) ? key : 0);
     if (letter) press_letter(letter);
@@ -242,8 +251,10 @@ void mouse_down(POINT screen) {
     } else {
         // The pointer on its way to another title has already opened that menu; the click
         // that follows keeps it open.
-        if (bar != t.bar_index || !t.popup) select_bar(bar, true, false);
-        else t.opened_by_hover = false;
+        if (bar != t.bar_index || !t.popup)
+            select_bar(bar, true, false);
+        else
+            t.opened_by_hover = false;
     }
 }
 
@@ -316,26 +327,22 @@ void menu_cancel() {
 bool menu_take_input(const QueuedMessage& qm) {
     const MSG& m = qm.msg;
     switch (m.message) {
-        case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-            press_key(int(m.wParam), int((uintptr_t(m.lParam) >> kKeyCharShift) & 0xFF));
-            break;
-        case WM_SYSKEYUP:
-            if (m.wParam == WPARAM(VK_MENU) && (m.lParam & kAltTapFlag)) end_tracking();
-            break;
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-        case WM_NCLBUTTONDOWN_BAR:
-            mouse_down(m.pt);
-            break;
-        case WM_LBUTTONUP:
-            if (int item = popup_index_at(m.pt); item >= 0) choose(item);
-            break;
-        case WM_MOUSEMOVE:
-        case WM_NCMOUSEMOVE_BAR:
-            mouse_move(m.pt);
-            break;
-        default: break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        press_key(int(m.wParam), int((uintptr_t(m.lParam) >> kKeyCharShift) & 0xFF));
+        break;
+    case WM_SYSKEYUP:
+        if (m.wParam == WPARAM(VK_MENU) && (m.lParam & kAltTapFlag)) end_tracking();
+        break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN_BAR: mouse_down(m.pt); break;
+    case WM_LBUTTONUP:
+        if (int item = popup_index_at(m.pt); item >= 0) choose(item);
+        break;
+    case WM_MOUSEMOVE:
+    case WM_NCMOUSEMOVE_BAR: mouse_move(m.pt); break;
+    default: break;
     }
     return true;
 }

@@ -35,28 +35,31 @@ struct BoxData {
 
 std::vector<Button> buttons_of(UINT type) {
     switch (type & kButtonsMask) {
-        case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
-        case MB_ABORTRETRYIGNORE: return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
-        case MB_YESNOCANCEL: return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
-        case MB_YESNO: return {{IDYES, "&Yes"}, {IDNO, "&No"}};
-        case MB_RETRYCANCEL: return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
-        default: return {{IDOK, "OK"}};
+    case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
+    case MB_ABORTRETRYIGNORE:
+        return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
+    case MB_YESNOCANCEL: return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
+    case MB_YESNO: return {{IDYES, "&Yes"}, {IDNO, "&No"}};
+    case MB_RETRYCANCEL: return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
+    default: return {{IDOK, "OK"}};
     }
 }
 
 HICON icon_of(UINT type) {
     switch (type & kIconMask) {
-        case MB_ICONHAND: return LoadIcon(nullptr, IDI_HAND);
-        case MB_ICONEXCLAMATION: return LoadIcon(nullptr, IDI_EXCLAMATION);
-        default: return nullptr;
+    case MB_ICONHAND: return LoadIcon(nullptr, IDI_HAND);
+    case MB_ICONEXCLAMATION: return LoadIcon(nullptr, IDI_EXCLAMATION);
+    default: return nullptr;
     }
 }
 
 std::vector<std::string> lines_of(const char* text) {
     std::vector<std::string> lines(1);
     for (const char* p = text ? text : ""; *p; ++p) {
-        if (*p == '\n') lines.emplace_back();
-        else if (*p != '\r') lines.back() += *p;
+        if (*p == '\n')
+            lines.emplace_back();
+        else if (*p != '\r')
+            lines.back() += *p;
     }
     return lines;
 }
@@ -67,27 +70,25 @@ BOOL message_box_proc(HWND box, UINT msg, WPARAM wParam, LPARAM) {
     BoxData* data = data_of(box);
     if (!data) return FALSE;
     switch (msg) {
-        case WM_INITDIALOG:
-            set_dialog_focus(GetDlgItem(box, data->default_id));
-            return FALSE;
-        case WM_COMMAND: {
-            int id = LOWORD(wParam);
-            if (id == IDCANCEL && !data->has_cancel) {
-                if (data->ok_only) EndDialog(box, IDOK);  // Escape closes a box with only OK
-                return TRUE;
-            }
-            for (const Button& b : data->buttons)
-                if (b.id == id) EndDialog(box, id);
+    case WM_INITDIALOG: set_dialog_focus(GetDlgItem(box, data->default_id)); return FALSE;
+    case WM_COMMAND: {
+        int id = LOWORD(wParam);
+        if (id == IDCANCEL && !data->has_cancel) {
+            if (data->ok_only) EndDialog(box, IDOK);  // Escape closes a box with only OK
             return TRUE;
         }
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC hdc = BeginPaint(box, &ps);
-            if (data->icon) DrawIcon(hdc, kMargin, kMargin, data->icon);
-            EndPaint(box, &ps);
-            return TRUE;
-        }
-        default: return FALSE;
+        for (const Button& b : data->buttons)
+            if (b.id == id) EndDialog(box, id);
+        return TRUE;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC hdc = BeginPaint(box, &ps);
+        if (data->icon) DrawIcon(hdc, kMargin, kMargin, data->icon);
+        EndPaint(box, &ps);
+        return TRUE;
+    }
+    default: return FALSE;
     }
 }
 
@@ -109,7 +110,8 @@ std::vector<std::string> wrap(HDC dc, const std::vector<std::string>& lines, int
         size_t pos = 0;
         do {
             size_t end = line.find(' ', pos);
-            std::string word = line.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+            std::string word =
+                line.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
             std::string longer = current.empty() ? word : current + ' ' + word;
             if (!current.empty() && text_width(dc, longer) > limit) {
                 out.push_back(current);
@@ -133,13 +135,15 @@ Measured measure(std::vector<std::string>* lines, HFONT font) {
     GetTextMetrics(dc, &tm);
     m.line_height = std::max(tm.tmHeight, 1);
     *lines = wrap(dc, *lines, GetSystemMetrics(SM_CXSCREEN) * kMaxTextShare / 8);
-    for (const std::string& line : *lines) m.text_width = std::max(m.text_width, text_width(dc, line));
+    for (const std::string& line : *lines)
+        m.text_width = std::max(m.text_width, text_width(dc, line));
     SelectObject(dc, previous);
     ReleaseDC(nullptr, dc);
     return m;
 }
 
-void add_child(HWND box, const char* cls, const char* text, DWORD style, RECT r, int id, HFONT font) {
+void add_child(HWND box, const char* cls, const char* text, DWORD style, RECT r, int id,
+               HFONT font) {
     HWND c = CreateWindow(cls, text, style | WS_CHILD | WS_VISIBLE, r.left, r.top, r.right - r.left,
                           r.bottom - r.top, box, reinterpret_cast<HMENU>(intptr_t(id)),
                           GetProgramInstance(), nullptr);
@@ -161,8 +165,8 @@ BoxLayout lay_out(const BoxData& data, std::vector<std::string>* lines, HFONT fo
     const int content_height = std::max(data.icon ? kIconSide : 0, text_height);
     const int n = int(data.buttons.size());
     const int buttons_width = n * kButtonWidth + (n - 1) * kButtonGap;
-    l.width = std::max({text_left + l.text.text_width + kMargin, buttons_width + 2 * kMargin,
-                        kMinWidth});
+    l.width =
+        std::max({text_left + l.text.text_width + kMargin, buttons_width + 2 * kMargin, kMinWidth});
     l.height = kMargin + content_height + kTextToButtons + kButtonHeight + kMargin;
     l.text_origin = POINT{text_left, kMargin + (content_height - text_height) / 2};
     l.buttons_origin = POINT{(l.width - buttons_width) / 2, l.height - kMargin - kButtonHeight};

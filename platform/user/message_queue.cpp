@@ -12,7 +12,9 @@ namespace user {
 using Clock = std::chrono::steady_clock;
 
 static DWORD now_ms() {
-    return DWORD(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
+    return DWORD(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
+            .count());
 }
 
 void post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, uint8_t mods, bool input) {
@@ -60,8 +62,8 @@ static void note_input_state(const QueuedMessage& qm) {
 static bool is_key_message(UINT m) { return m >= WM_KEYDOWN && m <= WM_SYSCHAR; }
 
 static bool is_press(UINT m) {
-    return m == WM_KEYDOWN || m == WM_SYSKEYDOWN || m == WM_LBUTTONDOWN ||
-           m == WM_LBUTTONDBLCLK || m == WM_RBUTTONDOWN;
+    return m == WM_KEYDOWN || m == WM_SYSKEYDOWN || m == WM_LBUTTONDOWN || m == WM_LBUTTONDBLCLK ||
+           m == WM_RBUTTONDOWN;
 }
 
 static HWND innermost_modal_window() {
@@ -119,8 +121,10 @@ static bool take_next(MSG* msg, HWND hwnd, UINT first, UINT last, bool remove, b
             QueuedMessage taken = qm;
             s.queue.erase(s.queue.begin() + std::ptrdiff_t(i));
             note_input_state(taken);
-            if (!menu_take_input(taken)) s.queue.insert(s.queue.begin() + std::ptrdiff_t(i), taken);
-            else continue;
+            if (!menu_take_input(taken))
+                s.queue.insert(s.queue.begin() + std::ptrdiff_t(i), taken);
+            else
+                continue;
         }
         if (!matches(s.queue[i].msg, hwnd, first, last)) {
             ++i;
@@ -152,8 +156,9 @@ static bool take_next(MSG* msg, HWND hwnd, UINT first, UINT last, bool remove, b
 static int ms_to_next_timer() {
     auto& timers = state().timers;
     if (timers.empty()) return -1;
-    auto next = std::min_element(timers.begin(), timers.end(),
-                                 [](const Timer& a, const Timer& b) { return a.due < b.due; })->due;
+    auto next = std::min_element(timers.begin(), timers.end(), [](const Timer& a, const Timer& b) {
+                    return a.due < b.due;
+                })->due;
     auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count();
     return int(std::clamp<long long>(wait, 0, 60000));
 }
@@ -219,7 +224,8 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
     if (!msg) return FALSE;
     int idle_calls = 0;
     for (;;) {
-        if (take_next(msg, hwnd, first, last, true, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
+        if (take_next(msg, hwnd, first, last, true, true))
+            return msg->message == WM_QUIT ? FALSE : TRUE;
         if (!s.headless) {
             take_backend_events(ms_to_wait());
             continue;
@@ -256,7 +262,8 @@ BOOL TranslateMessage(const MSG* msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
     auto ch = WPARAM((uintptr_t(msg->lParam) >> kKeyCharShift) & 0xFF);
     if (!ch) return FALSE;
-    UINT char_msg = (msg->message == WM_SYSKEYDOWN && (msg->lParam & kAltDownFlag)) ? WM_SYSCHAR : WM_CHAR;
+    UINT char_msg =
+        (msg->message == WM_SYSKEYDOWN && (msg->lParam & kAltDownFlag)) ? WM_SYSCHAR : WM_CHAR;
     QueuedMessage qm;
     qm.msg = MSG{msg->hwnd, char_msg, ch, msg->lParam, msg->time, msg->pt};
     qm.mods = state().mods;
@@ -305,7 +312,10 @@ UINT SetTimer(HWND hwnd, UINT id, UINT milliseconds, void*) {
 }
 
 BOOL KillTimer(HWND hwnd, UINT id) {
-    return std::erase_if(state().timers, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; }) ? TRUE : FALSE;
+    return std::erase_if(state().timers,
+                         [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; })
+               ? TRUE
+               : FALSE;
 }
 
 }  // namespace win

@@ -79,8 +79,8 @@ HDC open_surface_dc(HWND top, POINT origin, RECT clip) {
 
 static HDC open_dc(HWND hwnd, RECT clip_in_client) {
     POINT origin = client_origin_in_surface(hwnd);
-    RECT clip = intersect(visible_client_in_surface(hwnd),
-                          offset(clip_in_client, origin.x, origin.y));
+    RECT clip =
+        intersect(visible_client_in_surface(hwnd), offset(clip_in_client, origin.x, origin.y));
     return open_surface_dc(top_level_of(hwnd), origin, clip);
 }
 
@@ -106,7 +106,8 @@ void paint_now(HWND hwnd) {
     if (!w || !w->invalid) return;
     RECT before = w->invalid_rect;
     send(hwnd, WM_PAINT, 0, 0);
-    if ((w = find(hwnd)) && w->invalid && std::equal(&before.left, &before.left + 4, &w->invalid_rect.left))
+    if ((w = find(hwnd)) && w->invalid &&
+        std::equal(&before.left, &before.left + 4, &w->invalid_rect.left))
         w->invalid = false, w->erase = false;
 }
 
@@ -174,7 +175,8 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     ps->hdc = hdc;
     ps->rcPaint = update;
     ps->fErase = FALSE;
-    if (hdc && erase) ps->fErase = send(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) ? FALSE : TRUE;
+    if (hdc && erase)
+        ps->fErase = send(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) ? FALSE : TRUE;
     return hdc;
 }
 

@@ -67,7 +67,9 @@ void RegisterStringResource(UINT id, const char* text) {
         strings().erase(id);
 }
 
-const MenuTemplate* FindMenuResource(const char* name) { return find_entry<kMenus, MenuTemplate>(name); }
+const MenuTemplate* FindMenuResource(const char* name) {
+    return find_entry<kMenus, MenuTemplate>(name);
+}
 
 const DialogTemplate* FindDialogResource(const char* name) {
     return find_entry<kDialogs, DialogTemplate>(name);

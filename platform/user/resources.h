@@ -13,7 +13,7 @@ namespace win {
 struct MenuItemTemplate {
     const char* text;  // "&Open...\tF3": '&' marks the mnemonic, '\t' starts the key text
     UINT id;
-    UINT flags;        // MF_GRAYED, MF_CHECKED at load
+    UINT flags;  // MF_GRAYED, MF_CHECKED at load
 };
 struct PopupTemplate {
     const char* text;  // "&File"

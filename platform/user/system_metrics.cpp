@@ -51,14 +51,14 @@ int GetSystemMetrics(int index) {
     int width = 0, height = 0;
     if (user::state().backend) user::state().backend->screen_size(&width, &height);
     switch (index) {
-        case SM_CXSCREEN: return width;
-        case SM_CYSCREEN: return height;
-        case SM_CXICON:
-        case SM_CYICON: return kIconSide;
-        case SM_CXVSCROLL:
-        case SM_CYHSCROLL: return kScrollBarSide;
-        case SM_CYMENU: return user::kMenuBarHeight;
-        default: return 0;  // borders, frames and caption: decorations are not ours
+    case SM_CXSCREEN: return width;
+    case SM_CYSCREEN: return height;
+    case SM_CXICON:
+    case SM_CYICON: return kIconSide;
+    case SM_CXVSCROLL:
+    case SM_CYHSCROLL: return kScrollBarSide;
+    case SM_CYMENU: return user::kMenuBarHeight;
+    default: return 0;  // borders, frames and caption: decorations are not ours
     }
 }
 

@@ -23,7 +23,8 @@ using namespace user;
 void StartHeadless(int screen_width, int screen_height, int scale) {
     if (state().started) return;
     backend::headless::set_screen_size(screen_width * scale, screen_height * scale);
-    if (!InitPlatform("headless", scale)) std::fprintf(stderr, "the headless backend did not start\n");
+    if (!InitPlatform("headless", scale))
+        std::fprintf(stderr, "the headless backend did not start\n");
 }
 
 static backend::NativeId native_of(HWND hwnd) {
@@ -126,11 +127,16 @@ void KeyPress(int virtual_key, bool shift, bool control, bool alt) {
 void TypeText(const std::string& text) {
     for (char c : text) {
         unsigned char u = static_cast<unsigned char>(c);
-        if (c == '\t') push_key(VK_TAB, 0, false, false, false);
-        else if (c == '\n') push_key(VK_RETURN, 0, false, false, false);
-        else if (std::isalpha(u)) push_key(std::toupper(u), c, std::isupper(u) != 0, false, false);
-        else if (std::isdigit(u) || c == ' ') push_key(u, c, false, false, false);
-        else push_key(0, c, false, false, false);
+        if (c == '\t')
+            push_key(VK_TAB, 0, false, false, false);
+        else if (c == '\n')
+            push_key(VK_RETURN, 0, false, false, false);
+        else if (std::isalpha(u))
+            push_key(std::toupper(u), c, std::isupper(u) != 0, false, false);
+        else if (std::isdigit(u) || c == ' ')
+            push_key(u, c, false, false, false);
+        else
+            push_key(0, c, false, false, false);
     }
     pump();
 }

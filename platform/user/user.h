@@ -61,7 +61,7 @@ int GetClassName(HWND hwnd, char* buffer, int size);
 HWND GetParent(HWND hwnd);
 HWND GetWindow(HWND hwnd, UINT relation);
 inline constexpr UINT GW_HWNDFIRST = 0, GW_HWNDLAST = 1, GW_HWNDNEXT = 2, GW_HWNDPREV = 3,
-    GW_OWNER = 4, GW_CHILD = 5;
+                      GW_OWNER = 4, GW_CHILD = 5;
 HWND FindWindow(const char* class_name, const char* window_name);
 HWND GetDesktopWindow();
 
@@ -77,8 +77,8 @@ BOOL IsWindowEnabled(HWND hwnd);
 BOOL BringWindowToTop(HWND hwnd);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int width, int height, UINT flags);
-BOOL GetWindowRect(HWND hwnd, RECT* rect);  // screen coordinates
-BOOL GetClientRect(HWND hwnd, RECT* rect);  // (0, 0, width, height)
+BOOL GetWindowRect(HWND hwnd, RECT* rect);                           // screen coordinates
+BOOL GetClientRect(HWND hwnd, RECT* rect);                           // (0, 0, width, height)
 int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);  // nullptr = screen
 BOOL ClientToScreen(HWND hwnd, POINT* point);
 BOOL ScreenToClient(HWND hwnd, POINT* point);
@@ -88,7 +88,7 @@ BOOL ScreenToClient(HWND hwnd, POINT* point);
 // the queue (WM_PAINT after the posted messages).
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);  // nullptr = whole client area
 BOOL ValidateRect(HWND hwnd, const RECT* rect);  // the window's own area; children keep theirs
-BOOL UpdateWindow(HWND hwnd);  // sends WM_PAINT now if anything is invalid
+BOOL UpdateWindow(HWND hwnd);                    // sends WM_PAINT now if anything is invalid
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 HDC GetDC(HWND hwnd);  // client area, clipped to the window
@@ -117,9 +117,9 @@ BOOL ShowCaret(HWND hwnd);
 BOOL HideCaret(HWND hwnd);
 
 // [SECTION] System colours and metrics
-COLORREF GetSysColor(int index);  // the classic grey 3-D scheme
+COLORREF GetSysColor(int index);     // the classic grey 3-D scheme
 HBRUSH GetSysColorBrush(int index);  // shared, never deleted
-int GetSystemMetrics(int index);  // screen = usable display; borders and caption 0
+int GetSystemMetrics(int index);     // screen = usable display; borders and caption 0
 
 // [SECTION] Menus
 // A menu bar belongs to a top-level window; the layer draws it and its pop-ups, and handles
@@ -130,7 +130,7 @@ HMENU GetMenu(HWND hwnd);
 BOOL SetMenu(HWND hwnd, HMENU menu);
 BOOL DrawMenuBar(HWND hwnd);
 UINT EnableMenuItem(HMENU menu, UINT id_or_position, UINT flags);  // returns previous state
-DWORD CheckMenuItem(HMENU menu, UINT id_or_position, UINT flags);   // returns previous state
+DWORD CheckMenuItem(HMENU menu, UINT id_or_position, UINT flags);  // returns previous state
 UINT GetMenuState(HMENU menu, UINT id_or_position, UINT flags);
 BOOL DestroyMenu(HMENU menu);
 

@@ -19,7 +19,9 @@ bool is_empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 bool contains(const RECT& r, POINT p) {
     return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
-RECT offset(RECT r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+RECT offset(RECT r, int dx, int dy) {
+    return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
 
 // [SECTION] Client areas
 int menu_bar_height(const HWND__* w) { return (w && !w->parent && w->menu) ? kMenuBarHeight : 0; }
@@ -177,8 +179,8 @@ BOOL ShowWindow(HWND hwnd, int command) {
         draw_menu_bar(hwnd);
         present_all(hwnd);
     }
-    bool minimize = command == SW_MINIMIZE || command == SW_SHOWMINIMIZED ||
-                    command == SW_SHOWMINNOACTIVE;
+    bool minimize =
+        command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE;
     if (minimize) {
         set_minimized(hwnd, true, true);
         if (command == SW_MINIMIZE && s.active == hwnd) activate(nullptr, WA_ACTIVE);
@@ -214,7 +216,8 @@ BOOL BringWindowToTop(HWND hwnd) {
     HWND__* w = find(top);
     if (!w) return FALSE;
     state().backend->raise(w->native);
-    if (takes_activation(w) && IsWindowEnabled(top) && (w->style & WS_VISIBLE)) activate(top, WA_ACTIVE);
+    if (takes_activation(w) && IsWindowEnabled(top) && (w->style & WS_VISIBLE))
+        activate(top, WA_ACTIVE);
     return TRUE;
 }
 
@@ -238,8 +241,9 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int width, int height, UINT fla
     if (sized) w->style &= ~WS_MAXIMIZE;
     bool redraw = !(flags & SWP_NOREDRAW);
     if (!w->parent) {
-        if (sized) w->surface->resize(std::max(width, 1), std::max(height, 1),
-                                      gdi::to_pixel(GetSysColor(COLOR_WINDOW)), state().scale);
+        if (sized)
+            w->surface->resize(std::max(width, 1), std::max(height, 1),
+                               gdi::to_pixel(GetSysColor(COLOR_WINDOW)), state().scale);
         if (moved || sized)
             state().backend->move_resize(w->native, x, y, std::max(width, 1), std::max(height, 1));
         if (sized) {
@@ -262,7 +266,8 @@ BOOL SetWindowPos(HWND hwnd, HWND, int x, int y, int width, int height, UINT fla
     if (flags & SWP_HIDEWINDOW) ShowWindow(hwnd, SW_HIDE);
     if ((w = find(hwnd)) && !w->parent && !(flags & SWP_NOZORDER)) {
         state().backend->raise(w->native);
-        if (!(flags & SWP_NOACTIVATE) && (w->style & WS_VISIBLE) && takes_activation(w)) activate(hwnd, WA_ACTIVE);
+        if (!(flags & SWP_NOACTIVATE) && (w->style & WS_VISIBLE) && takes_activation(w))
+            activate(hwnd, WA_ACTIVE);
     }
     return TRUE;
 }
@@ -276,7 +281,8 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
         return TRUE;
     }
     POINT o = client_origin_on_screen(hwnd);
-    *rect = RECT{o.x, o.y, o.x + (w->rect.right - w->rect.left), o.y + (w->rect.bottom - w->rect.top)};
+    *rect =
+        RECT{o.x, o.y, o.x + (w->rect.right - w->rect.left), o.y + (w->rect.bottom - w->rect.top)};
     return TRUE;
 }
 

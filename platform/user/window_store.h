@@ -18,20 +18,19 @@
 namespace win::user {
 
 // [SECTION] Limits and layout constants
-inline constexpr int kMenuBarHeight = 20;     // SM_CYMENU
+inline constexpr int kMenuBarHeight = 20;  // SM_CYMENU
 inline constexpr int kDefaultX = 40, kDefaultY = 40;
 inline constexpr int kDefaultWidth = 640, kDefaultHeight = 480;
-inline constexpr int kMaxWindowSide = 8192;   // larger sizes are clamped (surface memory)
-inline constexpr int kIdleHookLimit = 3;      // idle hook calls without progress before Escape
-inline constexpr int kCaretBlinkMs = 530;     // each phase of the caret's blink (display only)
+inline constexpr int kMaxWindowSide = 8192;  // larger sizes are clamped (surface memory)
+inline constexpr int kIdleHookLimit = 3;     // idle hook calls without progress before Escape
+inline constexpr int kCaretBlinkMs = 530;    // each phase of the caret's blink (display only)
 
 // Messages the layer uses between its own parts (not seen by programs' switch statements).
 inline constexpr UINT WM_NCMOUSEMOVE_BAR = 0x00A0;    // mouse over the menu bar, lParam = screen
 inline constexpr UINT WM_NCLBUTTONDOWN_BAR = 0x00A1;  // click on the menu bar, lParam = screen
 
 // Mouse key flags in the wParam of mouse messages.
-inline constexpr WPARAM MK_LBUTTON = 0x0001, MK_SHIFT = 0x0004,
-    MK_CONTROL = 0x0008;
+inline constexpr WPARAM MK_LBUTTON = 0x0001, MK_SHIFT = 0x0004, MK_CONTROL = 0x0008;
 
 // Key message lParam: bits 16-23 carry the character the key typed (Latin-1), bit 24 marks an
 // Alt key released with no other key in between (opens the menu), bit 29 the Alt key held.
@@ -78,8 +77,8 @@ struct HWND__ {
     WNDPROC proc = nullptr;
     DWORD style = 0;
     std::string text;
-    HWND parent = nullptr;  // children only
-    HWND owner = nullptr;   // top-level windows only
+    HWND parent = nullptr;       // children only
+    HWND owner = nullptr;        // top-level windows only
     std::vector<HWND> children;  // creation order
     int id = 0;
     RECT rect;  // children: in the parent's client area; top-level: on the screen
@@ -91,7 +90,7 @@ struct HWND__ {
     backend::NativeId native = 0;
     std::shared_ptr<gdi::Surface> surface;  // shared with open DCs
     bool minimized = false;
-    RECT normal_rect;  // while maximised (WS_MAXIMIZE): where it was before, for restoring
+    RECT normal_rect;         // while maximised (WS_MAXIMIZE): where it was before, for restoring
     bool popup_menu = false;  // a menu's pop-up: never activated, no focus
     bool accepts_files = false;  // DragAcceptFiles
     int open_dcs = 0;
@@ -129,7 +128,7 @@ struct Caret {
     POINT pos;
     int hide_count = 1;
     bool drawn = false;
-    RECT drawn_rect;  // surface coordinates of the drawn caret
+    RECT drawn_rect;           // surface coordinates of the drawn caret
     bool blinked_off = false;  // in the dark phase of its blink
     std::chrono::steady_clock::time_point blink_due;
 };
@@ -165,7 +164,7 @@ struct MenuTracking {
 
 // A DC the window manager opened over a top-level window's surface.
 struct OpenDc {
-    HWND top = nullptr;  // nullptr: the desktop's scratch surface
+    HWND top = nullptr;                     // nullptr: the desktop's scratch surface
     std::shared_ptr<gdi::Surface> surface;  // kept alive while the DC is open
 };
 
@@ -206,7 +205,7 @@ struct State {
     HCURSOR cursor = nullptr;
     POINT cursor_pos;
     Caret caret;
-    bool alt_pending = false;  // Alt is down and no other key was pressed since
+    bool alt_pending = false;    // Alt is down and no other key was pressed since
     bool in_activation = false;  // activate() runs: a nested call does not activate again
     InputRouting input;
 
@@ -214,7 +213,7 @@ struct State {
     MenuTracking menu_tracking;
 
     std::unordered_map<HDC, OpenDc> open_dcs;
-    std::shared_ptr<gdi::Surface> scratch_surface;  // where a DC for measuring draws
+    std::shared_ptr<gdi::Surface> scratch_surface;      // where a DC for measuring draws
     std::unordered_map<int, HBRUSH> sys_color_brushes;  // made on first use
     std::vector<HBRUSH> dialog_brushes;  // handed over by DialogBrushResult, index + 1
 
@@ -222,7 +221,7 @@ struct State {
     std::function<void()> idle_hook;
     uint64_t dispatch_count = 0;
     std::string message_box_log;
-    int beep_count = 0;  // MessageBeep calls, for tests
+    int beep_count = 0;           // MessageBeep calls, for tests
     bool pump_test_input = true;  // off while a test types ahead
 };
 
@@ -243,8 +242,8 @@ bool takes_activation(const HWND__* w);
 // [SECTION] Geometry (window_geometry.cpp)
 int menu_bar_height(const HWND__* w);  // 0 for children and windows without a menu
 SIZE client_size(const HWND__* w);
-POINT client_origin_in_surface(HWND hwnd);   // where client (0, 0) lies in the top-level surface
-RECT visible_client_in_surface(HWND hwnd);   // client area clipped by the ancestors
+POINT client_origin_in_surface(HWND hwnd);  // where client (0, 0) lies in the top-level surface
+RECT visible_client_in_surface(HWND hwnd);  // client area clipped by the ancestors
 POINT client_origin_on_screen(HWND hwnd);
 void sync_origin(HWND__* top);
 // Minimises or restores a top-level window with its WM_SIZE; `tell_backend` false when the

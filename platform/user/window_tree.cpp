@@ -84,9 +84,7 @@ void update_native_icon(HWND top) {
     state().backend->set_icon(w->native, argb.data());
 }
 
-static HWND new_handle() {
-    return reinterpret_cast<HWND>(state().serials.window++);
-}
+static HWND new_handle() { return reinterpret_cast<HWND>(state().serials.window++); }
 
 static void destroy_records(HWND hwnd) {
     HWND__* w = find(hwnd);
@@ -278,18 +276,16 @@ HWND GetWindow(HWND hwnd, UINT relation) {
     if (!w) return nullptr;
     if (relation == GW_OWNER) return w->owner;
     if (relation == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
-    const std::vector<HWND>& siblings =
-        w->parent ? find(w->parent)->children : state().top_levels;
+    const std::vector<HWND>& siblings = w->parent ? find(w->parent)->children : state().top_levels;
     if (siblings.empty()) return nullptr;
     auto it = std::find(siblings.begin(), siblings.end(), hwnd);
     switch (relation) {
-        case GW_HWNDFIRST: return siblings.front();
-        case GW_HWNDLAST: return siblings.back();
-        case GW_HWNDNEXT:
-            return (it == siblings.end() || it + 1 == siblings.end()) ? nullptr : *(it + 1);
-        case GW_HWNDPREV:
-            return (it == siblings.end() || it == siblings.begin()) ? nullptr : *(it - 1);
-        default: return nullptr;
+    case GW_HWNDFIRST: return siblings.front();
+    case GW_HWNDLAST: return siblings.back();
+    case GW_HWNDNEXT:
+        return (it == siblings.end() || it + 1 == siblings.end()) ? nullptr : *(it + 1);
+    case GW_HWNDPREV: return (it == siblings.end() || it == siblings.begin()) ? nullptr : *(it - 1);
+    default: return nullptr;
     }
 }
 

@@ -41,23 +41,27 @@ struct Scratch {
     std::string path(const std::string& name) const { return dir + "/" + name; }
     std::vector<std::string> names() const {
         std::vector<std::string> all;
-        for (const auto& entry : fs::directory_iterator(dir)) all.push_back(entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(dir))
+            all.push_back(entry.path().filename());
         std::sort(all.begin(), all.end());
         return all;
     }
 };
 
 void write_bytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // A greyscale Targa whose raised disc moves right with `frame`.
 Bytes disc_targa(int width, int height, int frame) {
     engine_test::TargaFixture targa;
-    targa.header = engine_test::targa_header(engine::kTargaGreyscale, uint16_t(width), uint16_t(height), 8);
+    targa.header =
+        engine_test::targa_header(engine::kTargaGreyscale, uint16_t(width), uint16_t(height), 8);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            targa.pixels.push_back(std::hypot(x - width / 3 - 4 * frame, y - height / 2) < height / 3 ? 200 : 0);
+            targa.pixels.push_back(
+                std::hypot(x - width / 3 - 4 * frame, y - height / 2) < height / 3 ? 200 : 0);
     return engine_test::make_targa(targa);
 }
 
@@ -65,7 +69,8 @@ Bytes disc_targa(int width, int height, int frame) {
 void write_disc_png(const std::string& path, int width, int height, int frame) {
     const Bytes targa = disc_targa(width, height, frame);
     std::vector<uint16_t> samples;
-    for (std::size_t i = engine::kTargaHeaderSize; i < targa.size(); ++i) samples.push_back(targa[i]);
+    for (std::size_t i = engine::kTargaHeaderSize; i < targa.size(); ++i)
+        samples.push_back(targa[i]);
     engine::PngFormat format;
     format.width = uint32_t(width);
     format.height = uint32_t(height);
@@ -79,16 +84,19 @@ Bytes bar_bmp(int width, int height, int frame) {
     bmp.width = width;
     bmp.height = height;
     bmp.palette = engine_test::standard_16_palette();
-    for (int y = 0; y < height; ++y) bmp.rows.push_back(std::vector<uint8_t>(width, y / 4 == frame ? 15 : 0));
+    for (int y = 0; y < height; ++y)
+        bmp.rows.push_back(std::vector<uint8_t>(width, y / 4 == frame ? 15 : 0));
     return engine_test::make_bmp(bmp);
 }
 
 // A greyscale Targa background: stripes that differ with `frame`.
 Bytes stripes_targa(int width, int height, int frame) {
     engine_test::TargaFixture targa;
-    targa.header = engine_test::targa_header(engine::kTargaGreyscale, uint16_t(width), uint16_t(height), 8);
+    targa.header =
+        engine_test::targa_header(engine::kTargaGreyscale, uint16_t(width), uint16_t(height), 8);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) targa.pixels.push_back(uint8_t((x * 37 + y * 11 + frame * 50) % 256));
+        for (int x = 0; x < width; ++x)
+            targa.pixels.push_back(uint8_t((x * 37 + y * 11 + frame * 50) % 256));
     return engine_test::make_targa(targa);
 }
 
@@ -123,8 +131,16 @@ TEST(Animation, EveryFrameOfASequenceIsTheSingleRunOnThatFrame) {
     const Case cases[] = {
         {"B&W Targa", {}, "d_%02d.tga", "o_%02d.tga", 0},
         {"Random BMP from 1", {"--style", "random", "--seed", "7"}, "b%d.bmp", "o%d.bmp", 1},
-        {"Dual, background per frame", {"--style", "dual", "--background", "BG"}, "d_%02d.tga", "o_%02d.tga", 0},
-        {"Dual, one background", {"--style", "dual", "--background", "ONE"}, "d_%02d.tga", "o_%02d.tga", 0},
+        {"Dual, background per frame",
+         {"--style", "dual", "--background", "BG"},
+         "d_%02d.tga",
+         "o_%02d.tga",
+         0},
+        {"Dual, one background",
+         {"--style", "dual", "--background", "ONE"},
+         "d_%02d.tga",
+         "o_%02d.tga",
+         0},
         {"PNG frames to PNG", {"--style", "random"}, "p%03d.png", "o%03d.png", 0},
         {"Targa frames to PNG", {}, "d_%02d.tga", "o_%02d.png", 0},
     };
@@ -138,14 +154,17 @@ TEST(Animation, EveryFrameOfASequenceIsTheSingleRunOnThatFrame) {
             if (c.source.ends_with(".png"))
                 write_disc_png(scratch.path(name), 96, 40, k);
             else
-                write_bytes(scratch.path(name), c.source.ends_with(".bmp") ? bar_bmp(72, 24, k) : disc_targa(96, 40, k));
+                write_bytes(scratch.path(name), c.source.ends_with(".bmp") ? bar_bmp(72, 24, k)
+                                                                           : disc_targa(96, 40, k));
             std::snprintf(name, sizeof name, "bg_%02d.tga", c.first + k);
             write_bytes(scratch.path(name), stripes_targa(24, 8, k));
         }
         write_bytes(scratch.path("one.tga"), stripes_targa(30, 5, 9));
         std::vector<std::string> args;
         for (const std::string& option : c.options)
-            args.push_back(option == "BG" ? scratch.path("bg_%02d.tga") : option == "ONE" ? scratch.path("one.tga") : option);
+            args.push_back(option == "BG"    ? scratch.path("bg_%02d.tga")
+                           : option == "ONE" ? scratch.path("one.tga")
+                                             : option);
         std::vector<std::string> sequence = args;
         sequence.insert(sequence.end(), {scratch.path(c.source), scratch.path(c.destination)});
         const BatchResult made = run(sequence);
@@ -156,10 +175,13 @@ TEST(Animation, EveryFrameOfASequenceIsTheSingleRunOnThatFrame) {
             std::snprintf(source, sizeof source, c.source.c_str(), c.first + k);
             std::snprintf(destination, sizeof destination, c.destination.c_str(), c.first + k);
             std::snprintf(background, sizeof background, "bg_%02d.tga", c.first + k);
-            const std::string single = scratch.path("single" + c.destination.substr(c.destination.size() - 4));
+            const std::string single =
+                scratch.path("single" + c.destination.substr(c.destination.size() - 4));
             std::vector<std::string> alone;
             for (const std::string& option : c.options)
-                alone.push_back(option == "BG" ? scratch.path(background) : option == "ONE" ? scratch.path("one.tga") : option);
+                alone.push_back(option == "BG"    ? scratch.path(background)
+                                : option == "ONE" ? scratch.path("one.tga")
+                                                  : option);
             alone.insert(alone.end(), {scratch.path(source), single});
             ASSERT_EQ(run(alone).status, 0);
             EXPECT_EQ(read_file(scratch.path(destination)), read_file(single)) << "frame " << k;
@@ -169,8 +191,12 @@ TEST(Animation, EveryFrameOfASequenceIsTheSingleRunOnThatFrame) {
 
 TEST(Animation, FreshDotsGoOnFromWhereTheFrameBeforeLeftTheRandomSequence) {
     Scratch scratch;
-    for (int k = 0; k < 3; ++k) write_bytes(scratch.path("d" + std::to_string(k) + ".tga"), disc_targa(80, 30, k));
-    ASSERT_EQ(run({"--style", "random", "--fresh-dots", scratch.path("d%d.tga"), scratch.path("o%d.tga")}).status, 0);
+    for (int k = 0; k < 3; ++k)
+        write_bytes(scratch.path("d" + std::to_string(k) + ".tga"), disc_targa(80, 30, k));
+    ASSERT_EQ(
+        run({"--style", "random", "--fresh-dots", scratch.path("d%d.tga"), scratch.path("o%d.tga")})
+            .status,
+        0);
 
     // The same frames made one after the other by jobs that share the engine's state, as
     // pressing Generate on each in turn would make them.
@@ -185,10 +211,13 @@ TEST(Animation, FreshDotsGoOnFromWhereTheFrameBeforeLeftTheRandomSequence) {
         paths.source = scratch.path("d" + std::to_string(k) + ".tga");
         paths.destination = scratch.path("chained.tga");
         ASSERT_EQ(engine::run_job(host, settings, engine, paths), 1);
-        EXPECT_EQ(read_file(scratch.path("o" + std::to_string(k) + ".tga")), read_file(paths.destination)) << k;
+        EXPECT_EQ(read_file(scratch.path("o" + std::to_string(k) + ".tga")),
+                  read_file(paths.destination))
+            << k;
     }
     // Unlike coherent dots, the second frame is not its single run.
-    ASSERT_EQ(run({"--style", "random", scratch.path("d1.tga"), scratch.path("single.tga")}).status, 0);
+    ASSERT_EQ(run({"--style", "random", scratch.path("d1.tga"), scratch.path("single.tga")}).status,
+              0);
     EXPECT_NE(read_file(scratch.path("o1.tga")), read_file(scratch.path("single.tga")));
 }
 
@@ -199,11 +228,16 @@ struct GifDeleter {
 TEST(Animation, GifHoldsEveryFrameAtItsSizeAndTimingLoopingForEver) {
     Scratch scratch;
     const int frames = 12;
-    for (int k = 0; k < frames; ++k) write_bytes(scratch.path("d" + std::to_string(k) + ".tga"), disc_targa(64, 20, k));
-    ASSERT_EQ(run({"--style", "random", "--fps", "12", scratch.path("d%d.tga"), scratch.path("a.gif")}).status, 0);
+    for (int k = 0; k < frames; ++k)
+        write_bytes(scratch.path("d" + std::to_string(k) + ".tga"), disc_targa(64, 20, k));
+    ASSERT_EQ(
+        run({"--style", "random", "--fps", "12", scratch.path("d%d.tga"), scratch.path("a.gif")})
+            .status,
+        0);
 
     int error = 0;
-    std::unique_ptr<GifFileType, GifDeleter> gif(DGifOpenFileName(scratch.path("a.gif").c_str(), &error));
+    std::unique_ptr<GifFileType, GifDeleter> gif(
+        DGifOpenFileName(scratch.path("a.gif").c_str(), &error));
     ASSERT_TRUE(gif);
     ASSERT_EQ(DGifSlurp(gif.get()), GIF_OK);
     EXPECT_EQ(gif->SWidth, 64);
@@ -217,14 +251,18 @@ TEST(Animation, GifHoldsEveryFrameAtItsSizeAndTimingLoopingForEver) {
         total_delay += control.DelayTime;
 
         // The frame shows the single run's picture, colour for colour.
-        ASSERT_EQ(run({"--style", "random", scratch.path("d" + std::to_string(k) + ".tga"), scratch.path("s.tga")}).status, 0);
+        ASSERT_EQ(run({"--style", "random", scratch.path("d" + std::to_string(k) + ".tga"),
+                       scratch.path("s.tga")})
+                      .status,
+                  0);
         engine::Picture single;
         std::string problem;
         ASSERT_TRUE(engine::read_picture(scratch.path("s.tga"), single, problem)) << problem;
         std::vector<uint8_t> expected;
         picture_rgb(single, expected);
         const SavedImage& image = gif->SavedImages[k];
-        const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
+        const ColorMapObject* map =
+            image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
         std::vector<uint8_t> shown;
         for (int i = 0; i < 64 * 20; ++i) {
             const GifColorType color = map->Colors[image.RasterBits[i]];
@@ -281,18 +319,20 @@ TEST(Animation, VideoIsMadeByFfmpegFedRawFramesThroughAPipe) {
     Scratch scratch;
     const std::string tools = scratch.path("tools");
     fs::create_directories(tools);
-    for (int k = 0; k < 4; ++k) write_bytes(scratch.path("d" + std::to_string(k) + ".tga"), disc_targa(41, 17, k));
+    for (int k = 0; k < 4; ++k)
+        write_bytes(scratch.path("d" + std::to_string(k) + ".tga"), disc_targa(41, 17, k));
     write_fake_ffmpeg(tools, 0);
     {
         PathSetting path(tools + ":/usr/bin:/bin");
-        const BatchResult made = run({"--fps", "24", scratch.path("d%d.tga"), scratch.path("v.mp4")});
+        const BatchResult made =
+            run({"--fps", "24", scratch.path("d%d.tga"), scratch.path("v.mp4")});
         ASSERT_EQ(made.status, 0) << made.err;
     }
     EXPECT_EQ(read_text(scratch.path("v.mp4")), "video\n");
     EXPECT_EQ(read_text(tools + "/input_bytes.txt"), std::to_string(4 * 41 * 17 * 3) + "\n");
     const std::string args = read_text(tools + "/args.txt");
-    for (const char* expected : {"-f\nrawvideo\n", "-pix_fmt\nrgb24\n", "-video_size\n41x17\n", "-framerate\n24\n",
-                                 "-i\npipe:0\n", "-f\nmp4\n"})
+    for (const char* expected : {"-f\nrawvideo\n", "-pix_fmt\nrgb24\n", "-video_size\n41x17\n",
+                                 "-framerate\n24\n", "-i\npipe:0\n", "-f\nmp4\n"})
         EXPECT_NE(args.find(expected), std::string::npos) << expected;
 
     // A program that fails leaves no video, and one that is missing says how to install it.
@@ -309,7 +349,8 @@ TEST(Animation, VideoIsMadeByFfmpegFedRawFramesThroughAPipe) {
         EXPECT_EQ(missing.status, 1);
         EXPECT_NE(missing.err.find("apt-get install ffmpeg"), std::string::npos) << missing.err;
     }
-    for (const std::string& name : scratch.names()) EXPECT_TRUE(name.starts_with("d") || name == "tools" || name == "v.mp4") << name;
+    for (const std::string& name : scratch.names())
+        EXPECT_TRUE(name.starts_with("d") || name == "tools" || name == "v.mp4") << name;
 }
 
 std::string command_output(const std::string& command) {
@@ -329,7 +370,8 @@ TEST(Animation, RealFfmpegMakesVideosOfEveryFrame) {
         GTEST_SKIP() << "ffmpeg is not installed";
     Scratch scratch;
     const int frames = 5;
-    for (int k = 0; k < frames; ++k) write_bytes(scratch.path("d" + std::to_string(k) + ".tga"), disc_targa(41, 17, k));
+    for (int k = 0; k < frames; ++k)
+        write_bytes(scratch.path("d" + std::to_string(k) + ".tga"), disc_targa(41, 17, k));
     struct Case {
         const char* name;
         const char* stream;
@@ -337,25 +379,32 @@ TEST(Animation, RealFfmpegMakesVideosOfEveryFrame) {
     for (const Case c : {Case{"v.mkv", "width=41|height=17|r_frame_rate=24/1|nb_read_frames=5"},
                          Case{"a:b.mp4", "width=42|height=18|r_frame_rate=24/1|nb_read_frames=5"},
                          Case{"v.webm", "width=42|height=18|r_frame_rate=24/1|nb_read_frames=5"}}) {
-        const BatchResult made = run({"--fps", "24", scratch.path("d%d.tga"), scratch.path(c.name)});
+        const BatchResult made =
+            run({"--fps", "24", scratch.path("d%d.tga"), scratch.path(c.name)});
         ASSERT_EQ(made.status, 0) << c.name << ": " << made.err;
         const std::string probe = command_output(
             "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-            "stream=width,height,r_frame_rate,nb_read_frames -of compact=p=0 'file:" + scratch.path(c.name) + "'");
+            "stream=width,height,r_frame_rate,nb_read_frames -of compact=p=0 'file:" +
+            scratch.path(c.name) + "'");
         EXPECT_EQ(probe, std::string(c.stream) + "\n") << c.name;
     }
     const std::string raw = scratch.path("frames.rgb");
-    ASSERT_EQ(std::system(("ffmpeg -v error -i '" + scratch.path("v.mkv") + "' -f rawvideo -pix_fmt rgb24 '" + raw + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("ffmpeg -v error -i '" + scratch.path("v.mkv") +
+                           "' -f rawvideo -pix_fmt rgb24 '" + raw + "'")
+                              .c_str()),
+              0);
     const Bytes shown = read_file(raw);
     ASSERT_EQ(shown.size(), std::size_t(frames) * 41 * 17 * 3);
     for (int k = 0; k < frames; ++k) {
-        ASSERT_EQ(run({scratch.path("d" + std::to_string(k) + ".tga"), scratch.path("s.tga")}).status, 0);
+        ASSERT_EQ(
+            run({scratch.path("d" + std::to_string(k) + ".tga"), scratch.path("s.tga")}).status, 0);
         engine::Picture single;
         std::string problem;
         ASSERT_TRUE(engine::read_picture(scratch.path("s.tga"), single, problem)) << problem;
         std::vector<uint8_t> expected;
         picture_rgb(single, expected);
-        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), shown.begin() + std::ptrdiff_t(k * expected.size())))
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(),
+                               shown.begin() + std::ptrdiff_t(k * expected.size())))
             << "frame " << k;
     }
 }
@@ -370,7 +419,10 @@ TEST(Animation, SequencesThatAreNotOneAnimationAreRefusedWithNothingMade) {
     const Bytes tga = disc_targa(40, 10, 0);
     const Case cases[] = {
         {"gap at the start", {{"f2.tga", tga}, {"f3.tga", tga}}, {}, "neither"},
-        {"start number missing", {{"f0.tga", tga}, {"f1.tga", tga}}, {"--start-number", "4"}, "no frame"},
+        {"start number missing",
+         {{"f0.tga", tga}, {"f1.tga", tga}},
+         {"--start-number", "4"},
+         "no frame"},
         {"mixed kinds", {{"f0.tga", tga}, {"f1.tga", bar_bmp(40, 10, 0)}}, {}, "one kind"},
         {"mixed sizes", {{"f0.tga", tga}, {"f1.tga", disc_targa(41, 10, 0)}}, {}, "one size"},
         {"unreadable frame", {{"f0.tga", tga}, {"f1.tga", Bytes(5, 1)}}, {}, "f1.tga: "},
@@ -400,8 +452,10 @@ TEST(Animation, AFailingFrameStopsTheRunNamingItsFileAndLeavesNoHalfPicture) {
         }
         const BatchResult failed = run({scratch.path("f%d.tga"), scratch.path(destination)});
         EXPECT_EQ(failed.status, 1);
-        EXPECT_NE(failed.err.find("f3.tga: Unable to read source image line"), std::string::npos) << failed.err;
-        std::vector<std::string> expected = {"f0.tga", "f1.tga", "f2.tga", "f3.tga", "f4.tga", "f5.tga"};
+        EXPECT_NE(failed.err.find("f3.tga: Unable to read source image line"), std::string::npos)
+            << failed.err;
+        std::vector<std::string> expected = {"f0.tga", "f1.tga", "f2.tga",
+                                             "f3.tga", "f4.tga", "f5.tga"};
         if (destination != "a.gif") expected.insert(expected.end(), {"o0.tga", "o1.tga", "o2.tga"});
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(scratch.names(), expected);
@@ -410,10 +464,12 @@ TEST(Animation, AFailingFrameStopsTheRunNamingItsFileAndLeavesNoHalfPicture) {
 
 TEST(Animation, ProgressCountsFramesOnATerminal) {
     Scratch scratch;
-    for (int k = 0; k < 4; ++k) write_bytes(scratch.path("f" + std::to_string(k) + ".tga"), disc_targa(30, 8, k));
+    for (int k = 0; k < 4; ++k)
+        write_bytes(scratch.path("f" + std::to_string(k) + ".tga"), disc_targa(30, 8, k));
     const BatchResult made = run({scratch.path("f%d.tga"), scratch.path("a.gif")}, true);
     ASSERT_EQ(made.status, 0);
-    for (const char* percent : {" 25%", " 50%", " 75%", "100%"}) EXPECT_NE(made.err.find(percent), std::string::npos) << percent;
+    for (const char* percent : {" 25%", " 50%", " 75%", "100%"})
+        EXPECT_NE(made.err.find(percent), std::string::npos) << percent;
 }
 
 TEST(Animation, OptionsAndFilesThatDoNotFitAreRefusedAsABadCommandLine) {
@@ -437,9 +493,11 @@ TEST(Animation, OptionsAndFilesThatDoNotFitAreRefusedAsABadCommandLine) {
     };
     for (const Case& c : cases) {
         Scratch scratch;
-        for (int k = 0; k < 2; ++k) write_bytes(scratch.path("f" + std::to_string(k) + ".tga"), disc_targa(30, 8, k));
+        for (int k = 0; k < 2; ++k)
+            write_bytes(scratch.path("f" + std::to_string(k) + ".tga"), disc_targa(30, 8, k));
         std::vector<std::string> args;
-        for (const std::string& arg : c.args) args.push_back(arg.find('.') != std::string::npos ? scratch.path(arg) : arg);
+        for (const std::string& arg : c.args)
+            args.push_back(arg.find('.') != std::string::npos ? scratch.path(arg) : arg);
         const BatchResult refused = run(args);
         EXPECT_EQ(refused.status, 2) << c.args.back();
         EXPECT_NE(refused.err.find(c.message), std::string::npos) << refused.err;

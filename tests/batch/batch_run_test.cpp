@@ -21,16 +21,31 @@ std::string temp_path(const std::string& name) {
 
 // A greyscale Targa with a raised disc in the middle.
 std::string write_disc(const std::string& name, int width, int height) {
-    std::vector<unsigned char> bytes = {0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                        static_cast<unsigned char>(width & 0xFF), static_cast<unsigned char>(width >> 8),
-                                        static_cast<unsigned char>(height & 0xFF), static_cast<unsigned char>(height >> 8),
-                                        8, 0};
+    std::vector<unsigned char> bytes = {0,
+                                        0,
+                                        3,
+                                        0,
+                                        0,
+                                        0,
+                                        0,
+                                        0,
+                                        0,
+                                        0,
+                                        0,
+                                        0,
+                                        static_cast<unsigned char>(width & 0xFF),
+                                        static_cast<unsigned char>(width >> 8),
+                                        static_cast<unsigned char>(height & 0xFF),
+                                        static_cast<unsigned char>(height >> 8),
+                                        8,
+                                        0};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             bytes.push_back(std::hypot(x - width / 2, y - height / 2) < height / 3 ? 160 : 0);
     const std::string path = temp_path(name);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 
@@ -42,7 +57,8 @@ std::string read_all(const std::string& path) {
 using BatchResult = cli::CaughtRun;
 
 BatchResult run(std::vector<std::string_view> args, bool terminal = false) {
-    return cli::run_caught([&](std::FILE* out, std::FILE* err) { return run_batch(args, out, err, terminal); });
+    return cli::run_caught(
+        [&](std::FILE* out, std::FILE* err) { return run_batch(args, out, err, terminal); });
 }
 
 TEST(BatchRun, MakesAStereogramQuietlyAndExitsZero) {
@@ -58,7 +74,8 @@ TEST(BatchRun, MakesAStereogramQuietlyAndExitsZero) {
 
 TEST(BatchRun, SameSeedSameFileAndTheSeedMatters) {
     const std::string source = write_disc("seed.tga", 100, 40);
-    const std::string a = temp_path("seed_a.tga"), b = temp_path("seed_b.tga"), c = temp_path("seed_c.tga");
+    const std::string a = temp_path("seed_a.tga"), b = temp_path("seed_b.tga"),
+                      c = temp_path("seed_c.tga");
     ASSERT_EQ(run({"--style", "random", source, a}).status, 0);
     ASSERT_EQ(run({"--style", "random", "--seed", "875", source, b}).status, 0);
     ASSERT_EQ(run({"--style", "random", "--seed", "1", source, c}).status, 0);
@@ -70,20 +87,24 @@ TEST(BatchRun, JobErrorsBecomeCaptionLinesAndExitOne) {
     const std::string destination = temp_path("never.bmp");
     const BatchResult result = run({"/nonexistent/in.bmp", destination});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "Source File Error: Unable to open source file\n"
-                          "Error Message: Error opening Source File\n"
-                          "tervix-batch: /nonexistent/in.bmp: No such file or directory\n");
+    EXPECT_EQ(result.err,
+              "Source File Error: Unable to open source file\n"
+              "Error Message: Error opening Source File\n"
+              "tervix-batch: /nonexistent/in.bmp: No such file or directory\n");
     EXPECT_FALSE(std::filesystem::exists(destination));
 }
 
 TEST(BatchRun, MessagesWithLineBreaksStayOnOneLine) {
     const std::string source = temp_path("wide.tga");
-    const unsigned char header[18] = {0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x20, 1, 0, 8, 0};  // width 8192
+    const unsigned char header[18] = {0, 0, 3, 0,    0,    0, 0, 0, 0,
+                                      0, 0, 0, 0x00, 0x20, 1, 0, 8, 0};  // width 8192
     std::ofstream(source, std::ios::binary).write(reinterpret_cast<const char*>(header), 18);
     const BatchResult result = run({source, temp_path("wide_out.tga")});
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("Source File Error: Image too large... Max Width = 8191 Max Height = 32767\n"),
-              std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(
+                  "Source File Error: Image too large... Max Width = 8191 Max Height = 32767\n"),
+              std::string::npos)
+        << result.err;
 }
 
 TEST(BatchRun, GenerateChecksAndBadOptionsExitTwoWritingNothing) {
@@ -109,11 +130,14 @@ TEST(BatchRun, OversamplingOneIsThePlainPictureAndAWidePatternIsWarnedAbout) {
     EXPECT_EQ(read_all(one), read_all(plain));
 
     // 2.5 inches at 20 pixels per inch are 50 pixels: the default pattern of 60 is beyond it.
-    const BatchResult wide = run({"--ppi", "20", "--oversample", "2", source, temp_path("wide.tga")});
+    const BatchResult wide =
+        run({"--ppi", "20", "--oversample", "2", source, temp_path("wide.tga")});
     EXPECT_EQ(wide.status, 0);
-    EXPECT_NE(wide.err.find("tervix-batch: warning: the pattern width (60 pixels) is at or beyond the eye "
-                            "separation of 2.5 inches at 20 pixels per inch (50 pixels)"),
-              std::string::npos) << wide.err;
+    EXPECT_NE(wide.err.find(
+                  "tervix-batch: warning: the pattern width (60 pixels) is at or beyond the eye "
+                  "separation of 2.5 inches at 20 pixels per inch (50 pixels)"),
+              std::string::npos)
+        << wide.err;
     EXPECT_EQ(run({"--ppi", "25", source, temp_path("narrow.tga")}).err, "");  // 62 pixels
 }
 

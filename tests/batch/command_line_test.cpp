@@ -29,13 +29,38 @@ TEST(CommandLine, DefaultsAreTheMainWindowsStartValues) {
 TEST(CommandLine, EveryOptionReachesTheSettings) {
     BatchOptions options;
     std::string error;
-    ASSERT_EQ(parse({"--style", "custom", "--pattern-width=3000", "--density", "1", "--depth-factor", "100",
-                     "--ppi", "4000", "--channel", "blue", "--guide-dots", "--converging",
-                     "--maximize-depth", "--filter", "--color-file", "c.klr", "--background", "bg.bmp",
-                     "--random-background", "LTGREY", "--seed", "65535", "--quiet", "--oversample", "8",
-                     "--hidden-surfaces", "in.tga", "OUT.TGA"},
+    ASSERT_EQ(parse({"--style",
+                     "custom",
+                     "--pattern-width=3000",
+                     "--density",
+                     "1",
+                     "--depth-factor",
+                     "100",
+                     "--ppi",
+                     "4000",
+                     "--channel",
+                     "blue",
+                     "--guide-dots",
+                     "--converging",
+                     "--maximize-depth",
+                     "--filter",
+                     "--color-file",
+                     "c.klr",
+                     "--background",
+                     "bg.bmp",
+                     "--random-background",
+                     "LTGREY",
+                     "--seed",
+                     "65535",
+                     "--quiet",
+                     "--oversample",
+                     "8",
+                     "--hidden-surfaces",
+                     "in.tga",
+                     "OUT.TGA"},
                     options, error),
-              ParseOutcome::Run) << error;
+              ParseOutcome::Run)
+        << error;
     const engine::Settings& s = options.settings;
     EXPECT_EQ(s.output_style, engine::kCustomColor);
     EXPECT_EQ(s.pattern_width, 3000);
@@ -79,7 +104,8 @@ TEST(CommandLine, BadCommandLinesAreRefusedWithAReason) {
         {{"--oversample", "0", "a", "b.tga"}, "--oversample needs a number from 1 to 8"},
         {{"--oversample", "9", "a", "b.tga"}, "--oversample needs a number from 1 to 8"},
         {{"--oversample", "2", "a", "b.bmp"},
-         "--oversample makes a true-colour picture: DESTINATION must be a Targa (.tga) or PNG (.png) file"},
+         "--oversample makes a true-colour picture: DESTINATION must be a Targa (.tga) or PNG "
+         "(.png) file"},
     };
     for (const auto& c : cases) {
         BatchOptions options;
@@ -89,7 +115,8 @@ TEST(CommandLine, BadCommandLinesAreRefusedWithAReason) {
     }
     BatchOptions options;
     std::string error;
-    EXPECT_EQ(parse({"--random-background", "pink", "a", "b"}, options, error), ParseOutcome::Error);
+    EXPECT_EQ(parse({"--random-background", "pink", "a", "b"}, options, error),
+              ParseOutcome::Error);
     EXPECT_NE(error.find("LtMagenta"), std::string::npos);
 }
 
@@ -100,7 +127,8 @@ TEST(CommandLine, DualStyleNeedsItsBackgroundAndDecidesThePattern) {
     EXPECT_EQ(outcome, ParseOutcome::Error);
     EXPECT_EQ(error, "--style dual needs --background PATH");
     BatchOptions with_width;
-    EXPECT_EQ(parse({"--style", "dual", "--background", "c.bmp", "--pattern-width", "90", "a.bmp", "b.bmp"},
+    EXPECT_EQ(parse({"--style", "dual", "--background", "c.bmp", "--pattern-width", "90", "a.bmp",
+                     "b.bmp"},
                     with_width, error),
               ParseOutcome::Error);
 }

@@ -59,9 +59,9 @@ TEST(ColorFileWriter, TwoAndFourColoursShareTheirBoundaries) {
     const ChosenColors chosen = chosen_of({"White", "Red", "Red", "Black"});
     const std::vector<Band> four = bands_of(band_lines(chosen, 4));
     const std::vector<Band> want{
-        {"RED", 100, 50, 0, 33},   {"RED", 50, 50, 33, 66},   {"RED", 50, 0, 66, 100},
-        {"GREEN", 100, 0, 0, 33},  {"GREEN", 0, 0, 33, 66},   {"GREEN", 0, 0, 66, 100},
-        {"BLUE", 100, 0, 0, 33},   {"BLUE", 0, 0, 33, 66},    {"BLUE", 0, 0, 66, 100}};
+        {"RED", 100, 50, 0, 33},  {"RED", 50, 50, 33, 66}, {"RED", 50, 0, 66, 100},
+        {"GREEN", 100, 0, 0, 33}, {"GREEN", 0, 0, 33, 66}, {"GREEN", 0, 0, 66, 100},
+        {"BLUE", 100, 0, 0, 33},  {"BLUE", 0, 0, 33, 66},  {"BLUE", 0, 0, 66, 100}};
     EXPECT_EQ(four, want);  // Red twice in a row: a flat band
 }
 
@@ -108,9 +108,8 @@ struct SilentHost : engine::Host {
 TEST(ColorFileWriter, TheEngineReadsTheGradientTheFileDescribes) {
     const std::filesystem::path path = std::filesystem::temp_directory_path() /
                                        ("tervix_klr_" + std::to_string(getpid()) + ".klr");
-    std::ofstream(path, std::ios::binary)
-        << band_lines(chosen_of({"Red", "LtYellow", "Blue"}), 3)
-        << background_line(engine::find_named_color("White"));
+    std::ofstream(path, std::ios::binary) << band_lines(chosen_of({"Red", "LtYellow", "Blue"}), 3)
+                                          << background_line(engine::find_named_color("White"));
     engine::Settings settings;
     settings.output_style = engine::kCustomColor;
     settings.destination_is_targa = 1;

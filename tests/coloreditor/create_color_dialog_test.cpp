@@ -1,9 +1,9 @@
 // The Create Color File dialog driven from the main window: what it shows at start, adding
 // colours up to the limit, Clear, Save with what it changes and its failures, Cancel, Close, and
 // its drawing.
+#include "coloreditor/create_color_dialog.h"
 #include "coloreditor/color_buttons.h"
 #include "coloreditor/color_file_writer.h"
-#include "coloreditor/create_color_dialog.h"
 #include "depth_fixture.h"
 #include "dialog_fixture.h"
 #include "dialogs/dialog_frames.h"
@@ -181,7 +181,7 @@ TEST_F(CreateColorTest, SaveWritesTheFileAndSwitchesTheMainWindowToCustomColor) 
     EXPECT_EQ(SendMessage(control(frontend::kCustomColorButton), BM_GETCHECK, 0, 0), 1);
     EXPECT_TRUE(IsWindowEnabled(control(frontend::kColorButton)));
     EXPECT_EQ(s.settings.random_background_color, 7);  // White, from the background line
-    EXPECT_EQ(s.settings.random_background_flag, 0);    // only Cancel sets the flag
+    EXPECT_EQ(s.settings.random_background_flag, 0);   // only Cancel sets the flag
     EXPECT_EQ(GetActiveWindow(), main);
 
     // The file makes a Custom Color stereogram straight away: White behind, Red at the top.
@@ -194,7 +194,7 @@ TEST_F(CreateColorTest, SaveWritesTheFileAndSwitchesTheMainWindowToCustomColor) 
     EXPECT_EQ(wt::TakeMessageBoxLog(), "");
     const std::string out = file_text(destination);
     ASSERT_GT(out.size(), 18u + 256 * 3);
-    const size_t map = 18 + size_t(uint8_t(out[0]));  // after the image ID
+    const size_t map = 18 + size_t(uint8_t(out[0]));             // after the image ID
     EXPECT_EQ(out.substr(map, 3), std::string("\xFF\xFF\xFF"));  // entry 0: blue, green, red
     EXPECT_EQ(out.substr(map + 255 * 3, 3), std::string("\x00\x00\x80", 3));
 }
@@ -205,7 +205,7 @@ TEST_F(CreateColorTest, FailedSavesKeepTheDialogOpenAndTheMainWindowAsItWas) {
     std::string log_empty, log_bad_entry, log_no_folder, log_full, log_bad_background;
     auto still_open = [&] { open_after.push_back(dialog_open()); };
     script({[&] { press(GetActiveWindow(), kSaveItem); },  // nothing in the list
-            [&] { wt::KeyPress(VK_RETURN); },               // the message
+            [&] { wt::KeyPress(VK_RETURN); },              // the message
             [&] {
                 still_open();
                 log_empty = wt::TakeMessageBoxLog();
@@ -244,7 +244,7 @@ TEST_F(CreateColorTest, FailedSavesKeepTheDialogOpenAndTheMainWindowAsItWas) {
     EXPECT_EQ(log_no_folder, std::string("\n") + kOpenFailedMessage);
     EXPECT_EQ(log_full, std::string("\n") + kWriteFailedMessage);
     EXPECT_EQ(log_bad_background, std::string("\n") + kBadBackgroundMessage);
-    EXPECT_EQ(file_text(written), "RED 1 2 3 4");  // a failed save keeps the file as it was
+    EXPECT_EQ(file_text(written), "RED 1 2 3 4");          // a failed save keeps the file as it was
     for (const auto& entry : fs::directory_iterator(dir))  // and leaves no temporary file
         EXPECT_FALSE(entry.path().filename().string().starts_with(".bands")) << entry.path();
     const frontend::FrontState& s = front();
@@ -260,14 +260,35 @@ TEST_F(CreateColorTest, HostileSavesLoseNoFile) {
     using hostile::file;
     const hostile::Bytes before = {'R', 'E', 'D', ' ', '1', ' ', '2', ' ', '3', ' ', '4'};
     constexpr uint64_t kLimit = 40;  // the message fits, the band lines do not
-    const std::string failed = std::string("\n") + kWriteFailedMessage, refused = std::string("\n") + kOpenFailedMessage;
+    const std::string failed = std::string("\n") + kWriteFailedMessage,
+                      refused = std::string("\n") + kOpenFailedMessage;
     const std::vector<hostile::Scenario> table = {
-        {"a file saved before, through a link", {file("real.klr", before), hostile::link("a.klr", "real.klr")},
-         {"a.klr"}, 0, "", {}, {"real.klr"}},
-        {"a file size limit over a file saved before", {file("a.klr", before)}, {"a.klr"}, 1, failed, {}, {}, kLimit},
+        {"a file saved before, through a link",
+         {file("real.klr", before), hostile::link("a.klr", "real.klr")},
+         {"a.klr"},
+         0,
+         "",
+         {},
+         {"real.klr"}},
+        {"a file size limit over a file saved before",
+         {file("a.klr", before)},
+         {"a.klr"},
+         1,
+         failed,
+         {},
+         {},
+         kLimit},
         {"a file size limit over none", {}, {"a.klr"}, 1, failed, {}, {}, kLimit},
         {"a full device", {}, {"/dev/full"}, 1, failed},
-        {"a read-only folder with the file in it", {file("a.klr", before)}, {"a.klr"}, 1, refused, {}, {}, 0, true},
+        {"a read-only folder with the file in it",
+         {file("a.klr", before)},
+         {"a.klr"},
+         1,
+         refused,
+         {},
+         {},
+         0,
+         true},
         {"a read-only folder without it", {}, {"a.klr"}, 1, refused, {}, {}, 0, true},
     };
     script({[&] {
@@ -294,9 +315,9 @@ TEST_F(CreateColorTest, CancelKeepsTheBackgroundForRandomColorAndCloseChangesNot
     };
     const Case cases[] = {
         {"Blue", true, 12, 1, false},
-        {nullptr, true, 3, 1, false},   // the colour stays, the flag is set
-        {"Mauve", true, 3, 0, true},    // names no colour: a message, flag 0
-        {"LtGrey", false, 3, 5, false}, // Close reads nothing
+        {nullptr, true, 3, 1, false},    // the colour stays, the flag is set
+        {"Mauve", true, 3, 0, true},     // names no colour: a message, flag 0
+        {"LtGrey", false, 3, 5, false},  // Close reads nothing
     };
     for (const Case& c : cases) {
         front().settings.random_background_color = 3;
@@ -306,10 +327,14 @@ TEST_F(CreateColorTest, CancelKeepsTheBackgroundForRandomColorAndCloseChangesNot
                     dialog = GetActiveWindow();
                     HWND combo = GetDlgItem(dialog, kBackgroundCombo);
                     SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Mauve"));
-                    if (c.background) choose_background(dialog, c.background);
-                    else SendMessage(combo, CB_SETCURSEL, WPARAM(-1), 0);
-                    if (c.cancel) press(dialog, kCancelItem);
-                    else wt::KeyPress(VK_F4, false, false, true);
+                    if (c.background)
+                        choose_background(dialog, c.background);
+                    else
+                        SendMessage(combo, CB_SETCURSEL, WPARAM(-1), 0);
+                    if (c.cancel)
+                        press(dialog, kCancelItem);
+                    else
+                        wt::KeyPress(VK_F4, false, false, true);
                 },
                 [] { wt::KeyPress(VK_RETURN); }});  // the message, if any
         open();

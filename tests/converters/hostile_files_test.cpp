@@ -98,9 +98,7 @@ private:
     }
 };
 
-std::string ends_before(const std::string& part) {
-    return "' ends before " + part + "!\n";
-}
+std::string ends_before(const std::string& part) { return "' ends before " + part + "!\n"; }
 
 Bytes targa(uint8_t type, uint16_t width, uint16_t height, uint8_t bits, uint16_t map_length = 0,
             uint8_t map_bits = 0, Bytes pixels = {}) {

@@ -33,25 +33,73 @@ std::vector<Scenario> scenarios(const Converter& c) {
     const std::string cannot_write = "\nERROR: Cannot write output file '" + c.out + "'!\n";
     const std::string cannot_open = "\nCannot open output file '" + c.out + "'";
     return {
-        {"the input named as ./x", {file(c.in, c.small)}, {c.in, "./" + c.in}, 1,
+        {"the input named as ./x",
+         {file(c.in, c.small)},
+         {c.in, "./" + c.in},
+         1,
          "\nCannot open output file './" + c.in + "' (it is the input file)\n"},
-        {"the output a link to the input", {file(c.in, c.small), link(c.out, c.in)}, {c.in, c.out}, 1,
+        {"the output a link to the input",
+         {file(c.in, c.small), link(c.out, c.in)},
+         {c.in, c.out},
+         1,
          cannot_open + " (it is the input file)\n"},
-        {"swapped arguments", {file(c.in, c.small), file(c.out, c.other_kind)}, {c.out, c.in}, 1, c.refused},
+        {"swapped arguments",
+         {file(c.in, c.small), file(c.out, c.other_kind)},
+         {c.out, c.in},
+         1,
+         c.refused},
         {"an output link is written through and stays a link",
-         {file(c.in, c.small), file("real", c.other_kind), link(c.out, "real")}, {c.in, c.out}, 0, "Finished!", {},
+         {file(c.in, c.small), file("real", c.other_kind), link(c.out, "real")},
+         {c.in, c.out},
+         0,
+         "Finished!",
+         {},
          {"real"}},
-        {"a truncated input over an existing output", {file(c.in, cut), file(c.out, c.other_kind)}, {c.in, c.out}, 1,
+        {"a truncated input over an existing output",
+         {file(c.in, cut), file(c.out, c.other_kind)},
+         {c.in, c.out},
+         1,
          ends_early},
         {"a truncated input over none", {file(c.in, cut)}, {c.in, c.out}, 1, ends_early},
-        {"a file size limit over an existing output", {file(c.in, c.large), file(c.out, c.other_kind)},
-         {c.in, c.out}, 1, cannot_write, {}, {}, kLimit},
-        {"a file size limit over none", {file(c.in, c.large)}, {c.in, c.out}, 1, cannot_write, {}, {}, kLimit},
-        {"a full device", {file(c.in, c.small)}, {c.in, "/dev/full"}, 1,
+        {"a file size limit over an existing output",
+         {file(c.in, c.large), file(c.out, c.other_kind)},
+         {c.in, c.out},
+         1,
+         cannot_write,
+         {},
+         {},
+         kLimit},
+        {"a file size limit over none",
+         {file(c.in, c.large)},
+         {c.in, c.out},
+         1,
+         cannot_write,
+         {},
+         {},
+         kLimit},
+        {"a full device",
+         {file(c.in, c.small)},
+         {c.in, "/dev/full"},
+         1,
          "\nERROR: Cannot write output file '/dev/full'!\n"},
-        {"a read-only folder with the output in it", {file(c.in, c.small), file(c.out, c.other_kind)},
-         {c.in, c.out}, 1, cannot_open, {}, {}, 0, true},
-        {"a read-only folder without it", {file(c.in, c.small)}, {c.in, c.out}, 1, cannot_open, {}, {}, 0, true},
+        {"a read-only folder with the output in it",
+         {file(c.in, c.small), file(c.out, c.other_kind)},
+         {c.in, c.out},
+         1,
+         cannot_open,
+         {},
+         {},
+         0,
+         true},
+        {"a read-only folder without it",
+         {file(c.in, c.small)},
+         {c.in, c.out},
+         1,
+         cannot_open,
+         {},
+         {},
+         0,
+         true},
     };
 }
 
@@ -61,7 +109,8 @@ void run_scenarios(const Converter& c) {
 
 Bytes depth_targa(uint16_t width, uint16_t height) {
     Bytes depths;
-    for (int pixel = 0; pixel < width * height; ++pixel) depths.insert(depths.end(), {0x00, uint8_t(0x80 + pixel % 2)});
+    for (int pixel = 0; pixel < width * height; ++pixel)
+        depths.insert(depths.end(), {0x00, uint8_t(0x80 + pixel % 2)});
     return targa_file(targa_header(engine::kTargaTrueColor, width, height, 16), {}, {}, depths);
 }
 
@@ -77,12 +126,14 @@ Bytes depth_bmp(int32_t width, int32_t height) {
     info.biWidth = width;
     info.biHeight = height;
     info.biBitCount = 4;
-    return bmp_file(file_header, info, kDepthPalette, Bytes(engine::bmp_row_bytes(uint32_t(width), 4) * size_t(height), 0x0F));
+    return bmp_file(file_header, info, kDepthPalette,
+                    Bytes(engine::bmp_row_bytes(uint32_t(width), 4) * size_t(height), 0x0F));
 }
 
 TEST(HostileScenarios, Zdepth) {
-    run_scenarios({ZDEPTH_PROGRAM, "zdepth", "in.tga", "out.tga", depth_targa(2, 1), depth_targa(kLargeWidth, kLargeHeight),
-                   grey_targa(2, 1), "ERROR: Expecting Type 2 Targa file!"});
+    run_scenarios({ZDEPTH_PROGRAM, "zdepth", "in.tga", "out.tga", depth_targa(2, 1),
+                   depth_targa(kLargeWidth, kLargeHeight), grey_targa(2, 1),
+                   "ERROR: Expecting Type 2 Targa file!"});
 }
 
 TEST(HostileScenarios, Quantix) {

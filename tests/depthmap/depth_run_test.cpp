@@ -21,7 +21,8 @@ std::string temp_path(const std::string& name) {
 using RunResult = cli::CaughtRun;
 
 RunResult run(std::vector<std::string_view> args) {
-    return cli::run_caught([&](std::FILE* out, std::FILE* err) { return run_depth(args, out, err); });
+    return cli::run_caught(
+        [&](std::FILE* out, std::FILE* err) { return run_depth(args, out, err); });
 }
 
 TEST(DepthRun, WritesAnEightBitTargaForTargaNames) {
@@ -31,7 +32,7 @@ TEST(DepthRun, WritesAnEightBitTargaForTargaNames) {
     std::ifstream in(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     ASSERT_EQ(bytes.size(), 18u + 64 * 32);
-    EXPECT_EQ(bytes[2], 3);   // greyscale
+    EXPECT_EQ(bytes[2], 3);  // greyscale
     EXPECT_EQ(bytes[12], 64);
     EXPECT_EQ(bytes[14], 32);
     EXPECT_EQ(bytes[16], 8);
@@ -42,7 +43,9 @@ TEST(DepthRun, WritesAnEightBitTargaForTargaNames) {
 TEST(DepthRun, ReportsAnUnreadableModelByName) {
     const RunResult result = run({"--model", "/nonexistent/cube.stl", temp_path("x.png")});
     EXPECT_EQ(result.status, kExitFailure);
-    EXPECT_EQ(result.err, "tervix-depth: /nonexistent/cube.stl: cannot open the model file /nonexistent/cube.stl\n");
+    EXPECT_EQ(
+        result.err,
+        "tervix-depth: /nonexistent/cube.stl: cannot open the model file /nonexistent/cube.stl\n");
 }
 
 TEST(DepthCommandLine, RefusesBadArguments) {
@@ -52,10 +55,14 @@ TEST(DepthCommandLine, RefusesBadArguments) {
         {{"--text", "A"}, "no output file given"},
         {{"--text", "A", "a.png", "b.png"}, "give one output file"},
         {{"--text"}, "option --text needs a value"},
-        {{"--text", "A", "--size", "0x10", "o.png"}, "bad value for --size: \"0x10\" (WxH, each 1-8191)"},
-        {{"--text", "A", "--size=8192x10", "o.png"}, "bad value for --size: \"8192x10\" (WxH, each 1-8191)"},
-        {{"--text", "A", "--bevel", "-1", "o.png"}, "bad value for --bevel: \"-1\" (pixels, 0-8191)"},
-        {{"--text", "A", "--format", "bmp", "o.png"}, "bad value for --format: \"bmp\" (png or tga)"},
+        {{"--text", "A", "--size", "0x10", "o.png"},
+         "bad value for --size: \"0x10\" (WxH, each 1-8191)"},
+        {{"--text", "A", "--size=8192x10", "o.png"},
+         "bad value for --size: \"8192x10\" (WxH, each 1-8191)"},
+        {{"--text", "A", "--bevel", "-1", "o.png"},
+         "bad value for --bevel: \"-1\" (pixels, 0-8191)"},
+        {{"--text", "A", "--format", "bmp", "o.png"},
+         "bad value for --format: \"bmp\" (png or tga)"},
         {{"--model", "m.obj", "--view", "back", "o.png"},
          "bad value for --view: \"back\" (front, top, side or YAW,PITCH[,ROLL])"},
         {{"--text", "A", "--depth", "o.png"}, "unknown option --depth"},
@@ -71,8 +78,9 @@ TEST(DepthCommandLine, RefusesBadArguments) {
 TEST(DepthCommandLine, ReadsEveryOption) {
     DepthOptions options;
     std::string error;
-    const std::vector<std::string_view> args = {"--text=A\\nB", "--font", "DejaVu Serif", "--size", "320x200",
-                                                "--bevel", "6", "--", "--odd.TGA"};
+    const std::vector<std::string_view> args = {
+        "--text=A\\nB", "--font", "DejaVu Serif", "--size",   "320x200",
+        "--bevel",      "6",      "--",           "--odd.TGA"};
     ASSERT_EQ(parse_command_line(args, options, error), ParseOutcome::Run) << error;
     EXPECT_EQ(options.text.text, "A\\nB");
     EXPECT_EQ(options.text.font, "DejaVu Serif");

@@ -31,7 +31,8 @@ std::string sphere_obj(int rings, int segments) {
     for (int i = 0; i < rings; ++i) {
         for (int j = 0; j < segments; ++j) {
             const int a = i * segments + j + 1, b = i * segments + (j + 1) % segments + 1;
-            obj += "f " + std::to_string(a) + " " + std::to_string(a + segments) + " " + std::to_string(b) + "\n";
+            obj += "f " + std::to_string(a) + " " + std::to_string(a + segments) + " " +
+                   std::to_string(b) + "\n";
             obj += "f " + std::to_string(b) + " " + std::to_string(a + segments) + " " +
                    std::to_string(b + segments) + "\n";
         }
@@ -77,7 +78,8 @@ TEST(ModelDepth, SphereFollowsASphereProfileOverItsDisc) {
     }
     EXPECT_EQ(outside_ink, 0);
     const double r = correlation(got, profile);
-    std::printf("sphere depth map: correlation %.4f with the sphere profile over %zu pixels\n", r, got.size());
+    std::printf("sphere depth map: correlation %.4f with the sphere profile over %zu pixels\n", r,
+                got.size());
     EXPECT_GE(r, 0.95);
     EXPECT_EQ(image.at(120, 90) > 65000, true);
 }
@@ -106,20 +108,25 @@ TEST(ModelDepth, NearerSurfacesAreHigherFromEveryView) {
 }
 
 TEST(ModelView, NamedViewsAndAnglesTurnTheModelAsDocumented) {
-    const auto toward_viewer = [](std::string_view view, const Vec3& p) { return rotate(*parse_view(view), p)[2]; };
+    const auto toward_viewer = [](std::string_view view, const Vec3& p) {
+        return rotate(*parse_view(view), p)[2];
+    };
     EXPECT_FLOAT_EQ(toward_viewer("front", {0, 0, 1}), 1);
     EXPECT_FLOAT_EQ(toward_viewer("top", {0, 1, 0}), 1);
     EXPECT_FLOAT_EQ(toward_viewer("side", {1, 0, 0}), 1);
     EXPECT_NEAR(toward_viewer("90,0", {-1, 0, 0}), 1, 1e-6);
     EXPECT_NEAR(toward_viewer("0,90", {0, 1, 0}), 1, 1e-6);
     EXPECT_NEAR(toward_viewer("0,0,45", {0, 0, 1}), 1, 1e-6);
-    for (const char* bad : {"", "back", "30", "30,", ",30", "30,20,10,5", "30;20", "nan,1", "1e999,0"})
+    for (const char* bad :
+         {"", "back", "30", "30,", ",30", "30,20,10,5", "30;20", "nan,1", "1e999,0"})
         EXPECT_FALSE(parse_view(bad)) << bad;
 }
 
 TEST(ModelLoader, HostileFilesGiveAMessageNotACrash) {
     std::string binary_stl(80, '\0');
-    const auto add_u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) binary_stl += char(v >> (8 * i)); };
+    const auto add_u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) binary_stl += char(v >> (8 * i));
+    };
     add_u32(4'000'000'000u);  // claims four billion triangles
     binary_stl += std::string(50, '\0');
     const std::string sphere = sphere_obj(8, 16);
@@ -133,8 +140,10 @@ TEST(ModelLoader, HostileFilesGiveAMessageNotACrash) {
         {"huge triangle count", binary_stl, "stl"},
         {"truncated OBJ", sphere.substr(0, sphere.size() / 3), "obj"},
         {"ASCII STL cut short", "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0", "stl"},
-        {"PLY with a huge vertex count", "ply\nformat binary_little_endian 1.0\nelement vertex 4000000000\n"
-                                         "property float x\nproperty float y\nproperty float z\nend_header\n", "ply"},
+        {"PLY with a huge vertex count",
+         "ply\nformat binary_little_endian 1.0\nelement vertex 4000000000\n"
+         "property float x\nproperty float y\nproperty float z\nend_header\n",
+         "ply"},
         {"glTF that is not JSON", "{\"asset\": {\"version\": \"2.0\"}, \"meshes\": [", "gltf"},
         {"random bytes", std::string("\x01\xff\x7f garbage \x00\x10", 14), "obj"},
     };

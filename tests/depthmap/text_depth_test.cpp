@@ -74,7 +74,8 @@ TEST(TextDepth, BevelRisesFromTheOutlineToThePlateau) {
     while (first < 200 && bevelled.at(first, y) == 0) ++first;
     ASSERT_LT(first, 150);
     EXPECT_LT(bevelled.at(first, y), kNearest / 2);
-    for (int x = first + 1; x < first + 10; ++x) EXPECT_GE(bevelled.at(x, y), bevelled.at(x - 1, y));
+    for (int x = first + 1; x < first + 10; ++x)
+        EXPECT_GE(bevelled.at(x, y), bevelled.at(x - 1, y));
     EXPECT_EQ(bevelled.at(first + 11, y), kNearest);
     EXPECT_EQ(flat.at(first + 2, y), kNearest);
 }
@@ -97,10 +98,12 @@ TEST(DistanceTransform, MatchesBruteForceOnAnIrregularShape) {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             // The border counts as outside: the pixels just beyond the picture.
-            float best = float(std::min({(x + 1) * (x + 1), (w - x) * (w - x), (y + 1) * (y + 1), (h - y) * (h - y)}));
+            float best = float(std::min(
+                {(x + 1) * (x + 1), (w - x) * (w - x), (y + 1) * (y + 1), (h - y) * (h - y)}));
             for (int v = 0; v < h; ++v)
                 for (int u = 0; u < w; ++u)
-                    if (!inside[v * w + u]) best = std::min(best, float((u - x) * (u - x) + (v - y) * (v - y)));
+                    if (!inside[v * w + u])
+                        best = std::min(best, float((u - x) * (u - x) + (v - y) * (v - y)));
             EXPECT_FLOAT_EQ(got[y * w + x], inside[y * w + x] ? best : 0.0f) << x << "," << y;
         }
     }

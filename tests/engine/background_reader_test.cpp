@@ -17,7 +17,9 @@ constexpr int kWidth = 12, kHeight = 3;
 uint8_t index_at(int x, int y, int colours) { return uint8_t((x + 3 * y) % colours); }
 
 // 8-bit red, green, blue of palette entry (or true-colour value) i.
-uint32_t rgb_of(int i) { return uint32_t(i * 8) << 16 | uint32_t(255 - i * 8) << 8 | uint32_t(i * 4); }
+uint32_t rgb_of(int i) {
+    return uint32_t(i * 8) << 16 | uint32_t(255 - i * 8) << 8 | uint32_t(i * 4);
+}
 
 std::vector<RGBQUAD> palette_of(int entries) {
     std::vector<RGBQUAD> palette;
@@ -85,7 +87,8 @@ Kind targa_mapped_kind(int entry_bits) {
 Kind targa_true_color_kind(int bits) {
     TargaFixture f{targa_header(2, kWidth, kHeight, uint8_t(bits)), {}, {}, {}};
     for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) append_targa_color(f.pixels, rgb_of(index_at(x, y, 30)), bits);
+        for (int x = 0; x < kWidth; ++x)
+            append_targa_color(f.pixels, rgb_of(index_at(x, y, 30)), bits);
     return {"Targa 2 " + std::to_string(bits), make_targa(f), 0, [bits](int x, int y) {
                 const uint32_t c = rgb_of(index_at(x, y, 30));
                 return bits == 16 ? through_16_bits(c) : c;
@@ -96,13 +99,20 @@ Kind targa_grey_kind() {
     TargaFixture f{targa_header(3, kWidth, kHeight, 8), {}, {}, {}};
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) f.pixels.push_back(index_at(x, y, 256));
-    return {"Targa 3", make_targa(f), 0, [](int x, int y) { return uint32_t(index_at(x, y, 256)); }};
+    return {"Targa 3", make_targa(f), 0,
+            [](int x, int y) { return uint32_t(index_at(x, y, 256)); }};
 }
 
 std::vector<Kind> every_kind() {
-    return {bmp_kind(1),           bmp_kind(4),           bmp_kind(8),
-            targa_mapped_kind(16), targa_mapped_kind(24), targa_mapped_kind(32),
-            targa_true_color_kind(16), targa_true_color_kind(24), targa_true_color_kind(32),
+    return {bmp_kind(1),
+            bmp_kind(4),
+            bmp_kind(8),
+            targa_mapped_kind(16),
+            targa_mapped_kind(24),
+            targa_mapped_kind(32),
+            targa_true_color_kind(16),
+            targa_true_color_kind(24),
+            targa_true_color_kind(32),
             targa_grey_kind()};
 }
 
@@ -136,7 +146,8 @@ TEST(BackgroundReader, EveryKindGivesItsRowsInFileOrderRepeatingByHeight) {
         // Lines out of order too: each read takes its row by offset.
         for (const int line : {0, 1, 2, 3, 7, 5, 4}) {
             std::vector<uint32_t> row(kWidth);
-            ASSERT_TRUE(read_background_row(b.host, b.file, line, b.image_line, b.background, row)) << kind.name;
+            ASSERT_TRUE(read_background_row(b.host, b.file, line, b.image_line, b.background, row))
+                << kind.name;
             for (int x = 0; x < kWidth; ++x)
                 ASSERT_EQ(row[std::size_t(x)], kind.expected(x, line % kHeight))
                     << kind.name << " line " << line << " x " << x;
@@ -147,8 +158,8 @@ TEST(BackgroundReader, EveryKindGivesItsRowsInFileOrderRepeatingByHeight) {
 TEST(BackgroundReader, WidthMustLieBetweenTenAndThreeThousand) {
     for (const int width : {9, 10, 3000, 3001}) {
         OpenBackground b;
-        const bool accepted =
-            b.header(make_targa({targa_header(3, uint16_t(width), 1, 8), {}, {}, Bytes(std::size_t(width), 1)}));
+        const bool accepted = b.header(make_targa(
+            {targa_header(3, uint16_t(width), 1, 8), {}, {}, Bytes(std::size_t(width), 1)}));
         EXPECT_EQ(accepted, width >= 10 && width <= 3000) << width;
         if (!accepted) {
             EXPECT_EQ(b.host.only_message(), "Background width must be between 10 and 3000");
@@ -183,41 +194,61 @@ TEST(BackgroundReader, RefusesWhatItCannotRead) {
         return bytes;
     };
     const std::vector<Case> cases = {
-        {"24-bit BMP", bmp([](BmpFixture& f) { f.bits = 24; f.palette.clear(); }),
+        {"24-bit BMP", bmp([](BmpFixture& f) {
+             f.bits = 24;
+             f.palette.clear();
+         }),
          "Background file must be a 2-, 16- or 256-color BMP"},
-        {"compressed BMP", bmp([](BmpFixture& f) { f.compression = 1; }), "Background file must be uncompressed"},
+        {"compressed BMP", bmp([](BmpFixture& f) { f.compression = 1; }),
+         "Background file must be uncompressed"},
         {"core header", bmp([](BmpFixture& f) { f.info_size = 12; }),
          "Background file has an unsupported BITMAPINFOHEADER size"},
-        {"257 colours", bmp([](BmpFixture& f) { f.clr_used = 257; }), "Background palette has more than 256 colors"},
+        {"257 colours", bmp([](BmpFixture& f) { f.clr_used = 257; }),
+         "Background palette has more than 256 colors"},
         {"offset in header", bmp([](BmpFixture& f) { f.off_bits = 60; }),
          "Background file's pixel data offset lies inside its header"},
-        {"no rows", bmp([](BmpFixture& f) { f.height = 0; }), "Background image has no pixels (height 0)"},
+        {"no rows", bmp([](BmpFixture& f) { f.height = 0; }),
+         "Background image has no pixels (height 0)"},
         {"short BMP", truncated(bmp([](BmpFixture&) {}), 1078 + 31),
          "Background file is shorter than its width and height require"},
-        {"short palette", truncated(bmp([](BmpFixture&) {}), 500), "Unable to read background palette"},
-        {"short info header", truncated(bmp([](BmpFixture&) {}), 30), "Unable to read background BITMAPINFOHEADER"},
-        {"shorter than 14", truncated(bmp([](BmpFixture&) {}), 5), "Unable to read background BITMAPFILEHEADER"},
-        {"run-length Targa", targa(9, 8, [](TargaFixture&) {}), "Targa Background file must be Type 1, 2 or 3"},
+        {"short palette", truncated(bmp([](BmpFixture&) {}), 500),
+         "Unable to read background palette"},
+        {"short info header", truncated(bmp([](BmpFixture&) {}), 30),
+         "Unable to read background BITMAPINFOHEADER"},
+        {"shorter than 14", truncated(bmp([](BmpFixture&) {}), 5),
+         "Unable to read background BITMAPFILEHEADER"},
+        {"run-length Targa", targa(9, 8, [](TargaFixture&) {}),
+         "Targa Background file must be Type 1, 2 or 3"},
         {"map on true colour", targa(2, 24, [](TargaFixture& f) { f.header.color_map_type = 1; }),
          "Can only handle Type 1 color mapping."},
-        {"mapped without map", targa(1, 8, [](TargaFixture&) {}), "Targa Type 1 background has no color map"},
-        {"map entries of 15 bits", targa(1, 8, [](TargaFixture& f) {
-             f.header.color_map_type = 1;
-             f.header.color_map_length = 2;
-             f.header.color_map_entry_size = 15;
-         }),
+        {"mapped without map", targa(1, 8, [](TargaFixture&) {}),
+         "Targa Type 1 background has no color map"},
+        {"map entries of 15 bits",
+         targa(1, 8,
+               [](TargaFixture& f) {
+                   f.header.color_map_type = 1;
+                   f.header.color_map_length = 2;
+                   f.header.color_map_entry_size = 15;
+               }),
          "Targa background color map entries of 15 bits are not supported"},
-        {"short map", targa(1, 8, [](TargaFixture& f) {
-             f.header.color_map_type = 1;
-             f.header.color_map_length = 200;
-             f.header.color_map_entry_size = 24;
-         }),
+        {"short map",
+         targa(1, 8,
+               [](TargaFixture& f) {
+                   f.header.color_map_type = 1;
+                   f.header.color_map_length = 200;
+                   f.header.color_map_entry_size = 24;
+               }),
          "Unable to read background Palette data"},
         {"grey of 16 bits", targa(3, 16, [](TargaFixture&) {}),
          "Targa background pixel depth of 16 bits is not supported"},
         {"short Targa", truncated(targa(3, 8, [](TargaFixture&) {}), 18 + 31),
          "Background file is shorter than its width and height require"},
-        {"short image ID", targa(3, 8, [](TargaFixture& f) { f.header.id_length = 255; f.pixels.resize(10); }),
+        {"short image ID",
+         targa(3, 8,
+               [](TargaFixture& f) {
+                   f.header.id_length = 255;
+                   f.pixels.resize(10);
+               }),
          "Unable to read background Image ID Field"},
     };
     for (const Case& c : cases) {

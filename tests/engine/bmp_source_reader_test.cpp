@@ -35,12 +35,12 @@ TEST(BmpSourceReader, StandardColoursGiveTheirDepthsWhateverThePaletteOrder) {
     ASSERT_TRUE(s.header(write_file("s.bmp", make_bmp(f)))) << s.host.only_message();
     EXPECT_EQ(s.source.format, SourceFormat::Bmp);
     EXPECT_EQ(s.source.width, 16);
-    EXPECT_EQ(s.source.palette_depth[15], 0);    // black
-    EXPECT_EQ(s.source.palette_depth[8], 112);   // dark grey
-    EXPECT_EQ(s.source.palette_depth[7], 128);   // light grey
-    EXPECT_EQ(s.source.palette_depth[0], 240);   // white
-    EXPECT_EQ(s.source.palette_depth[14], 16);   // dark red
-    EXPECT_EQ(s.source.palette_depth[3], 192);   // blue
+    EXPECT_EQ(s.source.palette_depth[15], 0);   // black
+    EXPECT_EQ(s.source.palette_depth[8], 112);  // dark grey
+    EXPECT_EQ(s.source.palette_depth[7], 128);  // light grey
+    EXPECT_EQ(s.source.palette_depth[0], 240);  // white
+    EXPECT_EQ(s.source.palette_depth[14], 16);  // dark red
+    EXPECT_EQ(s.source.palette_depth[3], 192);  // blue
 }
 
 TEST(BmpSourceReader, LineHasHalfPatternLeadInThenPixelsInFileOrder) {
@@ -48,7 +48,8 @@ TEST(BmpSourceReader, LineHasHalfPatternLeadInThenPixelsInFileOrder) {
     OpenSource s;
     ASSERT_TRUE(s.header(write_file("s.bmp", make_bmp(f))));
     Settings settings;  // pattern width 60
-    const std::array<int, 16> depth{0, 16, 32, 48, 64, 80, 96, 112, 128, 144, 160, 176, 192, 208, 224, 240};
+    const std::array<int, 16> depth{0,   16,  32,  48,  64,  80,  96,  112,
+                                    128, 144, 160, 176, 192, 208, 224, 240};
     for (int y = 0; y < 2; ++y) {
         ASSERT_TRUE(s.line(settings));
         for (int i = 0; i < 30; ++i) ASSERT_EQ(s.overlay[i], depth[y % 16]) << i;
@@ -107,8 +108,10 @@ TEST(BmpSourceReader, RefusesWhatItCannotRead) {
          "Source palette has more than 16 colors"},
         {"offset inside header", with([](BmpFixture& f) { f.off_bits = 100; }), 0,
          "Source file's pixel data offset lies inside its header"},
-        {"unknown colour", with([](BmpFixture& f) { f.palette[5] = {64, 0, 0, 0}; }), 0,
-         long_palette_start},
+        {"unknown colour", with([](BmpFixture& f) {
+             f.palette[5] = {64, 0, 0, 0};
+         }),
+         0, long_palette_start},
         {"short file header", ramp_bmp(20, 2), 13, "Unable to read source BITMAPFILEHEADER"},
         {"short info header", ramp_bmp(20, 2), 53, "Unable to read source BITMAPINFOHEADER"},
         {"short palette", ramp_bmp(20, 2), 117, "Unable to read source palette"},

@@ -27,7 +27,8 @@ struct ColorFileTest : ::testing::Test {
     void SetUp() override { reset_color_arrays(colors); }
 
     int16_t read(const std::string& text, bool bottom_to_top = true) {
-        return read_color_file(host, write_color_file("colors.klr", text).c_str(), bottom_to_top, colors);
+        return read_color_file(host, write_color_file("colors.klr", text).c_str(), bottom_to_top,
+                               colors);
     }
     std::string only_message() const {
         EXPECT_EQ(host.messages.size(), 1u);
@@ -53,7 +54,8 @@ TEST_F(ColorFileTest, RedRampInFileOrderForRowsTopToBottom) {
 }
 
 TEST_F(ColorFileTest, PercentagesRoundUpToTheByteScale) {
-    const std::pair<int, int> cases[] = {{10, 26}, {50, 128}, {75, 192}, {100, 255}, {0, 0}, {20, 51}};
+    const std::pair<int, int> cases[] = {{10, 26},   {50, 128}, {75, 192},
+                                         {100, 255}, {0, 0},    {20, 51}};
     for (auto [percent, level] : cases) {
         std::array<int16_t, kPaletteSize> component{};
         apply_color_band(component, percent, percent, 0, 100, false);
@@ -77,7 +79,7 @@ TEST_F(ColorFileTest, ScanKeepsValuesThatAreNotRead) {
     } cases[] = {
         {"red 50\n", ColorLineKind::Red, {50, 0, 0, 1}},
         {"RED10 20 30 40\n", ColorLineKind::Red, {0, 20, 30, 40}},  // the 1 is the separator
-        {"Redish 1 2 3 4", ColorLineKind::Red, {0, 0, 0, 1}},  // "sh" stops the scan
+        {"Redish 1 2 3 4", ColorLineKind::Red, {0, 0, 0, 1}},       // "sh" stops the scan
         {"Red: 1 2 3 4", ColorLineKind::Red, {1, 2, 3, 4}},
         {"gReEn 5 x 7 8", ColorLineKind::Green, {5, 0, 0, 1}},
         {"blue\t-3 +4 5 6 7", ColorLineKind::Blue, {-3, 4, 5, 6}},
@@ -127,7 +129,8 @@ TEST_F(ColorFileTest, ALineWithoutKeywordEndsTheFile) {
 }
 
 TEST_F(ColorFileTest, LastBackgroundLineGivesEntryZero) {
-    for (const char* text : {"BLACK 100 0 0", "BLACK 100 0 0\r\n", "BLACK 0 100 0\nBLACK 100 0 0\n"}) {
+    for (const char* text :
+         {"BLACK 100 0 0", "BLACK 100 0 0\r\n", "BLACK 0 100 0\nBLACK 100 0 0\n"}) {
         ASSERT_EQ(read(text), 1) << text;
         EXPECT_EQ(colors.red[0], 255) << text;
         EXPECT_EQ(colors.green[0], 0) << text;
@@ -162,9 +165,11 @@ TEST_F(ColorFileTest, MissingFileLeavesTheArraysAlone) {
 }
 
 TEST_F(ColorFileTest, EditorExampleFileCoversEveryEntry) {
-    ASSERT_EQ(read("RED 50 100 0 50\r\nRED 100 0 50 100\r\nGREEN 0 100 0 50\r\nGREEN 100 0 50 100\r\n"
-                   "BLUE 0 0 0 50\r\nBLUE 0 50 50 100\r\nBLACK 100 100 100", false),
-              1);
+    ASSERT_EQ(
+        read("RED 50 100 0 50\r\nRED 100 0 50 100\r\nGREEN 0 100 0 50\r\nGREEN 100 0 50 100\r\n"
+             "BLUE 0 0 0 50\r\nBLUE 0 50 50 100\r\nBLACK 100 100 100",
+             false),
+        1);
     EXPECT_EQ(colors.red[0], 255);  // white background
     EXPECT_EQ(colors.red[128], 255);
     EXPECT_EQ(colors.green[255], 0);
@@ -200,7 +205,8 @@ TEST(ColorSetup, RandomColorsUseOneDrawPerEntryWithoutAFavouredColour) {
         EXPECT_EQ(random.state, expected.state);
         // Entry 0 comes from the first draw: 8105 & 15 = 9, "Red".
         EXPECT_EQ(colors.red[0], 128);
-        for (int entry = 0; entry < kPaletteSize; ++entry) ASSERT_TRUE(is_named_color(colors, entry));
+        for (int entry = 0; entry < kPaletteSize; ++entry)
+            ASSERT_TRUE(is_named_color(colors, entry));
     }
 }
 

@@ -30,7 +30,8 @@ Bytes write_picture(const Settings& settings, const SourceImage& source, const C
     AtomicDestination destination;
     EXPECT_TRUE(create_destination(host, destination, path));
     FileHandle& file = destination.file();
-    EXPECT_TRUE(write_destination_header(host, file, settings, source, colors, nullptr, image_line));
+    EXPECT_TRUE(
+        write_destination_header(host, file, settings, source, colors, nullptr, image_line));
     for (const std::vector<int16_t>& line : lines) {
         std::vector<uint8_t> row(destination_row_bytes(settings, source), 0xEE);
         pack_destination_row(settings, source, line, row);
@@ -67,8 +68,10 @@ TEST(DestinationWriter, BlackWhiteBmpPacksBitsIntoPaddedRows) {
     EXPECT_EQ(u32_at(bytes, 22), 2u);
     EXPECT_EQ(u16_at(bytes, 28), 1);  // bits per pixel
     EXPECT_EQ(Bytes(bytes.begin() + 54, bytes.begin() + 62), (Bytes{0, 0, 0, 0, 255, 255, 255, 0}));
-    EXPECT_EQ(Bytes(bytes.begin() + 62, bytes.begin() + 70), (Bytes{0xC1, 0x80, 0, 0, 0x80, 0, 0, 0}));
-    EXPECT_EQ(Bytes(bytes.begin() + 70, bytes.end()), (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0, 0, 0}));
+    EXPECT_EQ(Bytes(bytes.begin() + 62, bytes.begin() + 70),
+              (Bytes{0xC1, 0x80, 0, 0, 0x80, 0, 0, 0}));
+    EXPECT_EQ(Bytes(bytes.begin() + 70, bytes.end()),
+              (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0, 0, 0}));
     EXPECT_TRUE(host.messages.empty());
 }
 
@@ -87,16 +90,19 @@ TEST(DestinationWriter, BmpRowsOfEveryWidthMatchPixelByPixelRows) {
                 seed = seed * 1103515245u + 12345u;
                 entry = int16_t((seed >> 16) % 0x300) - 0x100;  // negative and above 255 too
             }
-            const std::size_t row_bytes = one_bit ? std::size_t((width + 31) / 32 * 4)
-                                                  : std::size_t((width + 3) / 4 * 4);
+            const std::size_t row_bytes =
+                one_bit ? std::size_t((width + 31) / 32 * 4) : std::size_t((width + 3) / 4 * 4);
             Bytes expected(row_bytes, 0);
             for (int x = 0; x < width; ++x) {
-                if (!one_bit) expected[std::size_t(x)] = uint8_t(line[std::size_t(x)] & 0xFF);
-                else if (line[std::size_t(x)] & 1) expected[std::size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
+                if (!one_bit)
+                    expected[std::size_t(x)] = uint8_t(line[std::size_t(x)] & 0xFF);
+                else if (line[std::size_t(x)] & 1)
+                    expected[std::size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
             }
             RecordingHost host;
-            const Bytes bytes = write_picture(style(output_style, false), source_of(width, 2), ColorArrays{},
-                                              {std::vector<int16_t>(std::size_t(width), -1), line}, host);
+            const Bytes bytes =
+                write_picture(style(output_style, false), source_of(width, 2), ColorArrays{},
+                              {std::vector<int16_t>(std::size_t(width), -1), line}, host);
             ASSERT_GE(bytes.size(), row_bytes);
             EXPECT_EQ(Bytes(bytes.end() - std::ptrdiff_t(row_bytes), bytes.end()), expected)
                 << "style " << output_style << ", width " << width;
@@ -108,11 +114,13 @@ TEST(DestinationWriter, CustomColorBmpHasFullPaletteAndThirtyTwoBitSize) {
     RecordingHost host;
     std::vector<int16_t> line(5);
     for (int x = 0; x < 5; ++x) line[x] = int16_t(0x300 + x * 50);
-    const Bytes small = write_picture(style(kCustomColor, false), source_of(5, 1), ramp_colors(), {line}, host);
+    const Bytes small =
+        write_picture(style(kCustomColor, false), source_of(5, 1), ramp_colors(), {line}, host);
     ASSERT_EQ(small.size(), 1078u + 8);
     EXPECT_EQ(u32_at(small, 10), 1078u);
     EXPECT_EQ(u16_at(small, 28), 8);
-    EXPECT_EQ(Bytes(small.begin() + 54 + 4 * 200, small.begin() + 54 + 4 * 201), (Bytes{100, 55, 200, 0}));
+    EXPECT_EQ(Bytes(small.begin() + 54 + 4 * 200, small.begin() + 54 + 4 * 201),
+              (Bytes{100, 55, 200, 0}));
     EXPECT_EQ(Bytes(small.begin() + 1078, small.end()), (Bytes{0, 50, 100, 150, 200, 0, 0, 0}));
 
     // 640 × 480: bfSize 308278 needs all 32 bits (header only).
@@ -136,7 +144,8 @@ TEST(DestinationWriter, TargaHeaderCopiesSourceFieldsAndCarriesTheImageId) {
     RecordingHost host;
     std::vector<int16_t> line(100);
     for (int x = 0; x < 100; ++x) line[x] = int16_t(x % 2);
-    const Bytes bytes = write_picture(style(kBlackWhite, true), source, ColorArrays{}, {line}, host);
+    const Bytes bytes =
+        write_picture(style(kBlackWhite, true), source, ColorArrays{}, {line}, host);
     ASSERT_EQ(bytes.size(), 18u + 17 + 6 + 100);
     EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 8), (Bytes{17, 1, 1, 0, 0, 2, 0, 24}));
     EXPECT_EQ(u16_at(bytes, 8), 7);
@@ -157,7 +166,9 @@ TEST(DestinationWriter, TargaColourMapsByStyle) {
     ASSERT_EQ(random.size(), 18u + 17 + 48);
     EXPECT_EQ(random[5], 16);
     EXPECT_EQ(random[17], 0);
-    auto entry = [&](const Bytes& bytes, int i) { return Bytes(bytes.begin() + 35 + 3 * i, bytes.begin() + 38 + 3 * i); };
+    auto entry = [&](const Bytes& bytes, int i) {
+        return Bytes(bytes.begin() + 35 + 3 * i, bytes.begin() + 38 + 3 * i);
+    };
     EXPECT_EQ(entry(random, 1), (Bytes{0, 0, 255}));  // red, stored blue first
     EXPECT_EQ(entry(random, 6), (Bytes{255, 255, 0}));
     EXPECT_EQ(entry(random, 7), (Bytes{255, 255, 255}));
@@ -183,13 +194,14 @@ TEST(DestinationWriter, FailuresAreReportedNeverTakenAsSuccess) {
         Settings settings;
         const char* header_message;
     };
-    for (const Case& c : {Case{style(kBlackWhite, false), "Unable to write destination BITMAPFILEHEADER"},
-                          Case{style(kCustomColor, true), "Unable to write destination TARGAFILEHEADER"}}) {
+    for (const Case& c :
+         {Case{style(kBlackWhite, false), "Unable to write destination BITMAPFILEHEADER"},
+          Case{style(kCustomColor, true), "Unable to write destination TARGAFILEHEADER"}}) {
         RecordingHost full;
         AtomicDestination destination;
         ASSERT_TRUE(create_destination(full, destination, "/dev/full"));
-        EXPECT_FALSE(write_destination_header(full, destination.file(), c.settings, source_of(8, 1), ColorArrays{},
-                                              nullptr, image_line));
+        EXPECT_FALSE(write_destination_header(full, destination.file(), c.settings, source_of(8, 1),
+                                              ColorArrays{}, nullptr, image_line));
         EXPECT_EQ(full.only_message(), c.header_message);
     }
 }

@@ -24,7 +24,8 @@ Background bmp_background(int bits, int entries) {
     b.height = 1;
     b.bits_per_pixel = bits;
     b.palette_entries = entries;
-    for (int i = 0; i < entries; ++i) b.palette[std::size_t(i)] = {uint8_t(i), uint8_t(i + 1), uint8_t(i + 2), 0};
+    for (int i = 0; i < entries; ++i)
+        b.palette[std::size_t(i)] = {uint8_t(i), uint8_t(i + 1), uint8_t(i + 2), 0};
     std::vector<uint32_t> row;
     for (int x = 0; x < kBackgroundWidth; ++x) row.push_back(uint32_t(x % entries));
     return {b, row};
@@ -70,7 +71,8 @@ Bytes write_dual(const SourceImage& source, const Background& background, bool t
     AtomicDestination destination;
     EXPECT_TRUE(create_destination(host, destination, path));
     FileHandle& file = destination.file();
-    if (write_destination_header(host, file, settings, source, ColorArrays{}, &background.image, image_line)) {
+    if (write_destination_header(host, file, settings, source, ColorArrays{}, &background.image,
+                                 image_line)) {
         std::vector<uint8_t> row(destination_row_bytes(settings, source, &background.image), 0xEE);
         pack_dual_row(targa, background.image, background.row, columns, row);
         EXPECT_TRUE(file.write_all(row));
@@ -83,13 +85,14 @@ Bytes write_dual(const SourceImage& source, const Background& background, bool t
 
 TEST(DualDestinationWriter, BmpFromSixteenColourBackgroundHasFourBitPixels) {
     RecordingHost host;
-    const Bytes bytes = write_dual(source_of(3, SourceFormat::Bmp), bmp_background(4, 16), false,
-                                   {9, 2, 7}, host);
+    const Bytes bytes =
+        write_dual(source_of(3, SourceFormat::Bmp), bmp_background(4, 16), false, {9, 2, 7}, host);
     ASSERT_EQ(bytes.size(), 54u + 64 + 4);
     EXPECT_EQ(u32_at(bytes, 2), 54u + 64 + 4);
     EXPECT_EQ(u32_at(bytes, 10), 118u);
     EXPECT_EQ(u16_at(bytes, 28), 4);
-    EXPECT_EQ(Bytes(bytes.begin() + 54 + 4 * 15, bytes.begin() + 58 + 4 * 15), (Bytes{15, 16, 17, 0}));
+    EXPECT_EQ(Bytes(bytes.begin() + 54 + 4 * 15, bytes.begin() + 58 + 4 * 15),
+              (Bytes{15, 16, 17, 0}));
     EXPECT_EQ(Bytes(bytes.begin() + 118, bytes.end()), (Bytes{0x92, 0x70, 0, 0}));
 }
 
@@ -99,7 +102,8 @@ TEST(DualDestinationWriter, BmpFromTwoColourBackgroundHasEightBitsAndBlackRest) 
                                    {1, 0, 3, 2, 9}, host);
     ASSERT_EQ(bytes.size(), 54u + 1024 + 8);
     EXPECT_EQ(u16_at(bytes, 28), 8);
-    EXPECT_EQ(Bytes(bytes.begin() + 54, bytes.begin() + 66), (Bytes{0, 1, 2, 0, 1, 2, 3, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Bytes(bytes.begin() + 54, bytes.begin() + 66),
+              (Bytes{0, 1, 2, 0, 1, 2, 3, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Bytes(bytes.begin() + 1078, bytes.end()), (Bytes{1, 0, 1, 0, 1, 0, 0, 0}));
 }
 
@@ -118,7 +122,8 @@ TEST(DualDestinationWriter, TargaFollowsTheBackgroundsTypeAndTheSourcesGeometry)
         Background background = targa_background(c.type, c.bits);
         background.image.palette[0] = {0, 1, 2, 0};
         RecordingHost host;
-        const Bytes bytes = write_dual(source_of(3, SourceFormat::Targa, 0x28), background, true, columns, host);
+        const Bytes bytes =
+            write_dual(source_of(3, SourceFormat::Targa, 0x28), background, true, columns, host);
         EXPECT_TRUE(host.messages.empty()) << host.only_message();
         const std::size_t map_bytes = c.map_length * 3u;
         ASSERT_EQ(bytes.size(), 18 + 17 + map_bytes + c.pixels.size()) << int(c.type);
@@ -132,10 +137,12 @@ TEST(DualDestinationWriter, TargaFollowsTheBackgroundsTypeAndTheSourcesGeometry)
         EXPECT_EQ(bytes[16], c.depth);
         EXPECT_EQ(bytes[17], 0x28);  // the source's descriptor
         EXPECT_EQ(Bytes(bytes.begin() + 35, bytes.begin() + 35 + std::ptrdiff_t(map_bytes)), c.map);
-        EXPECT_EQ(Bytes(bytes.end() - std::ptrdiff_t(c.pixels.size()), bytes.end()), c.pixels) << int(c.type);
+        EXPECT_EQ(Bytes(bytes.end() - std::ptrdiff_t(c.pixels.size()), bytes.end()), c.pixels)
+            << int(c.type);
     }
     RecordingHost host;
-    const Bytes from_bmp = write_dual(source_of(3, SourceFormat::Bmp, 0x28), targa_background(3, 8), true, columns, host);
+    const Bytes from_bmp = write_dual(source_of(3, SourceFormat::Bmp, 0x28), targa_background(3, 8),
+                                      true, columns, host);
     EXPECT_EQ(u16_at(from_bmp, 8), 0);
     EXPECT_EQ(from_bmp[17], 0);
 }

@@ -29,9 +29,11 @@ std::string block_source() {
 // A true-colour background whose pixel (c, r) is red c, green 10 r, blue 77: every output pixel
 // tells which background column and row it came from.
 std::string true_color_background(int width = kBackgroundWidth) {
-    TargaFixture f{targa_header(kTargaTrueColor, uint16_t(width), kBackgroundHeight, 24), {}, {}, {}};
+    TargaFixture f{
+        targa_header(kTargaTrueColor, uint16_t(width), kBackgroundHeight, 24), {}, {}, {}};
     for (int r = 0; r < kBackgroundHeight; ++r)
-        for (int c = 0; c < width; ++c) f.pixels.insert(f.pixels.end(), {77, uint8_t(10 * r), uint8_t(c)});
+        for (int c = 0; c < width; ++c)
+            f.pixels.insert(f.pixels.end(), {77, uint8_t(10 * r), uint8_t(c)});
     return write_file("background.tga", make_targa(f));
 }
 
@@ -42,7 +44,8 @@ struct DualJob : ::testing::Test {
     JobPaths paths;
 
     void SetUp() override { settings.output_style = kDualImage; }
-    int16_t run(const std::string& source, const std::string& background, const std::string& destination) {
+    int16_t run(const std::string& source, const std::string& background,
+                const std::string& destination) {
         paths = {source, destination, background, ""};
         settings.destination_is_targa = destination.ends_with(".tga");
         return run_job(host, settings, engine, paths);
@@ -57,7 +60,7 @@ TEST_F(DualJob, TrueColourBackgroundGivesTheHiddenBlock) {
     const Bytes file = read_file(destination);
     const std::size_t pixels_at = 18 + 17;
     ASSERT_EQ(file.size(), pixels_at + std::size_t(kSourceWidth) * kSourceHeight * 3);
-    EXPECT_EQ(file[1], 0);   // no colour map, like the background
+    EXPECT_EQ(file[1], 0);  // no colour map, like the background
     EXPECT_EQ(file[2], 2);
     EXPECT_EQ(file[16], 24);
     EXPECT_EQ(file[17], 0x20);  // the source's descriptor
@@ -77,7 +80,8 @@ TEST_F(DualJob, TrueColourBackgroundGivesTheHiddenBlock) {
             const int separation = kBackgroundWidth - shifts[depth_at(x, y)];
             const int left = x - separation;
             bool level = left >= 0;
-            for (int i = std::max(left, 0); level && i <= x; ++i) level = depth_at(i, y) == depth_at(x, y);
+            for (int i = std::max(left, 0); level && i <= x; ++i)
+                level = depth_at(i, y) == depth_at(x, y);
             if (level) {
                 ASSERT_EQ(pixel[2], row[3 * left + 2]) << "x " << x << " y " << y;
             }
@@ -98,7 +102,8 @@ std::vector<std::pair<std::string, Bytes>> every_background_kind() {
         f.width = kKindWidth;
         f.height = kKindHeight;
         f.bits = uint16_t(bits);
-        for (int i = 0; i < (1 << bits); ++i) f.palette.push_back({uint8_t(i), uint8_t(3 * i), 9, 0});
+        for (int i = 0; i < (1 << bits); ++i)
+            f.palette.push_back({uint8_t(i), uint8_t(3 * i), 9, 0});
         for (int r = 0; r < kKindHeight; ++r) {
             std::vector<uint8_t> row;
             for (int c = 0; c < kKindWidth; ++c) row.push_back(value(c, r, 1 << bits));
@@ -137,7 +142,8 @@ uint32_t destination_pixel(const Bytes& file, bool targa, int width, int x, int 
         const std::size_t start = 18 + file[0] + std::size_t(u16_at(file, 5)) * (file[7] / 8);
         const std::size_t at = start + (std::size_t(y) * width + x) * bytes_per_pixel;
         uint32_t value = 0;
-        for (std::size_t b = 0; b < bytes_per_pixel; ++b) value |= uint32_t(file.at(at + b)) << (8 * b);
+        for (std::size_t b = 0; b < bytes_per_pixel; ++b)
+            value |= uint32_t(file.at(at + b)) << (8 * b);
         return value;
     }
     const uint16_t bits = u16_at(file, 28);
@@ -160,17 +166,21 @@ TEST_F(DualJob, EveryBackgroundKindRepeatsEachPixelOneSeparationLeftWhereTheDept
         const bool targa = name.starts_with("Targa");
         const std::string destination = scratch_path(targa ? "kind.tga" : "kind.bmp");
         host.messages.clear();
-        ASSERT_EQ(run(source, write_file(targa ? "kind_bg.tga" : "kind_bg.bmp", background), destination), 1)
+        ASSERT_EQ(
+            run(source, write_file(targa ? "kind_bg.tga" : "kind_bg.bmp", background), destination),
+            1)
             << name << ": " << host.only_message();
         const Bytes file = read_file(destination);
         int repeats = 0, differences = 0;
         for (int y = 0; y < kSourceHeight; ++y) {
             for (int x = 0; x < kSourceWidth; ++x) {
                 const uint32_t pixel = destination_pixel(file, targa, kSourceWidth, x, y);
-                differences += pixel != destination_pixel(file, targa, kSourceWidth, std::max(x - 1, 0), y);
+                differences +=
+                    pixel != destination_pixel(file, targa, kSourceWidth, std::max(x - 1, 0), y);
                 const int left = x - (kKindWidth - shifts[depth_at(x, y)]);
                 bool level = left >= 0;
-                for (int i = std::max(left, 0); level && i <= x; ++i) level = depth_at(i, y) == depth_at(x, y);
+                for (int i = std::max(left, 0); level && i <= x; ++i)
+                    level = depth_at(i, y) == depth_at(x, y);
                 if (!level) continue;
                 ASSERT_EQ(pixel, destination_pixel(file, targa, kSourceWidth, left, y))
                     << name << ": x " << x << " y " << y;
@@ -194,7 +204,9 @@ TEST_F(DualJob, BmpSourceAndSixteenColourBackgroundGiveAFourBitBmp) {
     background.palette = standard_16_palette();
     background.rows = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
     const std::string destination = scratch_path("dual.bmp");
-    ASSERT_EQ(run(write_file("s.bmp", make_bmp(source)), write_file("b.bmp", make_bmp(background)), destination), 1)
+    ASSERT_EQ(run(write_file("s.bmp", make_bmp(source)), write_file("b.bmp", make_bmp(background)),
+                  destination),
+              1)
         << host.only_message();
     const Bytes file = read_file(destination);
     EXPECT_EQ(u16_at(file, 28), 4);
@@ -212,13 +224,15 @@ TEST_F(DualJob, UnusableBackgroundStopsTheJobBeforeTheDestinationIsMade) {
         std::string background;
         std::string message;
     };
-    for (const Case& c : {Case{scratch_path("absent.tga"), "Unable to open background file"},
-                          Case{true_color_background(9), "Background width must be between 10 and 3000"}}) {
+    for (const Case& c :
+         {Case{scratch_path("absent.tga"), "Unable to open background file"},
+          Case{true_color_background(9), "Background width must be between 10 and 3000"}}) {
         host.messages.clear();
         const std::string destination = scratch_path("never.tga");
         EXPECT_EQ(run(block_source(), c.background, destination), 0);
         ASSERT_EQ(host.messages.size(), 2u) << c.message;
-        EXPECT_EQ(host.messages[0].caption + ": " + host.messages[0].text, "Background File Error: " + c.message);
+        EXPECT_EQ(host.messages[0].caption + ": " + host.messages[0].text,
+                  "Background File Error: " + c.message);
         EXPECT_EQ(host.messages[1].caption + ": " + host.messages[1].text,
                   "Error Message: Error trying to read Background File");
         EXPECT_FALSE(std::filesystem::exists(destination));

@@ -35,7 +35,8 @@ std::vector<int16_t> reference_line(const ShiftTable& s, int P, const std::vecto
         if (t != prev) copy.assign(ring.begin(), ring.begin() + L);
         if (t > prev) {
             const int n = t - prev;
-            for (int j = 0; j < L - n; ++j) ring[std::size_t(j)] = copy[std::size_t((pos + n + j) % L)];
+            for (int j = 0; j < L - n; ++j)
+                ring[std::size_t(j)] = copy[std::size_t((pos + n + j) % L)];
             L -= n;
             pos = 0;
         } else if (t < prev) {
@@ -83,11 +84,15 @@ TEST(DualLineGenerator, MatchesTheCopyingRingOnStepsAndNoise) {
             std::vector<int16_t> d(static_cast<std::size_t>(width));
             for (int x = 0; x < width; ++x) {
                 // Trials alternate between noise, 0/255 every pixel, and plateaus.
-                if (trial % 3 == 0) d[std::size_t(x)] = int16_t(random() % 256);
-                else if (trial % 3 == 1) d[std::size_t(x)] = int16_t(x % 2 ? 255 : 0);
-                else d[std::size_t(x)] = int16_t((x / 97) % 2 ? 200 : 30);
+                if (trial % 3 == 0)
+                    d[std::size_t(x)] = int16_t(random() % 256);
+                else if (trial % 3 == 1)
+                    d[std::size_t(x)] = int16_t(x % 2 ? 255 : 0);
+                else
+                    d[std::size_t(x)] = int16_t((x / 97) % 2 ? 200 : 30);
             }
-            ASSERT_EQ(generate(s, P, d), reference_line(s, P, d)) << "P " << P << " trial " << trial;
+            ASSERT_EQ(generate(s, P, d), reference_line(s, P, d))
+                << "P " << P << " trial " << trial;
         }
     }
 }

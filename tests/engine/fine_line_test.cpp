@@ -40,7 +40,8 @@ double measured_separation(const std::vector<std::vector<double>>& rows, int fro
         double error = 0;
         for (const auto& row : rows)
             for (int x = from; x < to; ++x) {
-                const double shifted = (1 - part) * row[std::size_t(x - whole)] + part * row[std::size_t(x - whole - 1)];
+                const double shifted = (1 - part) * row[std::size_t(x - whole)] +
+                                       part * row[std::size_t(x - whole - 1)];
                 error += (row[std::size_t(x)] - shifted) * (row[std::size_t(x)] - shifted);
             }
         if (error < best_error) best_error = error, best = shift;
@@ -70,7 +71,8 @@ struct PlateauPicture {
         std::vector<std::vector<double>> out;
         if (oversample == 1) {
             std::vector<int16_t> levels(full.size());
-            for (std::size_t x = 0; x < full.size(); ++x) levels[x] = int16_t(std::lround(full[x] / 257.0));
+            for (std::size_t x = 0; x < full.size(); ++x)
+                levels[x] = int16_t(std::lround(full[x] / 257.0));
             const LineParams params = make_line_params(s, shifts, kWidth, kRows);
             LineWorkspace workspace;
             prepare_line_workspace(workspace, kWidth, s.pattern_width);
@@ -83,7 +85,8 @@ struct PlateauPicture {
             return out;
         }
         std::array<uint32_t, kPaletteSize> palette{0, 0xFFFFFF};
-        const FineLine fine = make_fine_line(s, shifts, palette, kWidth, kRows, int(full.size()), false);
+        const FineLine fine =
+            make_fine_line(s, shifts, palette, kWidth, kRows, int(full.size()), false);
         FineWorkspace workspace;
         EXPECT_TRUE(prepare_fine_workspace(workspace, fine));
         std::vector<int32_t> dots(std::size_t(fine.positions));
@@ -105,7 +108,8 @@ struct PlateauPicture {
             const double exact = exact_separation(settings, depths[std::size_t(p)] / 257.0);
             const int from = p * kPlateau + settings.pattern_width / 2 + 2 * settings.pattern_width;
             const int to = std::min((p + 1) * kPlateau + settings.pattern_width / 2, kWidth);
-            const double error = measured_separation(picture, from, to, exact - 1.5, exact + 1.5) - exact;
+            const double error =
+                measured_separation(picture, from, to, exact - 1.5, exact + 1.5) - exact;
             sum += error * error;
         }
         return std::sqrt(sum / (kPlateaus - 1));
@@ -168,10 +172,14 @@ TEST(SymmetricLinks, AFlatLineRepeatsAtItsSeparationAndHiddenPointsLinkNothing) 
     std::vector<int16_t> step(80, 20);
     std::fill(step.begin() + 30, step.begin() + 45, int16_t{8});
     for (const int line : {0, 1}) {
-        link_symmetric(step, line, same = std::vector<int32_t>(80), dots = std::vector<int32_t>(80));
+        link_symmetric(step, line, same = std::vector<int32_t>(80),
+                       dots = std::vector<int32_t>(80));
         std::vector<int> root(80);
         std::iota(root.begin(), root.end(), 0);
-        const auto find = [&](int x) { while (root[std::size_t(x)] != x) x = root[std::size_t(x)]; return x; };
+        const auto find = [&](int x) {
+            while (root[std::size_t(x)] != x) x = root[std::size_t(x)];
+            return x;
+        };
         for (int c = 0; c < 80; ++c) {
             const int s = step[std::size_t(c)], left = c - (s + (s & line)) / 2;
             if (left >= 0 && left + s < 80 && seen_by_both_eyes(step, c, 8))
@@ -179,7 +187,8 @@ TEST(SymmetricLinks, AFlatLineRepeatsAtItsSeparationAndHiddenPointsLinkNothing) 
         }
         for (int a = 0; a < 80; ++a)
             for (int b = 0; b < a; ++b)
-                EXPECT_EQ(dots[std::size_t(a)] == dots[std::size_t(b)], find(a) == find(b)) << a << " " << b;
+                EXPECT_EQ(dots[std::size_t(a)] == dots[std::size_t(b)], find(a) == find(b))
+                    << a << " " << b;
     }
 }
 
@@ -195,7 +204,8 @@ struct OversampledJob : ::testing::Test {
         engine_test::TargaFixture fixture;
         fixture.header = engine_test::targa_header(kTargaGreyscale, kWidth, kHeight, 8);
         for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) fixture.pixels.push_back(uint8_t(x > 70 && x < 130 ? 90 + y : 0));
+            for (int x = 0; x < kWidth; ++x)
+                fixture.pixels.push_back(uint8_t(x > 70 && x < 130 ? 90 + y : 0));
         return engine_test::write_file("fine_source.tga", engine_test::make_targa(fixture));
     }
     Bytes run(const std::string& destination) {
@@ -219,7 +229,8 @@ TEST_F(OversampledJob, OneSubPixelIsTodaysPictureAndMoreGiveTrueColourOrGrey) {
         int16_t style;
         uint8_t type, depth;
     };
-    for (const Case c : {Case{kBlackWhite, kTargaGreyscale, 8}, Case{kRandomColor, kTargaTrueColor, 24}}) {
+    for (const Case c :
+         {Case{kBlackWhite, kTargaGreyscale, 8}, Case{kRandomColor, kTargaTrueColor, 24}}) {
         settings.output_style = c.style;
         settings.oversample = 4;
         const Bytes picture = run("four.tga");
@@ -230,8 +241,9 @@ TEST_F(OversampledJob, OneSubPixelIsTodaysPictureAndMoreGiveTrueColourOrGrey) {
         const std::size_t pixels = std::size_t(kWidth) * kHeight * (c.depth / 8);
         ASSERT_EQ(picture.size(), 18 + 17 + pixels);
         if (c.style == kBlackWhite) {
-            const auto between = std::count_if(picture.end() - std::ptrdiff_t(pixels), picture.end(),
-                                               [](uint8_t v) { return v != 0 && v != 255; });
+            const auto between =
+                std::count_if(picture.end() - std::ptrdiff_t(pixels), picture.end(),
+                              [](uint8_t v) { return v != 0 && v != 255; });
             EXPECT_GT(between, 0);  // greys where the sub-pixels differ
         }
     }
@@ -253,7 +265,8 @@ TEST_F(OversampledJob, GuideMarksStayWhereThePlainPictureHasThem) {
     const uint8_t* rows = picture.data() + 18 + 17;
     const int n = guide_dot_count(kHeight);
     for (int y = 0; y < n; ++y)
-        for (const int x : {kWidth / 2 + 30 - 60, kWidth / 2 + 30}) EXPECT_EQ(rows[y * kWidth + x + n / 2], 0) << y;
+        for (const int x : {kWidth / 2 + 30 - 60, kWidth / 2 + 30})
+            EXPECT_EQ(rows[y * kWidth + x + n / 2], 0) << y;
 }
 
 // Every style and option runs oversampled and with hidden surfaces, and the picture each gives
@@ -262,7 +275,8 @@ TEST_F(OversampledJob, EveryStyleAndOptionRuns) {
     engine_test::TargaFixture background;
     background.header = engine_test::targa_header(kTargaTrueColor, 40, 5, 24);
     for (int i = 0; i < 40 * 5 * 3; ++i) background.pixels.push_back(uint8_t(i * 37));
-    paths.background = engine_test::write_file("fine_background.tga", engine_test::make_targa(background));
+    paths.background =
+        engine_test::write_file("fine_background.tga", engine_test::make_targa(background));
     const std::string bands = "RED 0 100 0 100\nGREEN 100 0 0 100\n";
     paths.color_file = engine_test::write_file("fine.klr", Bytes(bands.begin(), bands.end()));
     for (const int16_t style : {kBlackWhite, kRandomColor, kCustomColor, kDualImage}) {
@@ -276,11 +290,13 @@ TEST_F(OversampledJob, EveryStyleAndOptionRuns) {
             settings.guide_dots = option == 4;
             const Bytes plain = run("style_plain.tga");
             ASSERT_FALSE(plain.empty()) << style << " " << host.only_message();
-            for (const auto& [oversample, hidden] : {std::pair{4, 0}, std::pair{1, 1}, std::pair{3, 1}}) {
+            for (const auto& [oversample, hidden] :
+                 {std::pair{4, 0}, std::pair{1, 1}, std::pair{3, 1}}) {
                 settings.oversample = int16_t(oversample);
                 settings.hidden_surfaces = int16_t(hidden);
                 const Bytes picture = run("style.tga");
-                ASSERT_FALSE(picture.empty()) << style << " " << option << " " << host.only_message();
+                ASSERT_FALSE(picture.empty())
+                    << style << " " << option << " " << host.only_message();
                 EXPECT_NE(picture, plain) << style << " " << option << " " << oversample << hidden;
             }
         }
@@ -302,7 +318,8 @@ TEST_F(OversampledJob, DualImageFromABmpSource) {
     engine_test::TargaFixture background;
     background.header = engine_test::targa_header(kTargaTrueColor, 40, 5, 24);
     background.pixels.assign(40 * 5 * 3, 90);
-    paths.background = engine_test::write_file("bmp_dual_background.tga", engine_test::make_targa(background));
+    paths.background =
+        engine_test::write_file("bmp_dual_background.tga", engine_test::make_targa(background));
     paths.source = engine_test::write_file("fine_source.bmp", engine_test::make_bmp(bmp));
     paths.destination = engine_test::scratch_path("bmp_dual.tga");
     settings.output_style = kDualImage;
@@ -321,7 +338,8 @@ TEST_F(OversampledJob, PicturesStayByteForByte) {
     engine_test::TargaFixture background;
     background.header = engine_test::targa_header(kTargaTrueColor, 40, 5, 24);
     for (int i = 0; i < 40 * 5 * 3; ++i) background.pixels.push_back(uint8_t(i * 37));
-    paths.background = engine_test::write_file("pinned_background.tga", engine_test::make_targa(background));
+    paths.background =
+        engine_test::write_file("pinned_background.tga", engine_test::make_targa(background));
     const std::string bands = "RED 0 100 0 100\nGREEN 100 0 0 100\n";
     paths.color_file = engine_test::write_file("pinned.klr", Bytes(bands.begin(), bands.end()));
     struct Case {
@@ -359,7 +377,8 @@ TEST_F(OversampledJob, PicturesStayByteForByte) {
         }
         uint64_t hash = 0xcbf29ce484222325ull;  // FNV-1a
         for (const uint8_t byte : picture) hash = (hash ^ byte) * 0x100000001b3ull;
-        EXPECT_EQ(hash, c.hash) << "style " << c.style << ", " << c.oversample << " sub-pixels, " << c.destination;
+        EXPECT_EQ(hash, c.hash) << "style " << c.style << ", " << c.oversample << " sub-pixels, "
+                                << c.destination;
     }
 }
 
@@ -384,7 +403,8 @@ TEST(OversampledPng, SixteenBitDepthKeepsItsPrecisionAndPngShowsTheTargasPicture
         return engine_test::write_file(name, engine_test::make_png(png));
     };
     // Half a level less a little moves the separations by more than a sub-pixel here.
-    const std::string exact = source_of("levels16.png", 0), between = source_of("between16.png", 128);
+    const std::string exact = source_of("levels16.png", 0),
+                      between = source_of("between16.png", 128);
     Settings settings;
     settings.pattern_width = 200;
     settings.depth_factor = 100;

@@ -21,9 +21,9 @@ TEST(GenerateCheck, TargaNamesGoByTheFirstFourCharactersOfTheExtension) {
         const char* name;
         bool targa;
     } cases[] = {
-        {"a.tga", true},      {"a.TGA", true},     {"a.Tga", true},     {"a.tgax", true},
-        {"/d/a.tga.bmp", false}, {"a.tg", false}, {"tga", false},     {"a", false},
-        {"/d.tga/a", false},  {"/d.tga/a.bmp", false}, {".tga", true},  {"", false},
+        {"a.tga", true},         {"a.TGA", true},         {"a.Tga", true}, {"a.tgax", true},
+        {"/d/a.tga.bmp", false}, {"a.tg", false},         {"tga", false},  {"a", false},
+        {"/d.tga/a", false},     {"/d.tga/a.bmp", false}, {".tga", true},  {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(engine::is_targa_name(c.name), c.targa) << c.name;
 }
@@ -51,7 +51,8 @@ TEST(GenerateCheck, TheMainWindowsMessagesInItsOrder) {
     for (const auto& c : cases) {
         const auto message = engine::generate_check(c.style, c.paths);
         if (c.message)
-            EXPECT_EQ(message.value_or("(none)"), c.message) << c.paths.source << " " << c.paths.destination;
+            EXPECT_EQ(message.value_or("(none)"), c.message)
+                << c.paths.source << " " << c.paths.destination;
         else
             EXPECT_FALSE(message) << *message;
     }
@@ -68,7 +69,9 @@ TEST(GenerateCheck, PngIsTheThirdKind) {
         {engine::kBlackWhite, {"a.png", "b.png", "", ""}, nullptr},
         {engine::kBlackWhite, {"a.jpeg", "b.tga", "", ""}, nullptr},  // acts as a Targa source
         {engine::kBlackWhite, {"a.png", "b.bmp", "", ""}, kLikeSource},
-        {engine::kBlackWhite, {"a.jpg", "b.jpg", "", ""}, kLikeSource},  // a .jpg destination is a BMP
+        {engine::kBlackWhite,
+         {"a.jpg", "b.jpg", "", ""},
+         kLikeSource},  // a .jpg destination is a BMP
         {engine::kBlackWhite, {"a.bmp", "b.jpg", "", ""}, nullptr},
         {engine::kBlackWhite, {"-", "-", "", ""}, nullptr},  // standard input to standard output
         {engine::kBlackWhite, {"-", "b.bmp", "", ""}, nullptr},
@@ -80,9 +83,11 @@ TEST(GenerateCheck, PngIsTheThirdKind) {
     for (const auto& c : cases) {
         const auto message = engine::generate_check(c.style, c.paths);
         if (c.message)
-            EXPECT_EQ(message.value_or("(none)"), c.message) << c.paths.source << " " << c.paths.destination;
+            EXPECT_EQ(message.value_or("(none)"), c.message)
+                << c.paths.source << " " << c.paths.destination;
         else
-            EXPECT_FALSE(message) << *message << " " << c.paths.source << " " << c.paths.destination;
+            EXPECT_FALSE(message) << *message << " " << c.paths.source << " "
+                                  << c.paths.destination;
     }
 }
 
@@ -107,11 +112,12 @@ TEST(GenerateCheck, OneFileUnderTwoNamesIsTheSameFile) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(engine::same_file(depth, c.destination), c.same) << c.destination;
-        const auto message = engine::generate_check(engine::kBlackWhite, {depth, c.destination, "", ""});
+        const auto message =
+            engine::generate_check(engine::kBlackWhite, {depth, c.destination, "", ""});
         EXPECT_EQ(message.has_value(), c.same) << c.destination;
         // The background is checked against both.
-        const auto dual = engine::generate_check(engine::kDualImage,
-                                                 {(dir / "src.tga").string(), depth, c.destination, ""});
+        const auto dual = engine::generate_check(
+            engine::kDualImage, {(dir / "src.tga").string(), depth, c.destination, ""});
         EXPECT_EQ(dual.has_value(), c.same) << c.destination;
     }
     fs::remove_all(dir);

@@ -277,9 +277,7 @@ TEST_F(HostileJob, BackgroundsCutAnywhereOrOutOfRange) {
     }
 }
 
-Bytes text(const std::string& s) {
-    return Bytes(s.begin(), s.end());
-}
+Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 // Colour definition files of odd lines, read by a Custom Color job.
 TEST_F(HostileJob, ColorFilesOfOddLines) {

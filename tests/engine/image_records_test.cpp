@@ -117,8 +117,8 @@ TEST(ImageRecords, BmpRowBytesArePaddedToFourBytes) {
         uint32_t width, bits;
         uint64_t bytes;
     };
-    for (const Case c : {Case{1, 1, 4}, Case{33, 1, 8}, Case{9, 4, 8}, Case{8, 4, 4},
-                         Case{5, 8, 8}, Case{640, 8, 640}, Case{8191, 8, 8192}}) {
+    for (const Case c : {Case{1, 1, 4}, Case{33, 1, 8}, Case{9, 4, 8}, Case{8, 4, 4}, Case{5, 8, 8},
+                         Case{640, 8, 640}, Case{8191, 8, 8192}}) {
         EXPECT_EQ(bmp_row_bytes(c.width, c.bits), c.bytes) << c.width << " x " << c.bits;
     }
     EXPECT_EQ(bmp_row_bytes(0xFFFFFFFFu, 8), 0x100000000ull);  // no 32-bit overflow

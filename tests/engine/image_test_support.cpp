@@ -1,11 +1,11 @@
 #include "image_test_support.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <iterator>
-#include <unistd.h>
 
 namespace engine_test {
 
@@ -70,9 +70,12 @@ Bytes make_bmp(const BmpFixture& f) {
         // A test that sets a wrong width still gets whole rows of its pixels.
         Bytes row(std::max(row_bytes, engine::bmp_row_bytes(uint32_t(pixels.size()), f.bits)), 0);
         for (std::size_t x = 0; x < pixels.size(); ++x) {
-            if (f.bits == 1) row[x / 8] |= uint8_t((pixels[x] & 1) << (7 - x % 8));
-            else if (f.bits == 4) row[x / 2] |= uint8_t((pixels[x] & 15) << (x % 2 ? 0 : 4));
-            else row[x] = pixels[x];
+            if (f.bits == 1)
+                row[x / 8] |= uint8_t((pixels[x] & 1) << (7 - x % 8));
+            else if (f.bits == 4)
+                row[x / 2] |= uint8_t((pixels[x] & 15) << (x % 2 ? 0 : 4));
+            else
+                row[x] = pixels[x];
         }
         out.insert(out.end(), row.begin(), row.end());
     }

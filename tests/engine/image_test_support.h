@@ -49,13 +49,13 @@ struct BmpFixture {
     int32_t width = 0;
     int32_t height = 0;  // written as is; rows.size() rows follow
     uint16_t bits = 4;
-    std::vector<engine::RGBQUAD> palette;  // written as given
+    std::vector<engine::RGBQUAD> palette;    // written as given
     std::vector<std::vector<uint8_t>> rows;  // pixel values, one vector per row
     uint32_t info_size = 40;
     uint32_t compression = 0;
     uint32_t clr_used = 0;
     std::optional<uint32_t> off_bits;  // default: right after the palette
-    uint32_t gap = 0;  // bytes between the palette and the rows
+    uint32_t gap = 0;                  // bytes between the palette and the rows
 };
 Bytes make_bmp(const BmpFixture& fixture);
 

@@ -1,7 +1,7 @@
 #include "engine/job.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -26,7 +26,8 @@ std::string greyscale_source(const std::string& name, int width, const std::vect
     fixture.header = engine_test::targa_header(kTargaGreyscale, static_cast<uint16_t>(width),
                                                static_cast<uint16_t>(rows.size()), 8);
     fixture.header.image_descriptor = descriptor;
-    for (const Bytes& row : rows) fixture.pixels.insert(fixture.pixels.end(), row.begin(), row.end());
+    for (const Bytes& row : rows)
+        fixture.pixels.insert(fixture.pixels.end(), row.begin(), row.end());
     return engine_test::write_file(name, engine_test::make_targa(fixture));
 }
 
@@ -111,15 +112,17 @@ TEST_F(JobTest, SummaryMessagesOfTheStepsBeforeTheLines) {
     settings.output_style = kCustomColor;
     paths.color_file = "/nonexistent/colors.klr";
     EXPECT_EQ(run(source, engine_test::scratch_path("steps2.tga")), 0);
-    EXPECT_EQ(texts(), (std::vector<std::string>{"Color File Error: Unable to open color file",
-                                                 "Error Message: Error trying to set up color arrays"}));
+    EXPECT_EQ(texts(),
+              (std::vector<std::string>{"Color File Error: Unable to open color file",
+                                        "Error Message: Error trying to set up color arrays"}));
     EXPECT_FALSE(std::filesystem::exists(engine_test::scratch_path("steps2.tga")));
 
     host.messages.clear();
     settings.output_style = kBlackWhite;
     EXPECT_EQ(run(source, "/nonexistent/dir/out.tga"), 0);
-    EXPECT_EQ(texts(), (std::vector<std::string>{"Destination File Error: Unable to open destination file",
-                                                 "Error Message: Error trying to open Destination File"}));
+    EXPECT_EQ(texts(),
+              (std::vector<std::string>{"Destination File Error: Unable to open destination file",
+                                        "Error Message: Error trying to open Destination File"}));
 
     host.messages.clear();
     EXPECT_EQ(run(source, "/dev/full"), 0);
@@ -132,10 +135,12 @@ TEST_F(JobTest, UnreadableLineEndsTheJobWithItsOwnMessageOnly) {
     engine_test::TargaFixture fixture;
     fixture.header = engine_test::targa_header(kTargaGreyscale, 30, 5, 8);
     fixture.pixels = Bytes(2 * 30 + 7, 0);  // two rows and a piece
-    const std::string source = engine_test::write_file("short_src.tga", engine_test::make_targa(fixture));
+    const std::string source =
+        engine_test::write_file("short_src.tga", engine_test::make_targa(fixture));
     const std::string destination = engine_test::scratch_path("short.tga");
     EXPECT_EQ(run(source, destination), 0);
-    EXPECT_EQ(texts(), (std::vector<std::string>{"Source File Error: Unable to read source image line"}));
+    EXPECT_EQ(texts(),
+              (std::vector<std::string>{"Source File Error: Unable to read source image line"}));
     EXPECT_EQ(host.calls.back(), "clear");
     EXPECT_FALSE(std::filesystem::exists(destination));
     EXPECT_EQ(engine_test::leftovers(destination), 0);
@@ -145,7 +150,8 @@ TEST_F(JobTest, UnreadableLineEndsTheJobWithItsOwnMessageOnly) {
 // cleared, the job does not report success, and the half-made picture is dropped.
 TEST_F(JobTest, FailedLineWriteDropsTheHalfMadePicture) {
     const std::string destination = engine_test::scratch_path("full.bmp");
-    const std::string bmp_source = drawing_source("full_src.bmp", std::vector<Bytes>(10, Bytes(64, 0)));
+    const std::string bmp_source =
+        drawing_source("full_src.bmp", std::vector<Bytes>(10, Bytes(64, 0)));
     const rlim_t limit = 62 + 5 * 8;  // header and palette, then five rows of 8 bytes
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
@@ -157,8 +163,9 @@ TEST_F(JobTest, FailedLineWriteDropsTheHalfMadePicture) {
     signal(SIGXFSZ, old_handler);
 
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(texts(), (std::vector<std::string>{"Destination File Error: Unable to write destination image line",
-                                                 "Error Message: Error in writing Destination Line"}));
+    EXPECT_EQ(texts(), (std::vector<std::string>{
+                           "Destination File Error: Unable to write destination image line",
+                           "Error Message: Error in writing Destination Line"}));
     EXPECT_FALSE(std::filesystem::exists(destination));
     EXPECT_EQ(engine_test::leftovers(destination), 0);
     EXPECT_EQ(host.calls.back(), "clear");
@@ -196,7 +203,8 @@ TEST_F(JobTest, GuideMarksOnTheFirstLines) {
 TEST_F(JobTest, RandomColorJobDrawsThePaletteThenTheDots) {
     settings.output_style = kRandomColor;
     const std::string destination = engine_test::scratch_path("random.bmp");
-    ASSERT_EQ(run(drawing_source("random_src.bmp", std::vector<Bytes>(2, Bytes(90, 0))), destination), 1);
+    ASSERT_EQ(
+        run(drawing_source("random_src.bmp", std::vector<Bytes>(2, Bytes(90, 0))), destination), 1);
     RandomGenerator expected{kStartSeed};
     skip_random(expected, 256 + 2 * 59);
     EXPECT_EQ(engine.random.state, expected.state);
@@ -207,10 +215,13 @@ TEST_F(JobTest, RandomColorJobDrawsThePaletteThenTheDots) {
 
 TEST_F(JobTest, CustomColorBandsFollowTheRowOrderOfTheTargaSource) {
     settings.output_style = kCustomColor;
-    paths.color_file = engine_test::write_file("ramp.klr", Bytes{'R', 'E', 'D', ' ', '0', ' ', '1', '0', '0', ' ', '0', ' ', '1', '0', '0'});
+    paths.color_file = engine_test::write_file(
+        "ramp.klr",
+        Bytes{'R', 'E', 'D', ' ', '0', ' ', '1', '0', '0', ' ', '0', ' ', '1', '0', '0'});
     for (const uint8_t descriptor : {uint8_t{0x00}, uint8_t{0x20}}) {
         const std::string destination = engine_test::scratch_path("ramp.tga");
-        const std::string source = greyscale_source("ramp_src.tga", 30, std::vector<Bytes>(4, Bytes(30, 0)), descriptor);
+        const std::string source =
+            greyscale_source("ramp_src.tga", 30, std::vector<Bytes>(4, Bytes(30, 0)), descriptor);
         ASSERT_EQ(run(source, destination), 1);
         const Bytes file = engine_test::read_file(destination);
         EXPECT_EQ(file[17], descriptor);
@@ -256,12 +267,17 @@ ThreadedJob run_with_threads(unsigned threads, const Settings& settings, const s
     JobPaths paths;
     paths.source = source;
     // Written through its descriptor, so that a job that stops leaves the lines it wrote.
-    const int descriptor = ::open(destination.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int descriptor =
+        ::open(destination.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     paths.destination = "/proc/self/fd/" + std::to_string(descriptor);
-    paths.color_file = engine_test::write_file("threads.klr", Bytes{'R', 'E', 'D', ' ', '0', ' ', '1', '0', '0', ' ', '0', ' ', '1', '0', '0'});
-    engine_test::TargaFixture background{engine_test::targa_header(kTargaGreyscale, 23, 5, 8), {}, {}, {}};
+    paths.color_file = engine_test::write_file(
+        "threads.klr",
+        Bytes{'R', 'E', 'D', ' ', '0', ' ', '1', '0', '0', ' ', '0', ' ', '1', '0', '0'});
+    engine_test::TargaFixture background{
+        engine_test::targa_header(kTargaGreyscale, 23, 5, 8), {}, {}, {}};
     for (int i = 0; i < 23 * 5; ++i) background.pixels.push_back(static_cast<uint8_t>(i * 11));
-    paths.background = engine_test::write_file("threads_background.tga", engine_test::make_targa(background));
+    paths.background =
+        engine_test::write_file("threads_background.tga", engine_test::make_targa(background));
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
     auto* old_handler = signal(SIGXFSZ, SIG_IGN);
@@ -283,7 +299,8 @@ struct ReferenceLines {
     std::vector<uint32_t> state_after;
 };
 
-ReferenceLines reference_lines(const Settings& settings, const std::vector<Bytes>& depth_rows, int width) {
+ReferenceLines reference_lines(const Settings& settings, const std::vector<Bytes>& depth_rows,
+                               int width) {
     const int height = static_cast<int>(depth_rows.size());
     const ShiftTable shifts = build_shift_table(settings);
     const LineParams params = make_line_params(settings, shifts, width, height);
@@ -302,7 +319,8 @@ ReferenceLines reference_lines(const Settings& settings, const std::vector<Bytes
         if (settings.filter) filter_depth_line(depth, width + P);
         if (settings.converging) invert_depth_line(depth, width + P);
         generate_line(params, depth, y, random, workspace, dots, line);
-        if (settings.guide_dots && y < guide_dot_count(height)) draw_guide_dots(line, width, P, guide_dot_count(height));
+        if (settings.guide_dots && y < guide_dot_count(height))
+            draw_guide_dots(line, width, P, guide_dot_count(height));
         out.rows.emplace_back(line.begin(), line.end());
         out.state_after.push_back(random.state);
     }
@@ -313,12 +331,15 @@ TEST(ThreadedJob, SameOutputWhateverTheNumberOfThreads) {
     // 100-pixel lines: 256 in flight, read 32 at a time, so every place is used four times over.
     std::vector<Bytes> rows(1100, Bytes(100, 0));
     for (int y = 0; y < 1100; ++y)
-        for (int x = 0; x < 100; ++x) rows[y][x] = static_cast<uint8_t>((x * 7 + y * 3) % 97 < 40 ? (x + y) % 256 : 0);
+        for (int x = 0; x < 100; ++x)
+            rows[y][x] = static_cast<uint8_t>((x * 7 + y * 3) % 97 < 40 ? (x + y) % 256 : 0);
     const std::string source = greyscale_source("threads_src.tga", 100, rows);
     engine_test::TargaFixture truncated;
     truncated.header = engine_test::targa_header(kTargaGreyscale, 100, 1100, 8);
-    for (int y = 0; y < 300; ++y) truncated.pixels.insert(truncated.pixels.end(), rows[y].begin(), rows[y].end());
-    const std::string short_source = engine_test::write_file("threads_short.tga", engine_test::make_targa(truncated));
+    for (int y = 0; y < 300; ++y)
+        truncated.pixels.insert(truncated.pixels.end(), rows[y].begin(), rows[y].end());
+    const std::string short_source =
+        engine_test::write_file("threads_short.tga", engine_test::make_targa(truncated));
 
     struct Case {
         int16_t style;
@@ -330,7 +351,7 @@ TEST(ThreadedJob, SameOutputWhateverTheNumberOfThreads) {
         {kBlackWhite, false, false, RLIM_INFINITY},
         {kRandomColor, true, false, RLIM_INFINITY},
         {kCustomColor, true, false, RLIM_INFINITY},
-        {kBlackWhite, true, true, RLIM_INFINITY},            // the source ends inside a chunk read
+        {kBlackWhite, true, true, RLIM_INFINITY},  // the source ends inside a chunk read
         {kRandomColor, false, false, 18 + 17 + 48 + 100 * 270},  // the disk fills after line 269
         {kRandomColor, false, false, 18 + 17 + 48 + 100 * 270 + 50},  // and inside line 270
         {kDualImage, true, false, RLIM_INFINITY},
@@ -343,8 +364,10 @@ TEST(ThreadedJob, SameOutputWhateverTheNumberOfThreads) {
         settings.destination_is_targa = 1;
         settings.converging = settings.filter = settings.guide_dots = c.extras;
         const std::string& src = c.short_source ? short_source : source;
-        const ThreadedJob one = run_with_threads(1, settings, src, engine_test::scratch_path("one.tga"), c.limit);
-        const ThreadedJob four = run_with_threads(4, settings, src, engine_test::scratch_path("four.tga"), c.limit);
+        const ThreadedJob one =
+            run_with_threads(1, settings, src, engine_test::scratch_path("one.tga"), c.limit);
+        const ThreadedJob four =
+            run_with_threads(4, settings, src, engine_test::scratch_path("four.tga"), c.limit);
         EXPECT_EQ(four.result, one.result) << c.style;
         EXPECT_EQ(four.host.calls, one.host.calls) << c.style;
         EXPECT_EQ(four.random_state, one.random_state) << c.style;
@@ -361,12 +384,15 @@ TEST(ThreadedJob, SameOutputWhateverTheNumberOfThreads) {
             const ReferenceLines reference = reference_lines(settings, rows, 100);
             for (std::size_t y = 0; y < lines_written; ++y)
                 ASSERT_TRUE(std::equal(reference.rows[y].begin(), reference.rows[y].end(),
-                                       one.file.begin() + pixels_at + 100 * y)) << c.style << " line " << y;
-            const std::size_t lines_made = c.limit == RLIM_INFINITY ? lines_written : lines_written + 1;
+                                       one.file.begin() + pixels_at + 100 * y))
+                    << c.style << " line " << y;
+            const std::size_t lines_made =
+                c.limit == RLIM_INFINITY ? lines_written : lines_written + 1;
             EXPECT_EQ(one.random_state, reference.state_after[lines_made - 1]) << c.style;
         }
         std::vector<std::string> calls{"clear"};
-        for (std::size_t y = 0; y < lines_written; ++y) calls.push_back("progress " + std::to_string(y) + "/1100");
+        for (std::size_t y = 0; y < lines_written; ++y)
+            calls.push_back("progress " + std::to_string(y) + "/1100");
         if (c.short_source) calls.push_back("message Unable to read source image line");
         if (c.limit != RLIM_INFINITY) {
             calls.push_back("message Unable to write destination image line");
@@ -383,11 +409,14 @@ TEST(ThreadedJob, PicturesSmallerThanOneReadGiveEveryThreadLittleOrNothing) {
         for (const int width : {1, 9}) {
             std::vector<Bytes> rows(height, Bytes(width, 0));
             for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x) rows[y][x] = static_cast<uint8_t>((x * 40 + y * 9) % 256);
+                for (int x = 0; x < width; ++x)
+                    rows[y][x] = static_cast<uint8_t>((x * 40 + y * 9) % 256);
             const std::string source = greyscale_source("tiny_src.tga", width, rows);
             Settings settings;
-            const ThreadedJob one = run_with_threads(1, settings, source, engine_test::scratch_path("tiny1.bmp"));
-            const ThreadedJob eight = run_with_threads(8, settings, source, engine_test::scratch_path("tiny8.bmp"));
+            const ThreadedJob one =
+                run_with_threads(1, settings, source, engine_test::scratch_path("tiny1.bmp"));
+            const ThreadedJob eight =
+                run_with_threads(8, settings, source, engine_test::scratch_path("tiny8.bmp"));
             EXPECT_EQ(one.result, 1) << width << 'x' << height;
             EXPECT_EQ(eight.host.calls, one.host.calls) << width << 'x' << height;
             EXPECT_EQ(eight.random_state, one.random_state) << width << 'x' << height;

@@ -61,7 +61,8 @@ ReferenceLine reference_line(const LineParams& params, const std::vector<int16_t
     g = std::clamp(g, 0, 255);
     for (int x = 0; x < params.width; ++x) {
         const int v = dot[out.dots[x]];
-        out.line.push_back(static_cast<int16_t>(params.output_style == kCustomColor ? std::min(g * v, 255) : v));
+        out.line.push_back(
+            static_cast<int16_t>(params.output_style == kCustomColor ? std::min(g * v, 255) : v));
     }
     out.dot_count = N;
     return out;
@@ -90,8 +91,8 @@ TEST(LineGenerator, WorkedExampleOfNarrowingAndWidening) {
     std::fill(depth.begin() + 8, depth.begin() + 16, 255);
     int32_t dot_count = 0;
     const std::vector<int32_t> dots = link_only(shifts, 10, depth, dot_count);
-    const std::vector<int32_t> expected = {0, 1, 2, 3, 4, 5, 6, 7, 3, 4, 5, 6, 7, 3, 4, 5,
-                                           10, 11, 12, 13, 14, 6, 7, 3};
+    const std::vector<int32_t> expected = {0, 1, 2, 3, 4,  5,  6,  7,  3,  4, 5, 6,
+                                           7, 3, 4, 5, 10, 11, 12, 13, 14, 6, 7, 3};
     EXPECT_EQ(dots, expected);
     EXPECT_EQ(dot_count, 15);
 }
@@ -157,9 +158,11 @@ TEST(LineGenerator, EqualsTheCopyBasedRingOnRandomLines) {
             int level = static_cast<int>(rng() % 256);
             for (auto& d : depth) {
                 switch (rng() % 4) {
-                    case 0: break;
-                    case 1: level = std::clamp(level + static_cast<int>(rng() % 7) - 3, 0, 255); break;
-                    default: if (rng() % 8 == 0) level = static_cast<int>(rng() % 256); break;
+                case 0: break;
+                case 1: level = std::clamp(level + static_cast<int>(rng() % 7) - 3, 0, 255); break;
+                default:
+                    if (rng() % 8 == 0) level = static_cast<int>(rng() % 256);
+                    break;
                 }
                 d = static_cast<int16_t>(level);
             }
@@ -236,7 +239,7 @@ TEST(GuideDots, TwoMarksOnePatternWidthApart) {
 
 TEST(GuideDots, MarksOutsideTheLineAreClipped) {
     std::vector<int16_t> line(20, 1);
-    line.resize(40, 7);  // entries past the width must stay as they are
+    line.resize(40, 7);                 // entries past the width must stay as they are
     draw_guide_dots(line, 20, 60, 10);  // marks at -20..-11 and 40..49
     EXPECT_EQ(std::count(line.begin(), line.begin() + 20, 0), 0);
     EXPECT_EQ(std::count(line.begin() + 20, line.end(), 7), 20);

@@ -27,7 +27,9 @@ Bytes equivalent_targa(const PngFixture& png, bool inverted = false) {
     const bool colour = png.color_type == 2 || png.color_type == 3 || png.color_type == 6;
     TargaFixture targa{targa_header(colour ? kTargaTrueColor : kTargaGreyscale, uint16_t(png.width),
                                     uint16_t(png.height), colour ? 24 : 8),
-                       {}, {}, {}};
+                       {},
+                       {},
+                       {}};
     targa.header.image_descriptor = kTargaTopToBottom;
     const int channels = png_channels(png.color_type);
     const uint32_t max = (1u << png.bit_depth) - 1;
@@ -65,9 +67,11 @@ PngFixture png_of(uint8_t color_type, uint8_t bit_depth) {
     const uint32_t max = color_type == 3 ? 11 : (1u << bit_depth) - 1;
     for (uint32_t y = 0; y < kHeight; ++y)
         for (uint32_t x = 0; x < kWidth; ++x)
-            for (int c = 0; c < channels; ++c) png.samples.push_back(uint16_t(pattern(x, y, uint32_t(c), max)));
+            for (int c = 0; c < channels; ++c)
+                png.samples.push_back(uint16_t(pattern(x, y, uint32_t(c), max)));
     if (color_type == 3)
-        for (int i = 0; i < 12; ++i) png.palette.push_back({uint8_t(i * 20), uint8_t(250 - i * 7), uint8_t(i * i)});
+        for (int i = 0; i < 12; ++i)
+            png.palette.push_back({uint8_t(i * 20), uint8_t(250 - i * 7), uint8_t(i * i)});
     return png;
 }
 
@@ -99,7 +103,8 @@ std::vector<PngCase> png_cases() {
     cases.push_back({"RGB 16 blue", png_of(2, 16), kRandomColor, kChannelBlue});
     cases.push_back({"RGBA 8", png_of(6, 8), kBlackWhite, kChannelBlue});
     cases.push_back({"RGBA 16", png_of(6, 16), kRandomColor, kChannelGreen});
-    cases.push_back({"palette with transparent entries", png_of(3, 8), kRandomColor, kChannelGreen});
+    cases.push_back(
+        {"palette with transparent entries", png_of(3, 8), kRandomColor, kChannelGreen});
     cases.back().png.palette_alpha = {255, 0, 255, 0};
     cases.push_back({"palette 4-bit", png_of(3, 4), kBlackWhite, kChannelBlue});
     cases.push_back({"interlaced grey 8", png_of(0, 8), kRandomColor});
@@ -151,8 +156,10 @@ TEST(PngJob, SixteenBitMapOfEightBitValuesTimes257GivesTheEightBitPicture) {
     for (uint16_t& v : sixteen.samples) v = uint16_t(v * 257);
     Settings settings;
     settings.output_style = kRandomColor;
-    const JobRun a = run_job_to(settings, write_file("8.png", make_png(eight)), scratch_path("8.tga"));
-    const JobRun b = run_job_to(settings, write_file("16.png", make_png(sixteen)), scratch_path("16.tga"));
+    const JobRun a =
+        run_job_to(settings, write_file("8.png", make_png(eight)), scratch_path("8.tga"));
+    const JobRun b =
+        run_job_to(settings, write_file("16.png", make_png(sixteen)), scratch_path("16.tga"));
     ASSERT_EQ(a.result + b.result, 2);
     EXPECT_EQ(read_file(scratch_path("8.tga")), read_file(scratch_path("16.tga")));
 }
@@ -175,9 +182,12 @@ TEST(PngJob, PngDestinationShowsTheDestinationOfTheSourcesOwnKind) {
         PngFixture values = png_of(0, 8);
         Bytes targa = equivalent_targa(values);
         targa[17] = descriptor;
-        sources.emplace_back(write_file("source_" + std::to_string(descriptor) + ".tga", targa), ".tga");
+        sources.emplace_back(write_file("source_" + std::to_string(descriptor) + ".tga", targa),
+                             ".tga");
     }
-    const std::string color_file = write_file("bands.klr", Bytes{'R', 'E', 'D', ' ', '0', ' ', '1', '0', '0', ' ', '0', ' ', '1', '0', '0'});
+    const std::string color_file = write_file(
+        "bands.klr",
+        Bytes{'R', 'E', 'D', ' ', '0', ' ', '1', '0', '0', ' ', '0', ' ', '1', '0', '0'});
     for (const auto& [source, extension] : sources) {
         for (const int16_t style : {kBlackWhite, kRandomColor, kCustomColor}) {
             SCOPED_TRACE(source + " style " + std::to_string(style));
@@ -202,17 +212,23 @@ TEST(PngJob, PictureOfManyStripsInEitherRowOrder) {
     constexpr uint16_t width = 2100, height = 1100;
     TargaFixture targa{targa_header(kTargaGreyscale, width, height, 8), {}, {}, {}};
     for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < width; ++x) targa.pixels.push_back(uint8_t((x / 40 + y / 30) % 3 * 60));
+        for (uint32_t x = 0; x < width; ++x)
+            targa.pixels.push_back(uint8_t((x / 40 + y / 30) % 3 * 60));
     for (const uint8_t descriptor : {0x00, 0x20}) {
         targa.header.image_descriptor = descriptor;
         const std::string source = write_file("strips.tga", make_targa(targa));
-        const std::string color_file = write_file("strips.klr", Bytes{'R', 'E', 'D', ' ', '0', ' ', '1', '0', '0', ' ', '0', ' ', '1', '0', '0'});
+        const std::string color_file = write_file(
+            "strips.klr",
+            Bytes{'R', 'E', 'D', ' ', '0', ' ', '1', '0', '0', ' ', '0', ' ', '1', '0', '0'});
         for (const int16_t style : {kBlackWhite, kRandomColor, kCustomColor}) {
-            SCOPED_TRACE("descriptor " + std::to_string(descriptor) + " style " + std::to_string(style));
+            SCOPED_TRACE("descriptor " + std::to_string(descriptor) + " style " +
+                         std::to_string(style));
             Settings settings;
             settings.output_style = style;
-            const JobRun old_run = run_job_to(settings, source, scratch_path("strips_old.tga"), "", color_file);
-            const JobRun png_run = run_job_to(settings, source, scratch_path("strips_new.png"), "", color_file);
+            const JobRun old_run =
+                run_job_to(settings, source, scratch_path("strips_old.tga"), "", color_file);
+            const JobRun png_run =
+                run_job_to(settings, source, scratch_path("strips_new.png"), "", color_file);
             ASSERT_EQ(old_run.result, 1) << old_run.host.only_message();
             ASSERT_EQ(png_run.result, 1) << png_run.host.only_message();
             expect_same_picture(scratch_path("strips_old.tga"), scratch_path("strips_new.png"));
@@ -228,13 +244,15 @@ TEST(PngJob, DualImagePngShowsTheDestinationOfTheBackgroundsKind) {
         f.width = 13;
         f.height = 3;
         f.bits = uint16_t(bits);
-        for (int i = 0; i < (1 << bits); ++i) f.palette.push_back({uint8_t(i * 3), uint8_t(200 - i), 9, 0});
+        for (int i = 0; i < (1 << bits); ++i)
+            f.palette.push_back({uint8_t(i * 3), uint8_t(200 - i), 9, 0});
         for (int r = 0; r < f.height; ++r) {
             std::vector<uint8_t> row;
             for (int c = 0; c < f.width; ++c) row.push_back(uint8_t((c * 5 + r) % (1 << bits)));
             f.rows.push_back(row);
         }
-        backgrounds.emplace_back(write_file("bg" + std::to_string(bits) + ".bmp", make_bmp(f)), ".bmp");
+        backgrounds.emplace_back(write_file("bg" + std::to_string(bits) + ".bmp", make_bmp(f)),
+                                 ".bmp");
     }
     for (const uint8_t type : {kTargaColorMapped, kTargaTrueColor, kTargaGreyscale}) {
         TargaFixture f{targa_header(type, 13, 3, type == kTargaTrueColor ? 24 : 8), {}, {}, {}};
@@ -244,8 +262,10 @@ TEST(PngJob, DualImagePngShowsTheDestinationOfTheBackgroundsKind) {
             f.header.color_map_entry_size = 24;
             for (int i = 0; i < 120; ++i) f.color_map.push_back(uint8_t(i * 2));
         }
-        for (int i = 0; i < 13 * 3 * (type == kTargaTrueColor ? 3 : 1); ++i) f.pixels.push_back(uint8_t((i * 7) % 40));
-        backgrounds.emplace_back(write_file("bg" + std::to_string(type) + ".tga", make_targa(f)), ".tga");
+        for (int i = 0; i < 13 * 3 * (type == kTargaTrueColor ? 3 : 1); ++i)
+            f.pixels.push_back(uint8_t((i * 7) % 40));
+        backgrounds.emplace_back(write_file("bg" + std::to_string(type) + ".tga", make_targa(f)),
+                                 ".tga");
     }
     const std::string bmp_source = write_file("flat.bmp", [] {
         BmpFixture f;
@@ -283,13 +303,15 @@ TEST(PngJob, DualImageFromEverySourceKindGivesThePictureOfItsEquivalentTarga) {
     bmp.width = kWidth;
     bmp.height = kHeight;
     bmp.palette = standard_16_palette();
-    TargaFixture bmp_depths{targa_header(kTargaGreyscale, uint16_t(kWidth), uint16_t(kHeight), 8), {}, {}, {}};
+    TargaFixture bmp_depths{
+        targa_header(kTargaGreyscale, uint16_t(kWidth), uint16_t(kHeight), 8), {}, {}, {}};
     for (uint32_t y = 0; y < kHeight; ++y) {
         std::vector<uint8_t> row;
         for (uint32_t x = 0; x < kWidth; ++x) {
             row.push_back(uint8_t(pattern(x, y, 0, 15)));
             const RGBQUAD& colour = bmp.palette[row.back()];
-            bmp_depths.pixels.push_back(uint8_t(accepted_color_depth(colour.rgbRed, colour.rgbGreen, colour.rgbBlue)));
+            bmp_depths.pixels.push_back(
+                uint8_t(accepted_color_depth(colour.rgbRed, colour.rgbGreen, colour.rgbBlue)));
         }
         bmp.rows.push_back(row);
     }
@@ -303,10 +325,11 @@ TEST(PngJob, DualImageFromEverySourceKindGivesThePictureOfItsEquivalentTarga) {
         {"BMP", make_bmp(bmp), make_targa(bmp_depths), true},
     };
     for (const auto& source : sources) {
-        for (const auto& [oversample, hidden_surfaces] : {std::pair{1, 0}, {3, 0}, {1, 1}, {2, 1}}) {
+        for (const auto& [oversample, hidden_surfaces] :
+             {std::pair{1, 0}, {3, 0}, {1, 1}, {2, 1}}) {
             if (oversample > 1 && !source.precise) continue;
-            SCOPED_TRACE(std::string(source.name) + " oversample " + std::to_string(oversample) + " hidden " +
-                         std::to_string(hidden_surfaces));
+            SCOPED_TRACE(std::string(source.name) + " oversample " + std::to_string(oversample) +
+                         " hidden " + std::to_string(hidden_surfaces));
             Settings settings;
             settings.output_style = kDualImage;
             settings.oversample = int16_t(oversample);
@@ -314,10 +337,11 @@ TEST(PngJob, DualImageFromEverySourceKindGivesThePictureOfItsEquivalentTarga) {
             settings.converging = 1;
             const std::string from_source = scratch_path("from_source.tga");
             const std::string from_targa = scratch_path("from_targa.tga");
-            const JobRun source_run =
-                run_job_to(settings, write_file("source.img", source.source), from_source, background_path);
+            const JobRun source_run = run_job_to(settings, write_file("source.img", source.source),
+                                                 from_source, background_path);
             const JobRun targa_run =
-                run_job_to(settings, write_file("equivalent.tga", source.equivalent), from_targa, background_path);
+                run_job_to(settings, write_file("equivalent.tga", source.equivalent), from_targa,
+                           background_path);
             ASSERT_EQ(source_run.result, 1) << source_run.host.only_message();
             ASSERT_EQ(targa_run.result, 1) << targa_run.host.only_message();
             EXPECT_EQ(read_file(from_source), read_file(from_targa));

@@ -19,13 +19,17 @@ Bytes grey_png(uint32_t width, uint32_t height) {
 
 // The Targa source that holds these samples, top to bottom.
 Bytes targa_of(uint16_t width, uint16_t height, int channels, const std::vector<uint8_t>& samples) {
-    TargaFixture targa{targa_header(channels == 1 ? kTargaGreyscale : kTargaTrueColor, width, height,
-                                    uint8_t(channels * 8)),
-                       {}, {}, {}};
+    TargaFixture targa{targa_header(channels == 1 ? kTargaGreyscale : kTargaTrueColor, width,
+                                    height, uint8_t(channels * 8)),
+                       {},
+                       {},
+                       {}};
     targa.header.image_descriptor = kTargaTopToBottom;
     for (std::size_t i = 0; i < samples.size(); i += std::size_t(channels)) {
-        if (channels == 1) targa.pixels.push_back(samples[i]);
-        else targa.pixels.insert(targa.pixels.end(), {samples[i + 2], samples[i + 1], samples[i]});
+        if (channels == 1)
+            targa.pixels.push_back(samples[i]);
+        else
+            targa.pixels.insert(targa.pixels.end(), {samples[i + 2], samples[i + 1], samples[i]});
     }
     return make_targa(targa);
 }
@@ -34,8 +38,10 @@ TEST(JpegSource, GreyAndColourActAsTheTargaOfTheDecodedValues) {
     for (const int channels : {1, 3}) {
         SCOPED_TRACE(channels);
         std::vector<uint8_t> samples, decoded;
-        for (int i = 0; i < 40 * 24 * channels; ++i) samples.push_back(uint8_t((i / channels % 40) * 6 + i % channels * 30));
-        const std::string jpeg = write_file("depth.jpg", make_jpeg(40, 24, channels, samples, decoded));
+        for (int i = 0; i < 40 * 24 * channels; ++i)
+            samples.push_back(uint8_t((i / channels % 40) * 6 + i % channels * 30));
+        const std::string jpeg =
+            write_file("depth.jpg", make_jpeg(40, 24, channels, samples, decoded));
         const std::string targa = write_file("depth.tga", targa_of(40, 24, channels, decoded));
         Settings settings;
         settings.output_style = kRandomColor;
@@ -45,7 +51,8 @@ TEST(JpegSource, GreyAndColourActAsTheTargaOfTheDecodedValues) {
         const JobRun b = run_job_to(settings, targa, scratch_path("from_targa.tga"));
         ASSERT_EQ(a.result, 1) << a.host.only_message();
         ASSERT_EQ(b.result, 1) << b.host.only_message();
-        EXPECT_EQ(read_file(scratch_path("from_jpeg.tga")), read_file(scratch_path("from_targa.tga")));
+        EXPECT_EQ(read_file(scratch_path("from_jpeg.tga")),
+                  read_file(scratch_path("from_targa.tga")));
     }
 }
 
@@ -107,9 +114,12 @@ TEST(DamagedSources, AreRefusedWithTheFormatAndTheProblem) {
         {"cut in the image data", Bytes(good.begin(), good.end() - 30), "PNG"},
         {"bad CRC", bad_crc, "PNG"},
         {"header not first", wrong_order, "PNG"},
-        {"wider than 8191", grey_png(8192, 1), "Image too large...\nMax Width = 8191\nMax Height = 32767"},
-        {"higher than 32767", grey_png(1, 32768), "Image too large...\nMax Width = 8191\nMax Height = 32767"},
-        {"JPEG cut short", Bytes(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(jpeg.size() / 2)), "JPEG"},
+        {"wider than 8191", grey_png(8192, 1),
+         "Image too large...\nMax Width = 8191\nMax Height = 32767"},
+        {"higher than 32767", grey_png(1, 32768),
+         "Image too large...\nMax Width = 8191\nMax Height = 32767"},
+        {"JPEG cut short", Bytes(jpeg.begin(), jpeg.begin() + std::ptrdiff_t(jpeg.size() / 2)),
+         "JPEG"},
         {"JPEG header only", Bytes(jpeg.begin(), jpeg.begin() + 4), "JPEG"},
     };
     for (const auto& c : cases) {
@@ -119,7 +129,8 @@ TEST(DamagedSources, AreRefusedWithTheFormatAndTheProblem) {
         EXPECT_EQ(run.result, 0);
         ASSERT_FALSE(run.host.messages.empty());
         EXPECT_EQ(run.host.messages[0].caption, "Source File Error");
-        EXPECT_NE(run.host.messages[0].text.find(c.expected), std::string::npos) << run.host.messages[0].text;
+        EXPECT_NE(run.host.messages[0].text.find(c.expected), std::string::npos)
+            << run.host.messages[0].text;
     }
 }
 

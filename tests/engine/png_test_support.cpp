@@ -9,10 +9,10 @@ namespace engine_test {
 
 int png_channels(uint8_t color_type) {
     switch (color_type) {
-        case 2: return 3;
-        case 4: return 2;
-        case 6: return 4;
-        default: return 1;
+    case 2: return 3;
+    case 4: return 2;
+    case 6: return 4;
+    default: return 1;
     }
 }
 
@@ -37,7 +37,8 @@ Bytes make_png(const PngFixture& f) {
     }
     spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
     spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
-    spng_ihdr ihdr{f.width, f.height, f.bit_depth, f.color_type, 0, 0, uint8_t(f.interlaced ? 1 : 0)};
+    spng_ihdr ihdr{
+        f.width, f.height, f.bit_depth, f.color_type, 0, 0, uint8_t(f.interlaced ? 1 : 0)};
     spng_set_ihdr(ctx, &ihdr);
     if (!f.palette.empty()) {
         spng_plte plte{};
@@ -50,10 +51,12 @@ Bytes make_png(const PngFixture& f) {
         spng_trns trns{};
         trns.gray = f.transparent_grey.value_or(0);
         trns.n_type3_entries = uint32_t(f.palette_alpha.size());
-        for (std::size_t i = 0; i < f.palette_alpha.size(); ++i) trns.type3_alpha[i] = f.palette_alpha[i];
+        for (std::size_t i = 0; i < f.palette_alpha.size(); ++i)
+            trns.type3_alpha[i] = f.palette_alpha[i];
         spng_set_trns(ctx, &trns);
     }
-    const int status = spng_encode_image(ctx, raw.data(), raw.size(), SPNG_FMT_RAW, SPNG_ENCODE_FINALIZE);
+    const int status =
+        spng_encode_image(ctx, raw.data(), raw.size(), SPNG_FMT_RAW, SPNG_ENCODE_FINALIZE);
     EXPECT_EQ(status, 0) << spng_strerror(status);
     std::size_t size = 0;
     int error = 0;
@@ -72,7 +75,8 @@ JobRun run_job_to(engine::Settings settings, const std::string& source,
     engine::seed_random(engine.random, engine::kStartSeed);
     settings.destination_is_png = engine::names_png_destination(destination);
     settings.destination_is_targa = engine::has_extension(destination, ".tga");
-    run.result = engine::run_job(run.host, settings, engine, {source, destination, background, color_file});
+    run.result =
+        engine::run_job(run.host, settings, engine, {source, destination, background, color_file});
     return run;
 }
 
@@ -110,7 +114,8 @@ Bytes make_jpeg(uint32_t width, uint32_t height, int channels, const std::vector
     jpeg_set_quality(&out, 90, TRUE);
     jpeg_start_compress(&out, TRUE);
     while (out.next_scanline < height) {
-        JSAMPROW row = const_cast<uint8_t*>(samples.data()) + std::size_t(out.next_scanline) * width * channels;
+        JSAMPROW row = const_cast<uint8_t*>(samples.data()) +
+                       std::size_t(out.next_scanline) * width * channels;
         jpeg_write_scanlines(&out, &row, 1);
     }
     jpeg_finish_compress(&out);

@@ -22,7 +22,7 @@ struct PngFixture {
     bool interlaced = false;
     std::vector<uint16_t> samples;  // per pixel, the colour type's samples
     std::vector<engine::RgbColor> palette;
-    std::vector<uint8_t> palette_alpha;    // tRNS of a palette picture
+    std::vector<uint8_t> palette_alpha;        // tRNS of a palette picture
     std::optional<uint16_t> transparent_grey;  // tRNS of a grey picture
 };
 

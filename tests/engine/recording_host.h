@@ -24,7 +24,8 @@ struct RecordingHost final : Host {
     }
     void clear_status_area() override { calls.push_back("clear"); }
     void show_progress(int line_index, int line_count) override {
-        calls.push_back("progress " + std::to_string(line_index) + "/" + std::to_string(line_count));
+        calls.push_back("progress " + std::to_string(line_index) + "/" +
+                        std::to_string(line_count));
     }
     // The one message shown, or "" when none or more than one was shown.
     std::string only_message() const { return messages.size() == 1 ? messages[0].text : ""; }

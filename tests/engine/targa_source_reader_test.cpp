@@ -42,7 +42,9 @@ TEST(TargaSourceReader, TrueColourPixelsGiveTheChosenChannel) {
             OpenSource s;
             ASSERT_TRUE(s.header(make_targa({targa_header(2, 2, 1, c.depth), {}, {}, c.pixels})))
                 << s.host.only_message();
-            const auto& expected = channel == kChannelRed ? c.red : channel == kChannelGreen ? c.green : c.blue;
+            const auto& expected = channel == kChannelRed     ? c.red
+                                   : channel == kChannelGreen ? c.green
+                                                              : c.blue;
             EXPECT_EQ(s.line(channel), expected) << int(c.depth) << " bits, channel " << channel;
         }
     }
@@ -89,7 +91,8 @@ TEST(TargaSourceReader, ColourMappedWithImageIdAndEachEntrySize) {
         OpenSource s;
         ASSERT_TRUE(s.header(make_targa(f))) << s.host.only_message();
         const int shift = entry_bits == 16 ? 3 : 0;  // 16-bit maps keep 5-bit components
-        EXPECT_EQ(s.line(kChannelRed), (std::vector<int16_t>{int16_t(200 >> shift), int16_t(3 >> shift)}))
+        EXPECT_EQ(s.line(kChannelRed),
+                  (std::vector<int16_t>{int16_t(200 >> shift), int16_t(3 >> shift)}))
             << int(entry_bits);
         EXPECT_EQ(s.source.color_map[200][1], (255 - 200) >> shift);
         EXPECT_EQ(s.source.color_map[200][2], 100 >> shift);
@@ -129,17 +132,22 @@ TEST(TargaSourceReader, RefusesWhatItCannotRead) {
          "Can only handle Type 1 color mapping."},
         {"greyscale 16 bits", with([](TargaFixture& f) { f.header.pixel_depth = 16; }), 0,
          "Targa source pixel depth of 16 bits is not supported"},
-        {"true colour 15 bits", with([](TargaFixture& f) { f.header.image_type = 2; f.header.pixel_depth = 15; }), 0,
-         "Targa source pixel depth of 15 bits is not supported"},
+        {"true colour 15 bits", with([](TargaFixture& f) {
+             f.header.image_type = 2;
+             f.header.pixel_depth = 15;
+         }),
+         0, "Targa source pixel depth of 15 bits is not supported"},
         {"257 colours", mapped([](TargaFixture& f) { f.header.color_map_length = 257; }), 0,
          "Can't handle more than 256 colors."},
         {"mapped without map", mapped([](TargaFixture& f) { f.header.color_map_type = 0; }), 0,
          "Targa Type 1 source has no color map"},
-        {"map entries of 8 bits", mapped([](TargaFixture& f) { f.header.color_map_entry_size = 8; }), 0,
+        {"map entries of 8 bits",
+         mapped([](TargaFixture& f) { f.header.color_map_entry_size = 8; }), 0,
          "Targa source color map entries of 8 bits are not supported"},
         {"short map", mapped([](TargaFixture&) {}), 20, "Unable to read source Palette data"},
         {"short header", with([](TargaFixture&) {}), 17, "Unable to read source TARGAFILEHEADER"},
-        {"shorter than 14", with([](TargaFixture&) {}), 13, "Unable to read source BITMAPFILEHEADER"},
+        {"shorter than 14", with([](TargaFixture&) {}), 13,
+         "Unable to read source BITMAPFILEHEADER"},
     };
     for (const Case& c : cases) {
         Bytes bytes = make_targa(c.fixture);

@@ -1,7 +1,7 @@
 // The About dialog: Escape leaves it open, Enter, OK and the close command end it; it shows the
 // current style's icon and a sunken border around its text.
-#include "dialog_fixture.h"
 #include "frontend/about_dialog.h"
+#include "dialog_fixture.h"
 #include "dialogs/dialog_frames.h"
 
 namespace frontend::testing {
@@ -33,8 +33,10 @@ TEST_F(DialogTest, AboutEndsWithOkAndWithTheCloseCommand) {
             dialog = GetActiveWindow();
             RECT r;
             GetClientRect(GetDlgItem(dialog, IDOK), &r);
-            if (way == 0) wt::Click(GetDlgItem(dialog, IDOK), r.right / 2, r.bottom / 2);
-            else wt::KeyPress(VK_F4, false, false, true);
+            if (way == 0)
+                wt::Click(GetDlgItem(dialog, IDOK), r.right / 2, r.bottom / 2);
+            else
+                wt::KeyPress(VK_F4, false, false, true);
         }});
         command(kCmdAbout);
         EXPECT_FALSE(IsWindow(dialog));

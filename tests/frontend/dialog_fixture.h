@@ -49,8 +49,10 @@ protected:
         win::HWND field = win::GetDlgItem(dialog, id);
         wt::Click(field, 2, 2);
         win::SendMessage(field, win::EM_SETSEL, 0, -1);
-        if (text.empty()) wt::KeyPress(win::VK_DELETE);
-        else wt::TypeText(text);
+        if (text.empty())
+            wt::KeyPress(win::VK_DELETE);
+        else
+            wt::TypeText(text);
     }
     static void press(win::HWND dialog, int id) {
         win::RECT r;

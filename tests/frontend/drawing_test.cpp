@@ -19,23 +19,23 @@ RECT label_rect(int field) {
 }  // namespace
 
 TEST_F(MainWindowTest, PanelBoxesAndFramesAreDrawnInTheThreeDColours) {
-    EXPECT_EQ(pixel(6, 100), kLight);      // raised panel, left
-    EXPECT_EQ(pixel(362, 100), kShadow);   // raised panel, right
-    EXPECT_EQ(pixel(100, 376), kShadow);   // raised panel, bottom
-    EXPECT_EQ(pixel(171, 30), kShadow);    // source box, left
-    EXPECT_EQ(pixel(348, 30), kLight);     // source box, right
-    EXPECT_EQ(pixel(200, 30), kFace);      // source box, inside
-    EXPECT_EQ(pixel(307, 150), kShadow);   // Pattern Width frame, left
-    EXPECT_EQ(pixel(20, 300), kShadow);    // style group, outer
-    EXPECT_EQ(pixel(21, 300), kLight);     // style group, inner
-    EXPECT_EQ(pixel(271, 300), kShadow);   // style icon frame, 4 pixels wide
+    EXPECT_EQ(pixel(6, 100), kLight);     // raised panel, left
+    EXPECT_EQ(pixel(362, 100), kShadow);  // raised panel, right
+    EXPECT_EQ(pixel(100, 376), kShadow);  // raised panel, bottom
+    EXPECT_EQ(pixel(171, 30), kShadow);   // source box, left
+    EXPECT_EQ(pixel(348, 30), kLight);    // source box, right
+    EXPECT_EQ(pixel(200, 30), kFace);     // source box, inside
+    EXPECT_EQ(pixel(307, 150), kShadow);  // Pattern Width frame, left
+    EXPECT_EQ(pixel(20, 300), kShadow);   // style group, outer
+    EXPECT_EQ(pixel(21, 300), kLight);    // style group, inner
+    EXPECT_EQ(pixel(271, 300), kShadow);  // style icon frame, 4 pixels wide
     EXPECT_EQ(pixel(273, 300), kShadow);
-    EXPECT_EQ(pixel(275, 292), kBlack);    // the Black & White icon
+    EXPECT_EQ(pixel(275, 292), kBlack);  // the Black & White icon
     RECT c;
     GetClientRect(main, &c);
-    EXPECT_EQ(pixel(100, c.bottom - 26), kBlack);   // separator
+    EXPECT_EQ(pixel(100, c.bottom - 26), kBlack);  // separator
     EXPECT_EQ(pixel(100, c.bottom - 25), kLight);
-    EXPECT_EQ(pixel(5, c.bottom - 10), kShadow);    // status frame, left
+    EXPECT_EQ(pixel(5, c.bottom - 10), kShadow);  // status frame, left
     EXPECT_EQ(pixel(c.right - 6, c.bottom - 10), kLight);
 }
 

@@ -153,10 +153,10 @@ TEST(EndToEnd, GeneratesThroughKeyPressesUnderXvfb) {
     fs::create_directories(work);
     write_depth_targa(work / "depth.tga", 96, 32);
 
-    const std::string command =
-        "xvfb-run -a -s '-screen 0 1024x768x24 -nocursor -fbdir " + work.string() + "' bash " +
-        FRONTEND_TEST_DIR + "/end_to_end.sh " + TERVIX_PROGRAM + " " + work.string() + " >" +
-        (work / "xvfb.log").string() + " 2>&1";
+    const std::string command = "xvfb-run -a -s '-screen 0 1024x768x24 -nocursor -fbdir " +
+                                work.string() + "' bash " + FRONTEND_TEST_DIR + "/end_to_end.sh " +
+                                TERVIX_PROGRAM + " " + work.string() + " >" +
+                                (work / "xvfb.log").string() + " 2>&1";
     std::system(command.c_str());
 
     EXPECT_EQ(read_file(work / "steps"), "");

@@ -104,7 +104,7 @@ TEST_F(GenerateTest, GenerateWritesTheStereogramAndShowsItsStatusAgain) {
     RECT c;
     GetClientRect(main, &c);
     EXPECT_EQ(pixel(458, c.bottom - 5), RGB(192, 192, 192));  // no bar left behind
-    EXPECT_NE(front().engine.random.state, 875u);              // the sequence goes on
+    EXPECT_NE(front().engine.random.state, 875u);             // the sequence goes on
 }
 
 TEST_F(GenerateTest, EngineErrorsAreShownOverTheMainWindow) {

@@ -62,7 +62,9 @@ protected:
         wt::TypeText(text);
         wt::KeyPress(win::VK_TAB);
     }
-    win::UINT menu_state(int id) const { return win::GetMenuState(win::GetMenu(main), win::UINT(id), win::MF_BYCOMMAND); }
+    win::UINT menu_state(int id) const {
+        return win::GetMenuState(win::GetMenu(main), win::UINT(id), win::MF_BYCOMMAND);
+    }
     win::COLORREF pixel(int x, int y) const { return wt::PixelAt(main, x, y); }
 
     win::HWND main = nullptr;
@@ -72,8 +74,7 @@ protected:
 class FileTest : public MainWindowTest {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("tervix_front_" + std::to_string(getpid()));
+        dir = std::filesystem::temp_directory_path() / ("tervix_front_" + std::to_string(getpid()));
         std::filesystem::create_directories(dir);
         MainWindowTest::SetUp();
     }

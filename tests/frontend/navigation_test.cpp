@@ -42,21 +42,26 @@ TEST(TabTables, ForwardAndBackwardCyclesPerStyle) {
         std::vector<int> cycle;
     };
     const Case cases[] = {
-        {engine::kBlackWhite, false,
+        {engine::kBlackWhite,
+         false,
          {kExitButton, kSourceButton, kDestinationButton, kPatternWidthField, kPixelDensityField,
           kDepthFactorField, kPixelsPerInchField, kBlackWhiteButton, kGenerateButton}},
-        {engine::kCustomColor, false,
+        {engine::kCustomColor,
+         false,
          {kExitButton, kSourceButton, kDestinationButton, kColorButton, kCreateColorButton,
           kPatternWidthField, kPixelDensityField, kDepthFactorField, kPixelsPerInchField,
           kCustomColorButton, kGenerateButton}},
-        {engine::kDualImage, false,
+        {engine::kDualImage,
+         false,
          {kExitButton, kSourceButton, kDestinationButton, kBackgroundButton, kDepthFactorField,
           kPixelsPerInchField, kDualImageButton, kGenerateButton}},
         // Backward from a style button goes to Pattern Width first, then Pixel Density.
-        {engine::kRandomColor, true,
-         {kExitButton, kGenerateButton, kRandomColorButton, kPatternWidthField,
-          kCreateColorButton, kDestinationButton, kSourceButton}},
-        {engine::kDualImage, true,
+        {engine::kRandomColor,
+         true,
+         {kExitButton, kGenerateButton, kRandomColorButton, kPatternWidthField, kCreateColorButton,
+          kDestinationButton, kSourceButton}},
+        {engine::kDualImage,
+         true,
          {kExitButton, kGenerateButton, kDualImageButton, kPixelsPerInchField, kDepthFactorField,
           kBackgroundButton, kDestinationButton, kSourceButton}},
     };
@@ -118,9 +123,9 @@ TEST_F(MainWindowTest, TabFromExitReachesSourceFileWithItsStatusText) {
     EXPECT_EQ(focused(), kExitButton);
     EXPECT_EQ(front().status_index, kStatusExit);
     // The whole forward cycle with real keys.
-    const int expected[] = {kSourceButton, kDestinationButton, kPatternWidthField,
-                            kPixelDensityField, kDepthFactorField, kPixelsPerInchField,
-                            kBlackWhiteButton, kGenerateButton, kExitButton};
+    const int expected[] = {kSourceButton,      kDestinationButton, kPatternWidthField,
+                            kPixelDensityField, kDepthFactorField,  kPixelsPerInchField,
+                            kBlackWhiteButton,  kGenerateButton,    kExitButton};
     for (int c : expected) {
         wt::KeyPress(VK_TAB);
         EXPECT_EQ(focused(), c);

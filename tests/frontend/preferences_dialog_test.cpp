@@ -1,8 +1,8 @@
 // The Preferences dialog: what it shows at start, Save with its directory checks, Cancel, the
 // close command, the viewer chooser and its drawing.
+#include "frontend/preferences_dialog.h"
 #include "dialog_fixture.h"
 #include "dialogs/dialog_frames.h"
-#include "frontend/preferences_dialog.h"
 #include "frontend/settings_file.h"
 
 namespace frontend::testing {
@@ -142,8 +142,10 @@ TEST_F(PreferencesTest, CancelUndoesEditsAndTheCloseCommandKeepsThem) {
         script({[&] {
             HWND dialog = GetActiveWindow();
             retype(dialog, kPrefSourceField, "/edited/then/closed");
-            if (alt_f4) wt::KeyPress(VK_F4, false, false, true);
-            else SendMessage(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+            if (alt_f4)
+                wt::KeyPress(VK_F4, false, false, true);
+            else
+                SendMessage(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
         }});
         command(kCmdPreferences);
         EXPECT_EQ(directory(kSourceFile), "/edited/then/closed");
@@ -177,8 +179,8 @@ TEST_F(PreferencesTest, TheViewerChooserSetsTheViewerThatSaveWrites) {
 
 TEST_F(PreferencesTest, DrawsTheCaptionFrameAndTheSunkenBorders) {
     RECT frame{}, field{}, viewer{};
-    COLORREF frame_corner = 0, frame_light = 0, caption_gap = 0, field_shadow = 0,
-             field_light = 0, viewer_shadow = 0;
+    COLORREF frame_corner = 0, frame_light = 0, caption_gap = 0, field_shadow = 0, field_light = 0,
+             viewer_shadow = 0;
     script({[&] {
         HWND dialog = GetActiveWindow();
         frame = dialogs::item_rect_in_client(dialog, kPrefDirectoriesFrame);

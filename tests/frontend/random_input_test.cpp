@@ -17,8 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr unsigned kSeed = 20;
-constexpr int kActions = 3000;        // what the user does, in bursts of one to four
-constexpr int kClosingSteps = 200;    // to close what is open at the end
+constexpr int kActions = 3000;      // what the user does, in bursts of one to four
+constexpr int kClosingSteps = 200;  // to close what is open at the end
 constexpr size_t kHeapGrowthLimit = size_t(48) << 20;
 
 // Which dialog a window is: every file chooser is one kind, the others go by their caption.
@@ -67,8 +67,10 @@ public:
             if (IsWindow(main_)) wt::CloseByUser(main_);
             return;
         }
-        if (++closing_ % 3 == 0) wt::CloseByUser(open.back());
-        else wt::KeyPress(VK_ESCAPE);
+        if (++closing_ % 3 == 0)
+            wt::CloseByUser(open.back());
+        else
+            wt::KeyPress(VK_ESCAPE);
     }
 
 private:
@@ -127,16 +129,26 @@ private:
             return;
         }
         const int roll = pick(0, 99);
-        if (roll < 22) wt::KeyPress(kCommandLetters[pick(0, 5)], pick(0, 3) == 0);
-        else if (roll < 30) wt::KeyPress(kOtherKeys[pick(0, int(sizeof kOtherKeys) - 2)]);
-        else if (roll < 45) wt::KeyPress(kMoves[pick(0, 5)], pick(0, 2) == 0);
-        else if (roll < 52) wt::KeyPress(VK_RETURN);
-        else if (roll < 59) wt::KeyPress(VK_ESCAPE);
-        else if (roll < 72) type_path();
-        else if (roll < 92) click();
-        else if (roll < 97) wt::KeyPress(pick(0, 1) ? 'O' : 'V', false, false, true);  // menus
-        else if (roll < 99) wt::KeyPress(pick(0, 1) ? VK_F10 : VK_MENU);
-        else wt::KeyPress('X');  // the program ends, and starts again
+        if (roll < 22)
+            wt::KeyPress(kCommandLetters[pick(0, 5)], pick(0, 3) == 0);
+        else if (roll < 30)
+            wt::KeyPress(kOtherKeys[pick(0, int(sizeof kOtherKeys) - 2)]);
+        else if (roll < 45)
+            wt::KeyPress(kMoves[pick(0, 5)], pick(0, 2) == 0);
+        else if (roll < 52)
+            wt::KeyPress(VK_RETURN);
+        else if (roll < 59)
+            wt::KeyPress(VK_ESCAPE);
+        else if (roll < 72)
+            type_path();
+        else if (roll < 92)
+            click();
+        else if (roll < 97)
+            wt::KeyPress(pick(0, 1) ? 'O' : 'V', false, false, true);  // menus
+        else if (roll < 99)
+            wt::KeyPress(pick(0, 1) ? VK_F10 : VK_MENU);
+        else
+            wt::KeyPress('X');  // the program ends, and starts again
     }
 
     HWND main_;
@@ -173,9 +185,18 @@ protected:
     // names and nothing at all.
     std::vector<std::string> typed_paths() const {
         const std::string d = dir.string();
-        return {d + "/depth.tga", d + "/depth two.tga", d + "/missing.tga", d + "/out.tga",
-                d + "/out.bmp",   d + "/colors.klr",    d + "/new.klr",     d + "/sub",
-                d + "/*.tga",     "depth.tga",          "out2.tga",         "nothing here",
+        return {d + "/depth.tga",
+                d + "/depth two.tga",
+                d + "/missing.tga",
+                d + "/out.tga",
+                d + "/out.bmp",
+                d + "/colors.klr",
+                d + "/new.klr",
+                d + "/sub",
+                d + "/*.tga",
+                "depth.tga",
+                "out2.tga",
+                "nothing here",
                 ""};
     }
 
@@ -185,7 +206,8 @@ protected:
         std::string open;
         for (HWND w : wt::OpenModalWindows()) {
             open += "[" + kind_of(w) + "] ";
-            EXPECT_TRUE(kinds.insert(kind_of(w)).second) << "a dialog opened inside another of its kind: " << open;
+            EXPECT_TRUE(kinds.insert(kind_of(w)).second)
+                << "a dialog opened inside another of its kind: " << open;
         }
         for (FileKind kind : {kSourceFile, kBackgroundFile, kColorFile}) {
             const std::string& path = front().files[size_t(kind)].path;
@@ -234,8 +256,10 @@ TEST_F(RandomInputTest, AnImpatientUserNeverOpensADialogTwiceAndTheProgramEndsCl
     int runs = 0, closing = 0;
     wt::SetIdleHook([&] {
         check_now();
-        if (user.actions() < kActions && !HasFailure()) user.act();
-        else if (++closing <= kClosingSteps) user.close_all();
+        if (user.actions() < kActions && !HasFailure())
+            user.act();
+        else if (++closing <= kClosingSteps)
+            user.close_all();
     });
     for (;;) {
         ++runs;
@@ -252,10 +276,11 @@ TEST_F(RandomInputTest, AnImpatientUserNeverOpensADialogTwiceAndTheProgramEndsCl
     EXPECT_EQ(wt::LiveWindowCount(), windows_before);
     EXPECT_EQ(wt::LiveDrawingObjectCount(), objects_before);
     EXPECT_LT(peak_heap - heap_before, kHeapGrowthLimit);
-    std::printf("random input: %d actions, %d runs, heap %zu KB at the start, peak +%zu KB, "
-                "end %+lld KB\n",
-                user.actions(), runs, heap_before >> 10, (peak_heap - heap_before) >> 10,
-                (static_cast<long long>(wt::HeapInUse()) - static_cast<long long>(heap_before)) / 1024);
+    std::printf(
+        "random input: %d actions, %d runs, heap %zu KB at the start, peak +%zu KB, "
+        "end %+lld KB\n",
+        user.actions(), runs, heap_before >> 10, (peak_heap - heap_before) >> 10,
+        (static_cast<long long>(wt::HeapInUse()) - static_cast<long long>(heap_before)) / 1024);
 }
 
 }  // namespace

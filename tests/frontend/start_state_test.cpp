@@ -63,8 +63,8 @@ TEST_F(MainWindowTest, ColourFileFromTheCommandLineStartsCustomColorWithIt) {
 }
 
 TEST_F(MainWindowTest, MenuStartsWithTheFirstOptionsCheckedAndTheViewItemsGreyed) {
-    for (int id : {kCmdDiverging, kCmdDisableFilter, kCmdMaximizeQuality, kCmdNoGuideDots,
-                   kCmdUseRed})
+    for (int id :
+         {kCmdDiverging, kCmdDisableFilter, kCmdMaximizeQuality, kCmdNoGuideDots, kCmdUseRed})
         EXPECT_TRUE(menu_state(id) & MF_CHECKED) << id;
     for (int id : {kCmdConverging, kCmdEnableFilter, kCmdMaximizeDepth, kCmdAddGuideDots,
                    kCmdUseGreen, kCmdUseBlue})

@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         bytes.size() > size + 3 + size)
         __builtin_trap();
     const std::string own_name(text.data(), std::min<size_t>(size, 16));
-    for (const char* name : {"disks", "data", "app.copy.sections", "progman.groups", own_name.c_str()})
+    for (const char* name :
+         {"disks", "data", "app.copy.sections", "progman.groups", own_name.c_str()})
         WalkSection(image, name);
     installer::set_default_script(&image);
     std::array<char, 16> out{};

@@ -17,10 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view hint = kHints[data[0] % kHints.size()];
     depthmap::Mesh mesh;
     std::string error;
-    const bool loaded = depthmap::load_model_memory(std::span(data + 1, size - 1), hint, mesh, error);
+    const bool loaded =
+        depthmap::load_model_memory(std::span(data + 1, size - 1), hint, mesh, error);
     if (loaded == !error.empty()) __builtin_trap();
     if (!loaded) return 0;
-    if (mesh.triangles.empty() || mesh.triangles.size() > depthmap::kMaxModelTriangles) __builtin_trap();
+    if (mesh.triangles.empty() || mesh.triangles.size() > depthmap::kMaxModelTriangles)
+        __builtin_trap();
     for (const auto& triangle : mesh.triangles)
         for (const uint32_t v : triangle)
             if (v >= mesh.vertices.size()) __builtin_trap();

@@ -37,15 +37,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         settings.depth_channel = engine::kChannelGreen;
         settings.invert_depth = size % 2;
         if (!engine::open_source(host, file, path)) __builtin_trap();
-        if (engine::read_source_header(host, file, {image_line.get(), engine::kImageLineBytes}, source)) {
+        if (engine::read_source_header(host, file, {image_line.get(), engine::kImageLineBytes},
+                                       source)) {
             std::vector<uint8_t> rows(std::size_t(source.file_row_bytes) * kRowsAtATime);
             std::vector<uint16_t> precise(engine::precise_depth_entries(source));
             for (int y = 0; y < source.height; y += kRowsAtATime) {
                 const int got = engine::read_source_rows(host, file, source, kRowsAtATime, rows);
                 for (int i = 0; i < got; ++i) {
-                    const std::span<const uint8_t> row(rows.data() + std::size_t(i) * source.file_row_bytes,
-                                                       std::size_t(source.file_row_bytes));
-                    engine::decode_source_row(source, settings, row, {overlay.get(), engine::kOverlayEntries});
+                    const std::span<const uint8_t> row(
+                        rows.data() + std::size_t(i) * source.file_row_bytes,
+                        std::size_t(source.file_row_bytes));
+                    engine::decode_source_row(source, settings, row,
+                                              {overlay.get(), engine::kOverlayEntries});
                     engine::decode_source_row_precise(source, settings, row, precise);
                 }
                 if (got < kRowsAtATime) break;

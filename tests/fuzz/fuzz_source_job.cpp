@@ -37,7 +37,8 @@ std::vector<uint8_t> sixteen_color_background() {
     const std::array<uint8_t, 16> info = {40, 0, 0, 0, 10, 0, 0, 0, 2, 0, 0, 0, 1, 0, 4, 0};
     file.insert(file.end(), info.begin(), info.end());
     file.resize(14 + 40);
-    for (int i = 0; i < 16; ++i) file.insert(file.end(), {uint8_t(i * 16), uint8_t(255 - i), uint8_t(i * 7), 0});
+    for (int i = 0; i < 16; ++i)
+        file.insert(file.end(), {uint8_t(i * 16), uint8_t(255 - i), uint8_t(i * 7), 0});
     for (int i = 0; i < 2 * 8; ++i) file.push_back(static_cast<uint8_t>(i * 0x35));
     return file;
 }
@@ -66,12 +67,17 @@ engine::Settings settings_from(uint8_t choice, uint8_t more) {
 #ifdef FUZZ_COMPARE_THREADS
 // Every host call, in order, as text.
 struct RecordingHost final : engine::Host {
-    void message_box(std::string_view text, std::string_view caption, engine::MessageIcon) override {
+    void message_box(std::string_view text, std::string_view caption,
+                     engine::MessageIcon) override {
         calls.append("box ").append(caption).append(": ").append(text).append("\n");
     }
     void clear_status_area() override { calls.append("clear\n"); }
     void show_progress(int done, int total) override {
-        calls.append("progress ").append(std::to_string(done)).append("/").append(std::to_string(total)).append("\n");
+        calls.append("progress ")
+            .append(std::to_string(done))
+            .append("/")
+            .append(std::to_string(total))
+            .append("\n");
     }
     std::string calls;
 };
@@ -99,8 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
     static const std::array<std::string, 3> backgrounds = {
         fuzz::write_scratch_file("grey_background.tga", std::span(kGreyBackground)),
-        fuzz::write_scratch_file("true_color_background.tga", std::span<const uint8_t>(true_color_background())),
-        fuzz::write_scratch_file("background.bmp", std::span<const uint8_t>(sixteen_color_background())),
+        fuzz::write_scratch_file("true_color_background.tga",
+                                 std::span<const uint8_t>(true_color_background())),
+        fuzz::write_scratch_file("background.bmp",
+                                 std::span<const uint8_t>(sixteen_color_background())),
     };
     static const std::string color_file = fuzz::write_scratch_file(
         "colors.klr",
@@ -117,7 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     paths.color_file = color_file;
 
 #ifdef FUZZ_COMPARE_THREADS
-    if (run_with_threads(settings, paths, 1) != run_with_threads(settings, paths, 4)) __builtin_trap();
+    if (run_with_threads(settings, paths, 1) != run_with_threads(settings, paths, 4))
+        __builtin_trap();
 #else
     engine::EngineState engine;
     engine.worker_threads = 1;

@@ -93,22 +93,32 @@ TEST_F(CopyEngineTest, DisksInOrderWildcardsAlternateAndTimes) {
     WriteFile(disk1 / "config.sy$", "alternate");
     WriteFile(disk1 / "config.sys", "not this one");
     WriteFile(dest / "one.txt", "installed");
-    fs::last_write_time(dest / "one.txt", fs::file_time_type::clock::now() - std::chrono::hours(50));
+    fs::last_write_time(dest / "one.txt",
+                        fs::file_time_type::clock::now() - std::chrono::hours(50));
     const fs::path sub = dest / "sub";
 
     Recorder recorder;
     EXPECT_EQ(run_copy_engine("#files", "0:sub", recorder.events()), 0);
-    const std::vector<std::string> expected = {
-        "2:0:1:one.txt", "2:100:1:one.txt", "2:0:plain.txt", "2:100:plain.txt",
-        "2:0:1:*.dat", "2:100:1:*.dat", "2:0:1:config.sys", "2:100:1:config.sys",
-        "2:0:2:two.txt,\"Second\"", "2:100:2:two.txt,\"Second\"", "2:0:0:one.txt",
-        "2:100:0:one.txt", "6:0:"};
+    const std::vector<std::string> expected = {"2:0:1:one.txt",
+                                               "2:100:1:one.txt",
+                                               "2:0:plain.txt",
+                                               "2:100:plain.txt",
+                                               "2:0:1:*.dat",
+                                               "2:100:1:*.dat",
+                                               "2:0:1:config.sys",
+                                               "2:100:1:config.sys",
+                                               "2:0:2:two.txt,\"Second\"",
+                                               "2:100:2:two.txt,\"Second\"",
+                                               "2:0:0:one.txt",
+                                               "2:100:0:one.txt",
+                                               "6:0:"};
     EXPECT_EQ(recorder.log, expected);
     // "0:" came last and replaced disk 1's copy, with its date and time.
     EXPECT_EQ(ReadFile(sub / "one.txt"), "installed");
     EXPECT_EQ(fs::last_write_time(sub / "one.txt"), fs::last_write_time(dest / "one.txt"));
     EXPECT_EQ(ReadFile(sub / "plain.txt") + ReadFile(sub / "two.txt"), "p2");
-    EXPECT_EQ(fs::status(sub / "two.txt").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+    EXPECT_EQ(fs::status(sub / "two.txt").permissions() & fs::perms::owner_exec,
+              fs::perms::owner_exec);
     EXPECT_EQ(ReadFile(sub / "a.dat") + ReadFile(sub / "B.DAT"), "ab");
     EXPECT_FALSE(fs::exists(sub / ".hidden.dat"));
     EXPECT_EQ(ReadFile(sub / "config.sys"), "alternate");
@@ -135,9 +145,10 @@ TEST_F(CopyEngineTest, MissingFilesGoToThePromptThenTheErrorEvent) {
     EXPECT_EQ(run_copy_engine("#files", "0:", recorder.events()), 0);
     EXPECT_EQ(ReadFile(dest / "moved.txt"), "found");
     const std::vector<std::string> expected = {
-        "2:0:1:moved.txt", "3:49:" + disk1.string(), "2:100:1:moved.txt", "2:0:1:gone.txt",
-        "3:49:" + disk1.string(), "1:2:" + (disk1 / "gone.txt").string(), "2:100:1:gone.txt",
-        "6:0:"};
+        "2:0:1:moved.txt",        "3:49:" + disk1.string(),
+        "2:100:1:moved.txt",      "2:0:1:gone.txt",
+        "3:49:" + disk1.string(), "1:2:" + (disk1 / "gone.txt").string(),
+        "2:100:1:gone.txt",       "6:0:"};
     EXPECT_EQ(recorder.log, expected);
 }
 
@@ -177,7 +188,8 @@ TEST_F(CopyEngineTest, DirectoriesEmptyJobsAndStopping) {
 
     recorder.log.clear();
     EXPECT_EQ(run_copy_engine("#files", "0:no/such", recorder.events()), 3);  // one level only
-    EXPECT_EQ(recorder.log, (std::vector<std::string>{"1:3:" + (dest / "no/such").string(), "6:3:"}));
+    EXPECT_EQ(recorder.log,
+              (std::vector<std::string>{"1:3:" + (dest / "no/such").string(), "6:3:"}));
 
     // The quit message seen after the first item stops the job with 1; no later job runs.
     recorder.log.clear();

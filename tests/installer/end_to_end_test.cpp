@@ -30,10 +30,10 @@ int Shell(const std::string& command) { return std::system(command.c_str()); }
 
 // What every install must leave: the files, tervix.ini and five valid menu entries.
 void CheckInstalled(const fs::path& target, const fs::path& data, const fs::path& config) {
-    for (const char* file : {"tervix", "tervix-batch", "zdepth", "quantix", "pixport",
-                             "tervix-progman", "tervix.png", "tervix.pal", "tervix.gpl",
-                             "help/index.html", "help/converters.html", "samples/letters.bmp",
-                             "samples/sphere.tga", "samples/sunset.klr"})
+    for (const char* file :
+         {"tervix", "tervix-batch", "zdepth", "quantix", "pixport", "tervix-progman", "tervix.png",
+          "tervix.pal", "tervix.gpl", "help/index.html", "help/converters.html",
+          "samples/letters.bmp", "samples/sphere.tga", "samples/sunset.klr"})
         EXPECT_TRUE(fs::exists(target / file)) << file;
     char value[512];
     const std::string ini = (target / "tervix.ini").string();
@@ -77,8 +77,10 @@ protected:
         scratch = new ScratchDir("e2e");
         // Disks small enough that the files always spread over two of them, whatever the
         // programs' size in this build.
-        made = Shell("TERVIX_DISK_BYTES=600000 bash " TERVIX_SOURCE_DIR "/packaging/make_dist.sh " TERVIX_BIN_DIR " '" +
-                     Dist().string() + "' >'" + (scratch->path / "dist.log").string() + "' 2>&1") == 0;
+        made =
+            Shell("TERVIX_DISK_BYTES=600000 bash " TERVIX_SOURCE_DIR
+                  "/packaging/make_dist.sh " TERVIX_BIN_DIR " '" +
+                  Dist().string() + "' >'" + (scratch->path / "dist.log").string() + "' 2>&1") == 0;
     }
     static void TearDownTestSuite() {
         delete scratch;
@@ -87,7 +89,8 @@ protected:
     void SetUp() override {
         for (const char* program : {"tervix", "tervix-install", "tervix-batch", "tervix-progman",
                                     "zdepth", "quantix", "pixport"})
-            if (!fs::exists(fs::path(TERVIX_BIN_DIR) / program)) GTEST_SKIP() << program << " is not built";
+            if (!fs::exists(fs::path(TERVIX_BIN_DIR) / program))
+                GTEST_SKIP() << program << " is not built";
         ASSERT_TRUE(made) << ReadFile(scratch->path / "dist.log");
         ASSERT_TRUE(fs::exists(Dist() / "install.inf"));
         ASSERT_TRUE(fs::exists(Dist() / "tervix-install"));
@@ -135,8 +138,7 @@ std::vector<std::string> InstallHeadless(const fs::path& dist, const fs::path& w
     end_installer();
     StopProgramManagerService();
     MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    }
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {}
     fs::current_path(before);
     set_default_script(nullptr);
     return steps;
@@ -166,12 +168,13 @@ TEST_F(InstallEndToEnd, InstallsHeadlessWithAScriptedUser) {
     const std::vector<std::string> steps =
         InstallHeadless(Dist(), work, target, [](int) { return fs::path("/nonexistent"); });
     // Every disk lies beside the first: no insert-disk prompt.
-    EXPECT_EQ(steps, (std::vector<std::string>{"destination", "progress", "progress", "completion"}));
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"destination", "progress", "progress", "completion"}));
     CheckInstalled(target, work / "data", work / "config");
 
     // The installed program starts and draws its window.
-    EXPECT_EQ(Shell("cd / && '" + (target / "tervix").string() + "' --backend headless --screenshot '" +
-                    (work / "shot.png").string() + "'"),
+    EXPECT_EQ(Shell("cd / && '" + (target / "tervix").string() +
+                    "' --backend headless --screenshot '" + (work / "shot.png").string() + "'"),
               0);
     EXPECT_TRUE(fs::exists(work / "shot.png"));
 }
@@ -195,7 +198,8 @@ TEST_F(InstallEndToEnd, AsksOnceForEachDiskThatIsNotBesideTheFirst) {
     EXPECT_EQ(steps, expected);
     CheckInstalled(target, work / "data", work / "config");
     std::vector<fs::path> folders{dist / "disk1", medium};
-    for (int disk = 3; disk <= disks; ++disk) folders.push_back(dist / ("disk" + std::to_string(disk)));
+    for (int disk = 3; disk <= disks; ++disk)
+        folders.push_back(dist / ("disk" + std::to_string(disk)));
     CheckSameFiles(folders, target);
 }
 
@@ -214,12 +218,12 @@ TEST_F(InstallEndToEnd, InstallsUnderXvfbThroughKeyPresses) {
     fs::copy(Dist(), dist, fs::copy_options::recursive);
     fs::rename(dist / "disk2", medium);
     Shell("xvfb-run -a -s '-screen 0 1024x768x24' bash " TERVIX_SOURCE_DIR
-          "/tests/installer/end_to_end_xvfb.sh '" + dist.string() + "' '" + work.string() + "' '" +
-          medium.string() + "' " + std::to_string(DiskCount(Dist())) + " >'" +
-          (work / "xvfb.log").string() + "' 2>&1");
+          "/tests/installer/end_to_end_xvfb.sh '" +
+          dist.string() + "' '" + work.string() + "' '" + medium.string() + "' " +
+          std::to_string(DiskCount(Dist())) + " >'" + (work / "xvfb.log").string() + "' 2>&1");
     EXPECT_EQ(ReadFile(work / "steps"), "");
-    EXPECT_EQ(ReadFile(work / "status"), "exit 0\n") << ReadFile(work / "install.log")
-                                                     << ReadFile(work / "xvfb.log");
+    EXPECT_EQ(ReadFile(work / "status"), "exit 0\n")
+        << ReadFile(work / "install.log") << ReadFile(work / "xvfb.log");
     CheckInstalled(work / "My Home/tervix", work / "data", work / "config");
     std::vector<fs::path> folders{dist / "disk1", medium};
     for (int disk = 3; disk <= DiskCount(Dist()); ++disk)

@@ -33,7 +33,8 @@ const char* const kScript =
     "[needed.space]\r\nminspace=1000\r\n"
     "[disks]\r\n1=.,\"TERVIX Disk 1\"\r\n2=../disk2,\"TERVIX Disk 2\"\r\n"
     "[app.copy.sections]\r\n#program.files,0:\r\n#doc.files,0:doc\r\n"
-    "[program.files]\r\n1:tervix,\"TERVIX\"\r\n1:tervix.png\r\n2:zdepth,\"ZDEPTH\"\r\n1:*notes.txt\r\n"
+    "[program.files]\r\n1:tervix,\"TERVIX\"\r\n1:tervix.png\r\n2:zdepth,\"ZDEPTH\"\r\n1:*notes."
+    "txt\r\n"
     "[doc.files]\r\n1:?*.html,\"Help pages\"\r\n"
     "[progman.groups]\r\nTERVIX Test,1\r\n"
     "[TERVIX Test]\r\nTERVIX,tervix,tervix.png,0\r\nHelp,doc/index.html,missing.png\r\n";
@@ -72,8 +73,7 @@ protected:
         win::testing::SetIdleHook(nullptr);
         end_installer();
         MSG msg;  // the quit message of the main window's end stays with this test
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {}
         StopProgramManagerService();
         set_default_script(nullptr);
         fs::current_path(before);
@@ -188,7 +188,7 @@ TEST_F(InstallerFlowTest, MissingDiskPromptsAndExitDuringCopyStopsEverything) {
 // A file that could not be copied is never taken as done: the error dialog names it, Retry
 // copies it once the cause is gone, Ignore passes it over.
 TEST_F(InstallerFlowTest, FilesThatCannotBeCopiedBringUpTheErrorDialog) {
-    fs::create_directories(target / "tervix");  // the output cannot be created
+    fs::create_directories(target / "tervix");         // the output cannot be created
     const bool checks_permissions = ::geteuid() != 0;  // root reads any file
     if (checks_permissions) fs::permissions(disk1 / "tervix.png", fs::perms::none);
     std::vector<std::string> messages;
@@ -206,9 +206,11 @@ TEST_F(InstallerFlowTest, FilesThatCannotBeCopiedBringUpTheErrorDialog) {
     };
     ASSERT_TRUE(start_installer());
     run_dialog_sequence();
-    std::vector<std::string> expected = {"Access denied. Unable to copy file.\n" + (target / "tervix").string()};
+    std::vector<std::string> expected = {"Access denied. Unable to copy file.\n" +
+                                         (target / "tervix").string()};
     if (checks_permissions)
-        expected.push_back("Access denied. Unable to copy file.\n" + (disk1 / "tervix.png").string());
+        expected.push_back("Access denied. Unable to copy file.\n" +
+                           (disk1 / "tervix.png").string());
     EXPECT_EQ(messages, expected);
     EXPECT_EQ(ReadFile(target / "tervix"), "program");
     EXPECT_EQ(fs::exists(target / "tervix.png"), !checks_permissions);

@@ -10,8 +10,8 @@
 #include "installer/installer_state.h"
 #include "installer/progman_client.h"
 #include "installer_fixture.h"
-#include "shell/progman_groups.h"
 #include "platform/user/testing.h"
+#include "shell/progman_groups.h"
 
 namespace installer::testing {
 namespace {
@@ -38,31 +38,31 @@ std::string AtomName(ATOM atom) {
 LRESULT ServerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     const HWND client = reinterpret_cast<HWND>(wParam);
     switch (message) {
-        case WM_DDE_INITIATE:
-            if (AtomName(LOWORD(lParam)) == "PROGMAN" && AtomName(HIWORD(lParam)) == "PROGMAN")
-                SendMessage(client, WM_DDE_ACK, WPARAM(hwnd),
-                            MAKELPARAM(GlobalAddAtom("PROGMAN"), GlobalAddAtom("PROGMAN")));
-            return 0;
-        case WM_DDE_EXECUTE: {
-            HGLOBAL block = GlobalHandleFromWord(HIWORD(lParam));
-            g_server.commands.emplace_back(static_cast<const char*>(GlobalLock(block)));
-            GlobalUnlock(block);
-            if (g_server.commands.back().starts_with("[additem"))
-                g_server.was_enabled_during_items &= IsWindowEnabled(hwnd) != FALSE;
-            switch (g_server.answer) {
-                case Answer::positive:
-                case Answer::negative: {
-                    const WORD status = g_server.answer == Answer::positive ? 0x8000 | 0x12 : 0x12;
-                    PostMessage(client, WM_DDE_ACK, WPARAM(hwnd), MAKELPARAM(status, HIWORD(lParam)));
-                    break;
-                }
-                case Answer::terminate: PostMessage(client, WM_DDE_TERMINATE, WPARAM(hwnd), 0); break;
-                case Answer::data: PostMessage(client, WM_DDE_DATA, WPARAM(hwnd), 0); break;
-            }
-            return 0;
+    case WM_DDE_INITIATE:
+        if (AtomName(LOWORD(lParam)) == "PROGMAN" && AtomName(HIWORD(lParam)) == "PROGMAN")
+            SendMessage(client, WM_DDE_ACK, WPARAM(hwnd),
+                        MAKELPARAM(GlobalAddAtom("PROGMAN"), GlobalAddAtom("PROGMAN")));
+        return 0;
+    case WM_DDE_EXECUTE: {
+        HGLOBAL block = GlobalHandleFromWord(HIWORD(lParam));
+        g_server.commands.emplace_back(static_cast<const char*>(GlobalLock(block)));
+        GlobalUnlock(block);
+        if (g_server.commands.back().starts_with("[additem"))
+            g_server.was_enabled_during_items &= IsWindowEnabled(hwnd) != FALSE;
+        switch (g_server.answer) {
+        case Answer::positive:
+        case Answer::negative: {
+            const WORD status = g_server.answer == Answer::positive ? 0x8000 | 0x12 : 0x12;
+            PostMessage(client, WM_DDE_ACK, WPARAM(hwnd), MAKELPARAM(status, HIWORD(lParam)));
+            break;
         }
-        case WM_DDE_TERMINATE: ++g_server.terminates_received; return 0;
-        default: return DefWindowProc(hwnd, message, wParam, lParam);
+        case Answer::terminate: PostMessage(client, WM_DDE_TERMINATE, WPARAM(hwnd), 0); break;
+        case Answer::data: PostMessage(client, WM_DDE_DATA, WPARAM(hwnd), 0); break;
+        }
+        return 0;
+    }
+    case WM_DDE_TERMINATE: ++g_server.terminates_received; return 0;
+    default: return DefWindowProc(hwnd, message, wParam, lParam);
     }
 }
 
@@ -81,8 +81,8 @@ protected:
         wc.lpszClassName = "scriptedProgman";
         RegisterClass(&wc);
         g_server = Server{};
-        g_server.window = CreateWindow("scriptedProgman", "", 0, 0, 0, 0, 0, nullptr, nullptr,
-                                       nullptr, nullptr);
+        g_server.window =
+            CreateWindow("scriptedProgman", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
         install_directories() = {dir.path.string(), dir.path.string()};
         WriteFile(dir.path / "tervix.png", "icon");
     }
@@ -96,22 +96,28 @@ protected:
 TEST_F(ProgmanClientTest, GroupsItemsShowAndExitInOrder) {
     ScriptFixture script(
         "[progman.groups]\r\nMainGroup,1\r\nOther\r\nThird,\r\n"
-        "[MainGroup]\r\n\"TERVIX Main\",tervix,tervix.png,3\r\nHelp page,help/index.html,nowhere.png\r\n"
+        "[MainGroup]\r\n\"TERVIX Main\",tervix,tervix.png,3\r\nHelp "
+        "page,help/index.html,nowhere.png\r\n"
         "Bare,bare\r\n"
         "[Other]\r\nZDEPTH,zdepth,tervix.png\r\n");
     g_server.answer = Answer::negative;  // recorded, not acted on: every command still follows
     create_program_groups();
     const std::string d = dir.path.string();
     const std::vector<std::string> expected = {
-        "[deletegroup(\"MainGroup\")]", "[creategroup(\"MainGroup\")]",
+        "[deletegroup(\"MainGroup\")]",
+        "[creategroup(\"MainGroup\")]",
         "[additem(\"" + d + "/tervix\",\"TERVIX Main\",\"" + d + "/tervix.png\",3)]",
         "[additem(\"" + d + "/help/index.html\",\"Helppage\",\"nowhere.png\",0)]",
         "[additem(\"" + d + "/bare\",\"Bare\",\"\",0)]",
-        "[deletegroup(\"Other\")]", "[creategroup(\"Other\")]",
+        "[deletegroup(\"Other\")]",
+        "[creategroup(\"Other\")]",
         "[additem(\"" + d + "/zdepth\",\"ZDEPTH\",\"" + d + "/tervix.png\",0)]",
-        "[deletegroup(\"Third\")]", "[creategroup(\"Third\")]",
-        "[showgroup(\"Other\",2)]", "[showgroup(\"Third\",2)]",
-        "[creategroup(\"MainGroup\")]", "[exitprogman(1)]"};
+        "[deletegroup(\"Third\")]",
+        "[creategroup(\"Third\")]",
+        "[showgroup(\"Other\",2)]",
+        "[showgroup(\"Third\",2)]",
+        "[creategroup(\"MainGroup\")]",
+        "[exitprogman(1)]"};
     EXPECT_EQ(g_server.commands, expected);
     EXPECT_FALSE(g_server.was_enabled_during_items);
     EXPECT_TRUE(IsWindowEnabled(g_server.window));

@@ -15,9 +15,9 @@ TEST(ProgressBarLayout, PercentAndSplit) {
         int split;
         const char* label;
     };
-    for (const Case& c : {Case{100, 0, 1, "  0%"}, Case{0, 0, 1, "  0%"}, Case{0, 5, 199, "100%"},
-                          Case{7, 3, 85, " 42%"}, Case{10, 20, 199, "100%"},
-                          Case{100, 50, 100, " 50%"}}) {
+    for (const Case& c :
+         {Case{100, 0, 1, "  0%"}, Case{0, 0, 1, "  0%"}, Case{0, 5, 199, "100%"},
+          Case{7, 3, 85, " 42%"}, Case{10, 20, 199, "100%"}, Case{100, 50, 100, " 50%"}}) {
         const BarLayout layout = lay_out_progress_bar(c.range, c.position, 198);
         EXPECT_EQ(layout.split, c.split) << c.range << "/" << c.position;
         EXPECT_STREQ(layout.label.data(), c.label) << c.range << "/" << c.position;
@@ -29,7 +29,8 @@ protected:
     HWND parent = nullptr, bar = nullptr;
     void SetUp() override {
         win::testing::StartHeadless();
-        ASSERT_TRUE(register_progress_bar_class(GetProgramInstance(), GetSysColorBrush(COLOR_BTNFACE)));
+        ASSERT_TRUE(
+            register_progress_bar_class(GetProgramInstance(), GetSysColorBrush(COLOR_BTNFACE)));
         WNDCLASS wc;
         wc.lpfnWndProc = DefWindowProc;
         wc.hbrBackground = GetSysColorBrush(COLOR_WINDOW);

@@ -82,8 +82,13 @@ protected:
     // that do not exist yet, a file, a relative one, and nothing at all.
     void type_folder() {
         const std::string s = scratch.path.string();
-        const std::string folders[] = {s + "/target", s + "/target/new", s + "/moved",
-                                       s + "/dist/disk2", s + "/a file", "relative/dir", ""};
+        const std::string folders[] = {s + "/target",
+                                       s + "/target/new",
+                                       s + "/moved",
+                                       s + "/dist/disk2",
+                                       s + "/a file",
+                                       "relative/dir",
+                                       ""};
         if (HWND focus = GetFocus()) SendMessage(focus, EM_SETSEL, 0, -1);
         wt::TypeText(folders[pick(0, int(std::size(folders)) - 1)]);
         if (pick(0, 1)) wt::KeyPress(VK_RETURN);
@@ -111,13 +116,20 @@ protected:
         static constexpr char kLetters[] = "CEYNROX0123456789";
         static constexpr int kMoves[] = {VK_TAB, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_SPACE};
         const int roll = pick(0, 99);
-        if (roll < 20) wt::KeyPress(VK_RETURN);
-        else if (roll < 32) wt::KeyPress(VK_ESCAPE);
-        else if (roll < 45) wt::KeyPress(kLetters[pick(0, int(sizeof kLetters) - 2)]);
-        else if (roll < 58) wt::KeyPress(kMoves[pick(0, 5)], pick(0, 2) == 0);
-        else if (roll < 75) type_folder();
-        else if (roll < 97) click();
-        else wt::KeyPress(VK_F3);  // the exit request
+        if (roll < 20)
+            wt::KeyPress(VK_RETURN);
+        else if (roll < 32)
+            wt::KeyPress(VK_ESCAPE);
+        else if (roll < 45)
+            wt::KeyPress(kLetters[pick(0, int(sizeof kLetters) - 2)]);
+        else if (roll < 58)
+            wt::KeyPress(kMoves[pick(0, 5)], pick(0, 2) == 0);
+        else if (roll < 75)
+            type_folder();
+        else if (roll < 97)
+            click();
+        else
+            wt::KeyPress(VK_F3);  // the exit request
     }
 
     void act() {
@@ -133,9 +145,12 @@ protected:
     // Ends the install: Yes in a message box, Exit in the error dialog, else Escape or F3.
     void close_front(int step) {
         const std::string kind = DialogKind(front_window());
-        if (kind == "box") wt::KeyPress('Y');
-        else if (kind == "error") wt::KeyPress('E');
-        else wt::KeyPress(step % 4 == 3 ? VK_F3 : VK_ESCAPE);
+        if (kind == "box")
+            wt::KeyPress('Y');
+        else if (kind == "error")
+            wt::KeyPress('E');
+        else
+            wt::KeyPress(step % 4 == 3 ? VK_F3 : VK_ESCAPE);
     }
 
     void check_now() {
@@ -161,8 +176,10 @@ protected:
         int closing = 0;
         wt::SetIdleHook([&] {
             check_now();
-            if (actions < kActions && !HasFailure()) act();
-            else if (closing < kClosingSteps) close_front(closing++);
+            if (actions < kActions && !HasFailure())
+                act();
+            else if (closing < kClosingSteps)
+                close_front(closing++);
         });
         ASSERT_TRUE(start_installer());
         run_dialog_sequence();
@@ -171,16 +188,14 @@ protected:
         end_installer();
         wt::SetIdleHook(nullptr);
         MSG msg;  // the quit message of the main window's end
-        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        }
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {}
     }
 };
 
 TEST_F(InstallerRandomInputTest, AnImpatientUserNeverOpensADialogTwiceAndEveryInstallEnds) {
     // The shared system-colour brushes are made at their first use and kept: all made now, they
     // do not count as what an install leaves behind.
-    for (int index = 0; GetSysColorBrush(index); ++index) {
-    }
+    for (int index = 0; GetSysColorBrush(index); ++index) {}
     install(false);  // the first install also registers what every later one shares
     const size_t windows_before = wt::LiveWindowCount();
     const size_t objects_before = wt::LiveDrawingObjectCount();
@@ -194,10 +209,11 @@ TEST_F(InstallerRandomInputTest, AnImpatientUserNeverOpensADialogTwiceAndEveryIn
         EXPECT_EQ(wt::LiveDrawingObjectCount(), objects_before);
     }
     EXPECT_LT(peak_heap - heap_before, kHeapGrowthLimit);
-    std::printf("random input: %d actions, %d installs, heap %zu KB at the start, peak +%zu KB, "
-                "end %+lld KB\n",
-                actions, installs, heap_before >> 10, (peak_heap - heap_before) >> 10,
-                (static_cast<long long>(wt::HeapInUse()) - static_cast<long long>(heap_before)) / 1024);
+    std::printf(
+        "random input: %d actions, %d installs, heap %zu KB at the start, peak +%zu KB, "
+        "end %+lld KB\n",
+        actions, installs, heap_before >> 10, (peak_heap - heap_before) >> 10,
+        (static_cast<long long>(wt::HeapInUse()) - static_cast<long long>(heap_before)) / 1024);
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST(ScriptLookup, KeysSectionsAndCase) {
     EXPECT_EQ(Key(image, "data", "defdir"), "C:/tervix");
     EXPECT_EQ(Key(image, "data", "de fdir"), "<missing>");
     EXPECT_EQ(Key(image, "Data", "LABEL"), "TERVIX Disk 1");
-    EXPECT_EQ(Key(image, "data", "list"), "\"a b\",c");  // a list value keeps its quotes
+    EXPECT_EQ(Key(image, "data", "list"), "\"a b\",c");    // a list value keeps its quotes
     EXPECT_EQ(Key(image, "data", "second"), "<missing>");  // only the first section counts
     EXPECT_EQ(Key(image, "data", "only"), "<missing>");    // stops at the section's end
     EXPECT_EQ(Key(image, "empty", "k"), "<missing>");

@@ -101,7 +101,8 @@ TEST_F(ButtonTest, OwnerDrawnButtonGetsSelectedAndFocusStates) {
 }
 
 TEST_F(ButtonTest, DisabledButtonIgnoresTheMouse) {
-    HWND button = Make("button", "Color File...", BS_PUSHBUTTON | WS_DISABLED, 20, 20, 138, 23, 7168);
+    HWND button =
+        Make("button", "Color File...", BS_PUSHBUTTON | WS_DISABLED, 20, 20, 138, 23, 7168);
     wt::Click(button, 10, 10);
     EXPECT_TRUE(recorder().CodesFrom(7168).empty());
 }
@@ -124,9 +125,9 @@ TEST_F(ButtonTest, DefaultButtonHasTheThickerFrameAndColoursComeFromTheParent) {
     recorder().ctlcolor_brush = GetSysColorBrush(COLOR_HIGHLIGHT);
     HWND radio = Make("button", "Dual", BS_RADIOBUTTON, 20, 80, 120, 22, 9472);
     PumpPendingMessages();
-    EXPECT_NE(std::find(recorder().ctlcolor_types.begin(), recorder().ctlcolor_types.end(),
-                        CTLCOLOR_BTN),
-              recorder().ctlcolor_types.end());
+    EXPECT_NE(
+        std::find(recorder().ctlcolor_types.begin(), recorder().ctlcolor_types.end(), CTLCOLOR_BTN),
+        recorder().ctlcolor_types.end());
     EXPECT_EQ(wt::PixelAt(radio, 118, 1), GetSysColor(COLOR_HIGHLIGHT));
 }
 

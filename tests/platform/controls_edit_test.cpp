@@ -15,7 +15,8 @@ struct Selection {
 };
 Selection GetSel(HWND edit) {
     Selection s;
-    SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&s.start), reinterpret_cast<LPARAM>(&s.end));
+    SendMessage(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&s.start),
+                reinterpret_cast<LPARAM>(&s.end));
     return s;
 }
 
@@ -101,26 +102,44 @@ struct ClipboardCase {
 
 constexpr bool C = true, S = true, A = true, _ = false;
 constexpr ClipboardCase kClipboardCases[] = {
-    {"Ctrl+C copies", 0, 0, "depth.tga", 0, 5, "old", 'C', C, _, _, 0, "depth.tga", 0, 5, "depth", 0, 0, false},
-    {"Ctrl+Insert copies", 0, 0, "depth.tga", 6, 9, "old", VK_INSERT, C, _, _, 0, "depth.tga", 6, 9, "tga", 0, 0, false},
-    {"WM_COPY copies", ES_READONLY, 0, "depth.tga", 6, 9, "old", 0, _, _, _, WM_COPY, "depth.tga", 6, 9, "tga", 0, 0, false},
-    {"nothing selected: nothing copied", 0, 0, "depth", 2, 2, "old", 'C', C, _, _, 0, "depth", 2, 2, "old", 0, 0, false},
+    {"Ctrl+C copies", 0, 0, "depth.tga", 0, 5, "old", 'C', C, _, _, 0, "depth.tga", 0, 5, "depth",
+     0, 0, false},
+    {"Ctrl+Insert copies", 0, 0, "depth.tga", 6, 9, "old", VK_INSERT, C, _, _, 0, "depth.tga", 6, 9,
+     "tga", 0, 0, false},
+    {"WM_COPY copies", ES_READONLY, 0, "depth.tga", 6, 9, "old", 0, _, _, _, WM_COPY, "depth.tga",
+     6, 9, "tga", 0, 0, false},
+    {"nothing selected: nothing copied", 0, 0, "depth", 2, 2, "old", 'C', C, _, _, 0, "depth", 2, 2,
+     "old", 0, 0, false},
     {"Ctrl+X cuts", 0, 0, "abcdef", 1, 3, "old", 'X', C, _, _, 0, "adef", 1, 1, "bc", 1, 0, false},
-    {"Shift+Delete cuts", 0, 0, "abcdef", 3, 1, "old", VK_DELETE, _, S, _, 0, "adef", 1, 1, "bc", 1, 0, false},
-    {"WM_CUT cuts", 0, 0, "abcdef", 0, 6, "old", 0, _, _, _, WM_CUT, "", 0, 0, "abcdef", 1, 0, false},
-    {"read-only: no cut", ES_READONLY, 0, "abcdef", 1, 3, "old", 'X', C, _, _, 0, "abcdef", 1, 3, "old", 0, 1, false},
-    {"Ctrl+V replaces the selection", 0, 0, "abcdef", 1, 3, "XY", 'V', C, _, _, 0, "aXYdef", 3, 3, "XY", 1, 0, false},
-    {"Shift+Insert pastes", 0, 0, "ab", 1, 1, "XY", VK_INSERT, _, S, _, 0, "aXYb", 3, 3, "XY", 1, 0, false},
-    {"WM_PASTE pastes", 0, 0, "ab", 2, 2, "XY", 0, _, _, _, WM_PASTE, "abXY", 4, 4, "XY", 1, 0, false},
-    {"the first line only", 0, 0, "", 0, 0, "one\r\ntwo", 'V', C, _, _, 0, "one", 3, 3, "one\r\ntwo", 1, 0, false},
+    {"Shift+Delete cuts", 0, 0, "abcdef", 3, 1, "old", VK_DELETE, _, S, _, 0, "adef", 1, 1, "bc", 1,
+     0, false},
+    {"WM_CUT cuts", 0, 0, "abcdef", 0, 6, "old", 0, _, _, _, WM_CUT, "", 0, 0, "abcdef", 1, 0,
+     false},
+    {"read-only: no cut", ES_READONLY, 0, "abcdef", 1, 3, "old", 'X', C, _, _, 0, "abcdef", 1, 3,
+     "old", 0, 1, false},
+    {"Ctrl+V replaces the selection", 0, 0, "abcdef", 1, 3, "XY", 'V', C, _, _, 0, "aXYdef", 3, 3,
+     "XY", 1, 0, false},
+    {"Shift+Insert pastes", 0, 0, "ab", 1, 1, "XY", VK_INSERT, _, S, _, 0, "aXYb", 3, 3, "XY", 1, 0,
+     false},
+    {"WM_PASTE pastes", 0, 0, "ab", 2, 2, "XY", 0, _, _, _, WM_PASTE, "abXY", 4, 4, "XY", 1, 0,
+     false},
+    {"the first line only", 0, 0, "", 0, 0, "one\r\ntwo", 'V', C, _, _, 0, "one", 3, 3,
+     "one\r\ntwo", 1, 0, false},
     {"an empty clipboard", 0, 0, "ab", 0, 2, "", 'V', C, _, _, 0, "ab", 0, 2, "", 0, 0, false},
-    {"cut to the limit", 0, 5, "abc", 3, 3, "12345", 'V', C, _, _, 0, "abc12", 5, 5, "12345", 1, 0, true},
-    {"a full edit takes nothing", 0, 3, "abc", 3, 3, "x", 'V', C, _, _, 0, "abc", 3, 3, "x", 0, 1, true},
-    {"case conversion", ES_UPPERCASE, 0, "", 0, 0, "tga", 'V', C, _, _, 0, "TGA", 3, 3, "tga", 1, 0, false},
-    {"digits into a number field", ES_NUMBER, 0, "1", 1, 1, "20", 'V', C, _, _, 0, "120", 3, 3, "20", 1, 0, false},
-    {"no letters into a number field", ES_NUMBER, 0, "1", 1, 1, "2x", 'V', C, _, _, 0, "1", 1, 1, "2x", 0, 1, false},
-    {"read-only: no paste", ES_READONLY, 0, "ab", 0, 2, "XY", 'V', C, _, _, 0, "ab", 0, 2, "XY", 0, 1, false},
-    {"Ctrl+Alt+V is no paste", 0, 0, "ab", 2, 2, "XY", 'V', C, _, A, 0, "ab", 2, 2, "XY", 0, 0, false},
+    {"cut to the limit", 0, 5, "abc", 3, 3, "12345", 'V', C, _, _, 0, "abc12", 5, 5, "12345", 1, 0,
+     true},
+    {"a full edit takes nothing", 0, 3, "abc", 3, 3, "x", 'V', C, _, _, 0, "abc", 3, 3, "x", 0, 1,
+     true},
+    {"case conversion", ES_UPPERCASE, 0, "", 0, 0, "tga", 'V', C, _, _, 0, "TGA", 3, 3, "tga", 1, 0,
+     false},
+    {"digits into a number field", ES_NUMBER, 0, "1", 1, 1, "20", 'V', C, _, _, 0, "120", 3, 3,
+     "20", 1, 0, false},
+    {"no letters into a number field", ES_NUMBER, 0, "1", 1, 1, "2x", 'V', C, _, _, 0, "1", 1, 1,
+     "2x", 0, 1, false},
+    {"read-only: no paste", ES_READONLY, 0, "ab", 0, 2, "XY", 'V', C, _, _, 0, "ab", 0, 2, "XY", 0,
+     1, false},
+    {"Ctrl+Alt+V is no paste", 0, 0, "ab", 2, 2, "XY", 'V', C, _, A, 0, "ab", 2, 2, "XY", 0, 0,
+     false},
     {"Ctrl+A selects all", 0, 0, "abc", 1, 1, "", 'A', C, _, _, 0, "abc", 0, 3, "", 0, 0, false},
 };
 
@@ -134,8 +153,10 @@ TEST_F(EditTest, ClipboardKeysAndMessages) {
         SetClipboardText(c.clipboard);
         recorder().Clear();
         wt::TakeBeepCount();
-        if (c.message) SendMessage(edit, c.message, 0, 0);
-        else wt::KeyPress(c.key, c.shift, c.control, c.alt);
+        if (c.message)
+            SendMessage(edit, c.message, 0, 0);
+        else
+            wt::KeyPress(c.key, c.shift, c.control, c.alt);
         EXPECT_EQ(Text(edit), c.text_after);
         EXPECT_EQ(GetSel(edit).start, DWORD(c.from_after));
         EXPECT_EQ(GetSel(edit).end, DWORD(c.to_after));
@@ -165,7 +186,8 @@ TEST_F(EditTest, NotificationsInOrder) {
     SetFocus(edit);
     wt::TypeText("a");
     SetFocus(other);
-    EXPECT_EQ(recorder().CodesFrom(7936), (std::vector<WORD>{EN_SETFOCUS, EN_CHANGE, EN_KILLFOCUS}));
+    EXPECT_EQ(recorder().CodesFrom(7936),
+              (std::vector<WORD>{EN_SETFOCUS, EN_CHANGE, EN_KILLFOCUS}));
     EXPECT_EQ(SendMessage(edit, WM_GETDLGCODE, 0, 0),
               DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS);
     recorder().Clear();

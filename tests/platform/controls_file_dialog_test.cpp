@@ -102,7 +102,8 @@ TEST_F(FileDialogTest, TypedNameIsChosenWithPathTitleOffsetsAndCurrentDirectory)
         wt::KeyPress(VK_RETURN);
     }});
     ASSERT_TRUE(GetOpenFileName(&ofn));
-    EXPECT_EQ(files, (std::vector<std::string>{"a.bmp", "b.TGA"})) << "filter case-blind, hidden left out";
+    EXPECT_EQ(files, (std::vector<std::string>{"a.bmp", "b.TGA"}))
+        << "filter case-blind, hidden left out";
     EXPECT_EQ(directories, (std::vector<std::string>{"..", "sub"}));
     EXPECT_EQ(std::string(path_), dir_ + "/b.TGA");
     EXPECT_EQ(std::string(title_), "b.TGA");
@@ -193,7 +194,8 @@ TEST_F(FileDialogTest, MustExistPromptKeepsTheDialogOpen) {
     ASSERT_TRUE(GetOpenFileName(&ofn));
     const std::string log = wt::TakeMessageBoxLog();
     EXPECT_NE(log.find(dir_ + "/nodir/x.bmp\nPath not found."), std::string::npos) << log;
-    EXPECT_NE(log.find("Source File\n" + dir_ + "/missing.bmp\nFile not found.\n"
+    EXPECT_NE(log.find("Source File\n" + dir_ +
+                       "/missing.bmp\nFile not found.\n"
                        "Please verify the correct filename was given."),
               std::string::npos)
         << log;
@@ -215,7 +217,8 @@ TEST_F(FileDialogTest, OverwritePromptAsksBeforeReplacing) {
     ASSERT_TRUE(GetSaveFileName(&ofn));
     EXPECT_EQ(std::string(path_), dir_ + "/new.bmp");
     const std::string log = wt::TakeMessageBoxLog();
-    EXPECT_NE(log.find(dir_ + "/a.bmp already exists.\nDo you want to replace it?"), std::string::npos)
+    EXPECT_NE(log.find(dir_ + "/a.bmp already exists.\nDo you want to replace it?"),
+              std::string::npos)
         << log;
 
     Script({[&] {
@@ -244,7 +247,8 @@ TEST(FileNames, ProgramPatternListsRunnableFilesToo) {
             << pattern;
     EXPECT_EQ(ListDirectory(scratch.path, {"*"}).files,
               (std::vector<std::string>{"notes.txt", "setup.EXE", "viewer"}));
-    EXPECT_EQ(ListDirectory(scratch.path, {"*.txt"}).files, (std::vector<std::string>{"notes.txt"}));
+    EXPECT_EQ(ListDirectory(scratch.path, {"*.txt"}).files,
+              (std::vector<std::string>{"notes.txt"}));
     EXPECT_EQ(ListDirectory(scratch.path, {"*.ex"}).files, (std::vector<std::string>{}));
 }
 

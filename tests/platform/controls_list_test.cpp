@@ -31,7 +31,8 @@ std::string ItemText(HWND list, int index) {
 TEST_F(ListTest, ListBoxMessages) {
     HWND list = Make("listbox", "", LBS_NOTIFY | WS_VSCROLL, 20, 20, 80, 120, 1280);
     EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), LB_ERR);
-    for (const char* name : {"Red", "LtYellow", "Blue"}) SendMessage(list, LB_ADDSTRING, 0, Str(name));
+    for (const char* name : {"Red", "LtYellow", "Blue"})
+        SendMessage(list, LB_ADDSTRING, 0, Str(name));
     EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 3);
     EXPECT_EQ(ItemText(list, 1), "LtYellow") << "unsorted lists keep the order of adding";
     EXPECT_EQ(SendMessage(list, LB_GETTEXTLEN, 1, 0), 8);
@@ -191,8 +192,10 @@ TEST_F(ListTest, SimpleComboBoxEditOverListSubclassed) {
     InvalidateRect(edit, nullptr, TRUE);
     InvalidateRect(list, nullptr, TRUE);
     PumpPendingMessages();
-    EXPECT_NE(std::find(g_sub_ctlcolor.begin(), g_sub_ctlcolor.end(), CTLCOLOR_EDIT), g_sub_ctlcolor.end());
-    EXPECT_NE(std::find(g_sub_ctlcolor.begin(), g_sub_ctlcolor.end(), CTLCOLOR_LISTBOX), g_sub_ctlcolor.end());
+    EXPECT_NE(std::find(g_sub_ctlcolor.begin(), g_sub_ctlcolor.end(), CTLCOLOR_EDIT),
+              g_sub_ctlcolor.end());
+    EXPECT_NE(std::find(g_sub_ctlcolor.begin(), g_sub_ctlcolor.end(), CTLCOLOR_LISTBOX),
+              g_sub_ctlcolor.end());
     EXPECT_EQ(wt::PixelAt(list, 60, 20), GetSysColor(COLOR_BTNFACE));
 
     // Typing selects the first entry starting with the text.
@@ -243,7 +246,8 @@ TEST_F(ListTest, ClickOnThePartlyShownRowSelectsIt) {
 TEST_F(ListTest, DropDownFitsItsLongestEntry) {
     HWND combo = Make("combobox", "", CBS_DROPDOWNLIST | WS_VSCROLL, 20, 20, 60, 100, 1136);
     const char* longest = "Image Files (*.BMP;*.TGA;*.PNG;*.JPG)";
-    for (const char* name : {"All Files (*.*)", longest}) SendMessage(combo, CB_ADDSTRING, 0, Str(name));
+    for (const char* name : {"All Files (*.*)", longest})
+        SendMessage(combo, CB_ADDSTRING, 0, Str(name));
     SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
     HWND popup = FindWindow("listbox", nullptr);
     ASSERT_NE(popup, nullptr);
@@ -308,8 +312,15 @@ constexpr DialogItemTemplate kComboItems[] = {
     {"combobox", "", kSimple, 4, 24, 80, 50, CBS_SIMPLE | WS_TABSTOP},
     {"button", "OK", IDOK, 100, 4, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
 };
-constexpr DialogTemplate kComboDialog{WS_POPUP | WS_CAPTION | DS_MODALFRAME, 10, 10, 150, 90,
-                                      "Combos", "MS Sans Serif", 8, kComboItems};
+constexpr DialogTemplate kComboDialog{WS_POPUP | WS_CAPTION | DS_MODALFRAME,
+                                      10,
+                                      10,
+                                      150,
+                                      90,
+                                      "Combos",
+                                      "MS Sans Serif",
+                                      8,
+                                      kComboItems};
 
 BOOL ComboDialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
     if (msg == WM_INITDIALOG) {

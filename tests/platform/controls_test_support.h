@@ -29,7 +29,7 @@ struct Recorder {
     std::vector<Command> commands;
     std::vector<DrawItem> draw_items;
     std::vector<win::UINT> ctlcolor_types;
-    int wheel_delta = 0;  // WM_MOUSEWHEEL distances that reached the parent
+    int wheel_delta = 0;                   // WM_MOUSEWHEEL distances that reached the parent
     win::HBRUSH ctlcolor_brush = nullptr;  // returned for WM_CTLCOLOR when set
 
     std::vector<win::WORD> CodesFrom(int id) const {
@@ -50,7 +50,8 @@ inline Recorder& recorder() {
     return r;
 }
 
-inline win::LRESULT RecordingProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam, win::LPARAM lParam) {
+inline win::LRESULT RecordingProc(win::HWND hwnd, win::UINT msg, win::WPARAM wParam,
+                                  win::LPARAM lParam) {
     switch (msg) {
     case win::WM_COMMAND:
         recorder().commands.push_back(
@@ -61,16 +62,13 @@ inline win::LRESULT RecordingProc(win::HWND hwnd, win::UINT msg, win::WPARAM wPa
         recorder().draw_items.push_back({item->itemAction, item->itemState, item->CtlID});
         return win::TRUE;
     }
-    case win::WM_MOUSEWHEEL:
-        recorder().wheel_delta += int16_t(win::HIWORD(wParam));
-        return 0;
+    case win::WM_MOUSEWHEEL: recorder().wheel_delta += int16_t(win::HIWORD(wParam)); return 0;
     case win::WM_CTLCOLOR:
         recorder().ctlcolor_types.push_back(reinterpret_cast<const win::CTLCOLOR*>(lParam)->type);
         if (recorder().ctlcolor_brush != nullptr)
             return reinterpret_cast<win::LRESULT>(recorder().ctlcolor_brush);
         return win::DefWindowProc(hwnd, msg, wParam, lParam);
-    default:
-        return win::DefWindowProc(hwnd, msg, wParam, lParam);
+    default: return win::DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }
 
@@ -87,8 +85,9 @@ protected:
             wc.lpszClassName = "ControlsTestParent";
             win::RegisterClass(&wc);
         }
-        parent = win::CreateWindow("ControlsTestParent", "Controls", win::WS_OVERLAPPED | win::WS_VISIBLE, 10,
-                              10, 400, 300, nullptr, nullptr, win::GetProgramInstance(), nullptr);
+        parent = win::CreateWindow("ControlsTestParent", "Controls",
+                                   win::WS_OVERLAPPED | win::WS_VISIBLE, 10, 10, 400, 300, nullptr,
+                                   nullptr, win::GetProgramInstance(), nullptr);
         ASSERT_NE(parent, nullptr);
         wt::Activate(parent);
         win::PumpPendingMessages();
@@ -101,10 +100,10 @@ protected:
         recorder() = Recorder{};
     }
     win::HWND Make(const char* cls, const char* text, win::DWORD style, int x, int y, int w, int h,
-              int id) {
-        win::HWND hwnd = win::CreateWindow(cls, text, win::WS_CHILD | win::WS_VISIBLE | style, x, y, w, h, parent,
-                                 reinterpret_cast<win::HMENU>(intptr_t(id)), win::GetProgramInstance(),
-                                 nullptr);
+                   int id) {
+        win::HWND hwnd = win::CreateWindow(cls, text, win::WS_CHILD | win::WS_VISIBLE | style, x, y,
+                                           w, h, parent, reinterpret_cast<win::HMENU>(intptr_t(id)),
+                                           win::GetProgramInstance(), nullptr);
         win::PumpPendingMessages();
         return hwnd;
     }

@@ -107,7 +107,8 @@ bool read_png(const std::string& path, gdi::Surface* out) {
     if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
     out->resize(int(image.width), int(image.height));
     for (size_t i = 0; i < out->pixels.size(); ++i)
-        out->pixels[i] = uint32_t(rgb[3 * i]) << 16 | uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+        out->pixels[i] =
+            uint32_t(rgb[3 * i]) << 16 | uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
     return true;
 }
 
@@ -124,8 +125,8 @@ TEST(GdiBackend, PngRoundTrip) {
     EXPECT_EQ(back.pixels, surface.pixels);
     std::remove(path.c_str());
 
-    EXPECT_FALSE(write_png(gdi::Surface{}, path));                     // nothing to write
-    EXPECT_FALSE(write_png(surface, "/nonexistent-dir/shot.png"));     // cannot create
+    EXPECT_FALSE(write_png(gdi::Surface{}, path));                  // nothing to write
+    EXPECT_FALSE(write_png(surface, "/nonexistent-dir/shot.png"));  // cannot create
 }
 
 }  // namespace

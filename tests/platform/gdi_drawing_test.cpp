@@ -13,7 +13,7 @@ using gdi_test::Canvas;
 TEST(GdiLines, LineLeavesOutItsEndPoint) {
     Canvas c(40, 30);
     MoveTo(c.dc, 2, 5);
-    LineTo(c.dc, 10, 5);  // horizontal
+    LineTo(c.dc, 10, 5);   // horizontal
     LineTo(c.dc, 10, 12);  // on from the old end point, downwards
     for (int x = 2; x < 10; ++x) EXPECT_EQ(c.at(x, 5), kBlack) << x;
     EXPECT_EQ(c.at(1, 5), kWhite);

@@ -30,11 +30,11 @@ TEST(GdiImages, IconsKeepTheirTransparentPixels) {
     EXPECT_EQ(gdi::icon_pixels(icon)[31], 0xFFFF0000u);
     gdi_test::Canvas c(50, 40, kGrey);
     ASSERT_TRUE(DrawIcon(c.dc, 4, 3, icon));
-    EXPECT_EQ(c.surface.at(4, 3), kGrey);      // transparent
+    EXPECT_EQ(c.surface.at(4, 3), kGrey);  // transparent
     EXPECT_EQ(c.surface.at(19, 20), kGrey);
     EXPECT_EQ(c.surface.at(20, 3), 0xFF0000u);  // opaque
     EXPECT_EQ(c.surface.at(35, 34), 0xFF0000u);
-    EXPECT_EQ(c.surface.at(36, 20), kGrey);     // beyond the icon
+    EXPECT_EQ(c.surface.at(36, 20), kGrey);  // beyond the icon
     EXPECT_EQ(c.surface.at(30, 35), kGrey);
     // One shared icon per resource: loading it again gives the same one, and destroying it
     // leaves it usable.
@@ -53,13 +53,13 @@ TEST(GdiImages, BuiltInStopAndExclamationIcons) {
     ASSERT_NE(warn, nullptr);
     const uint32_t* s = gdi::icon_pixels(stop);
     const uint32_t* w = gdi::icon_pixels(warn);
-    EXPECT_EQ(s[0] >> 24, 0u);                      // corners transparent
-    EXPECT_EQ(s[16 * 32 + 16], 0xFFFFFFFFu);        // white cross in the middle
-    EXPECT_EQ(s[16 * 32 + 5], 0xFFFF0000u);         // red disc
+    EXPECT_EQ(s[0] >> 24, 0u);                // corners transparent
+    EXPECT_EQ(s[16 * 32 + 16], 0xFFFFFFFFu);  // white cross in the middle
+    EXPECT_EQ(s[16 * 32 + 5], 0xFFFF0000u);   // red disc
     EXPECT_EQ(w[31 * 32 + 0] >> 24, 0u);
-    EXPECT_EQ(w[25 * 32 + 9], 0xFFFFFF00u);         // yellow triangle
-    EXPECT_EQ(w[15 * 32 + 16], 0xFF000000u);        // the "!"
-    EXPECT_TRUE(DestroyIcon(stop));                 // shared: stays usable
+    EXPECT_EQ(w[25 * 32 + 9], 0xFFFFFF00u);   // yellow triangle
+    EXPECT_EQ(w[15 * 32 + 16], 0xFF000000u);  // the "!"
+    EXPECT_TRUE(DestroyIcon(stop));           // shared: stays usable
     EXPECT_EQ(LoadIcon(nullptr, IDI_HAND), stop);
 }
 

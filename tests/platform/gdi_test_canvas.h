@@ -20,7 +20,9 @@ struct Canvas {
     Canvas& operator=(const Canvas&) = delete;
 
     uint32_t at(int x, int y) const { return surface.at(x, y); }
-    int count(uint32_t pixel) const { return count(RECT{0, 0, surface.width, surface.height}, pixel); }
+    int count(uint32_t pixel) const {
+        return count(RECT{0, 0, surface.width, surface.height}, pixel);
+    }
     int count(RECT r, uint32_t pixel) const {
         int n = 0;
         for (int y = r.top; y < r.bottom; ++y)

@@ -22,11 +22,13 @@ HFONT sans(int height, int weight = FW_NORMAL) {
 
 TEST(GdiText, FontHeightsFollowTheRequest) {
     Canvas c(10, 10);
-    struct Case { int height, weight, cell; } cases[] = {
-        {0, FW_NORMAL, 13},   // default
-        {14, FW_BOLD, 14},    // cell height
-        {-11, FW_NORMAL, 13}, // character height 11 has a 13-pixel cell
-        {4, 500, 13},         // below the smallest size
+    struct Case {
+        int height, weight, cell;
+    } cases[] = {
+        {0, FW_NORMAL, 13},    // default
+        {14, FW_BOLD, 14},     // cell height
+        {-11, FW_NORMAL, 13},  // character height 11 has a 13-pixel cell
+        {4, 500, 13},          // below the smallest size
         {20, FW_NORMAL, 20},
     };
     for (const Case& k : cases) {

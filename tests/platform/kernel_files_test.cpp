@@ -1,13 +1,13 @@
 // DOS-style files and directories, wildcard search, free space, atoms and global blocks.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <utime.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
-#include <utime.h>
 
 #include "kernel/kernel.h"
 #include "scratch_dir.h"
@@ -24,13 +24,17 @@ protected:
 };
 
 TEST(DosErrorTest, ErrnoMapsToDosCodes) {
-    struct Case { int err; bool path; int dos; };
+    struct Case {
+        int err;
+        bool path;
+        int dos;
+    };
     constexpr Case cases[] = {
-        {ENOENT, false, win::DOS_FILE_NOT_FOUND}, {ENOENT, true, win::DOS_PATH_NOT_FOUND},
+        {ENOENT, false, win::DOS_FILE_NOT_FOUND},  {ENOENT, true, win::DOS_PATH_NOT_FOUND},
         {ENOTDIR, false, win::DOS_PATH_NOT_FOUND}, {EMFILE, false, win::DOS_TOO_MANY_OPEN_FILES},
-        {EACCES, false, win::DOS_ACCESS_DENIED}, {EPERM, true, win::DOS_ACCESS_DENIED},
-        {EEXIST, true, win::DOS_ACCESS_DENIED}, {ENOMEM, false, win::DOS_NOT_ENOUGH_MEMORY},
-        {ENOSPC, false, win::DOS_WRITE_FAULT}, {EIO, false, win::DOS_READ_FAULT},
+        {EACCES, false, win::DOS_ACCESS_DENIED},   {EPERM, true, win::DOS_ACCESS_DENIED},
+        {EEXIST, true, win::DOS_ACCESS_DENIED},    {ENOMEM, false, win::DOS_NOT_ENOUGH_MEMORY},
+        {ENOSPC, false, win::DOS_WRITE_FAULT},     {EIO, false, win::DOS_READ_FAULT},
     };
     for (const Case& c : cases)
         EXPECT_EQ(win::DosErrorFromErrno(c.err, c.path), c.dos) << "errno " << c.err;
@@ -96,16 +100,28 @@ TEST_F(FilesTest, FreeSpaceOfTheNearestExistingAncestor) {
 }
 
 TEST(WildcardTest, MatchesCaseBlind) {
-    struct Case { const char* pattern; const char* name; bool match; };
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool match;
+    };
     constexpr Case cases[] = {
-        {"*.txt", "readme.TXT", true},  {"*.txt", "readme.txt.bak", false},
-        {"*", "anything", true},        {"*.*", "noextension", true},
-        {"*.*", "a.b", true},           {"data.*", "data", true},
-        {"data.*", "database", false},  {"?.bmp", "a.bmp", true},
-        {"?.bmp", "ab.bmp", false},     {"TERVIX.EX?", "tervix.exe", true},
-        {"*SY$", "DRIVER.SY$", true},   {"a*b*c", "aXXbYYbZc", true},
-        {"a*b*c", "aXXbYY", false},     {"", "", true},
-        {"", "a", false},               {"***", "", true},
+        {"*.txt", "readme.TXT", true},
+        {"*.txt", "readme.txt.bak", false},
+        {"*", "anything", true},
+        {"*.*", "noextension", true},
+        {"*.*", "a.b", true},
+        {"data.*", "data", true},
+        {"data.*", "database", false},
+        {"?.bmp", "a.bmp", true},
+        {"?.bmp", "ab.bmp", false},
+        {"TERVIX.EX?", "tervix.exe", true},
+        {"*SY$", "DRIVER.SY$", true},
+        {"a*b*c", "aXXbYYbZc", true},
+        {"a*b*c", "aXXbYY", false},
+        {"", "", true},
+        {"", "a", false},
+        {"***", "", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(win::MatchWildcard(c.pattern, c.name), c.match) << c.pattern << " / " << c.name;

@@ -1,13 +1,13 @@
 // Profile files: lookups, rewriting in place, limits, hostile files, the settings file's place.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "kernel/file_io.h"
 #include "kernel/kernel.h"
@@ -43,8 +43,9 @@ protected:
 };
 
 TEST_F(ProfileTest, UpdatesInPlaceKeepingEverythingElse) {
-    Write("; written by hand\n[Other]\nKey=keep me\n\n[FILES]\nViewer = eog\nextra=1\n\n"
-          "[directories]\nsource=/a\n");
+    Write(
+        "; written by hand\n[Other]\nKey=keep me\n\n[FILES]\nViewer = eog\nextra=1\n\n"
+        "[directories]\nsource=/a\n");
     EXPECT_EQ(Get("files", "VIEWER"), "eog");  // case-blind, blanks around '=' trimmed
     EXPECT_EQ(Get("other", "key"), "keep me");
     EXPECT_EQ(Get("files", "missing"), "none");
@@ -89,8 +90,7 @@ TEST_F(ProfileTest, ValuesAreCutAtThePathLimitAndTheirFirstLineEnd) {
     EXPECT_EQ(Get("files", "viewer").size(), size_t(win::MAX_PATH_LEN));
     char small[6];
     EXPECT_EQ(
-        win::GetPrivateProfileString("files", "viewer", "", small, sizeof small, file_.c_str()),
-        5);
+        win::GetPrivateProfileString("files", "viewer", "", small, sizeof small, file_.c_str()), 5);
     EXPECT_STREQ(small, "vvvvv");
 }
 
@@ -131,9 +131,9 @@ TEST_F(ProfileTest, HostileFilesGiveDefaultsAndAreNotRewritten) {
 TEST_F(ProfileTest, ValueEndsAtANulByte) {
     Write(std::string("[files]\nviewer=pb\0(x\n", 21));
     char buffer[win::MAX_PATH_LEN + 1];
-    EXPECT_EQ(win::GetPrivateProfileString("files", "viewer", "", buffer, sizeof buffer,
-                                           file_.c_str()),
-              2);
+    EXPECT_EQ(
+        win::GetPrivateProfileString("files", "viewer", "", buffer, sizeof buffer, file_.c_str()),
+        2);
     EXPECT_STREQ(buffer, "pb");
 }
 
@@ -178,7 +178,9 @@ TEST_F(ProfileTest, SettingsFileLiesBesideTheProgramOrInTheUserConfiguration) {
         win::GetPrivateProfileString("files", "viewer", "", viewer, sizeof viewer, own.c_str());
         const bool written = win::WritePrivateProfileString("files", "viewer", "mine", own.c_str());
         ::_exit(own == dir_ + "/user/tervix/tervix.ini" && std::string(viewer) == "installed" &&
-                        written ? 0 : 1);
+                        written
+                    ? 0
+                    : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -215,7 +217,8 @@ TEST_F(ProfileTest, InstalledProgramsFindTheirFilesUnderThePrefix) {
     EXPECT_EQ(win::detail::DataDirectoryOf(dir_), dir_);  // neither: beside the program
 
     ::setenv("XDG_CONFIG_HOME", (dir_ + "/config").c_str(), 1);
-    EXPECT_EQ(win::detail::SettingsFilePathIn(own_folder, "tervix.ini"), own_folder + "/tervix.ini");
+    EXPECT_EQ(win::detail::SettingsFilePathIn(own_folder, "tervix.ini"),
+              own_folder + "/tervix.ini");
     EXPECT_EQ(win::detail::SettingsFilePathIn(prefix + "/bin", "tervix.ini"),
               dir_ + "/config/tervix/tervix.ini");
 }

@@ -9,10 +9,10 @@
 
 #include "kernel/kernel.h"
 #include "kernel/program_start.h"
-#include "shell/help_pages.h"
-#include "shell/shell.h"
 #include "record_pipe.h"
 #include "saved_environment.h"
+#include "shell/help_pages.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 // with shell built-ins only (the tests change PATH).
 std::string Recorder(const std::string& record) {
     return "#!/bin/sh\n{ printf '%s\\n' \"$#\"; for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done;"
-           " } > '" + record + "'\n";
+           " } > '" +
+           record + "'\n";
 }
 
 class WinExecTest : public ::testing::Test {
@@ -52,7 +53,11 @@ protected:
 };
 
 TEST(CommandLineTest, FirstWordIsTheProgramAndTheRestOneArgument) {
-    struct Case { const char* line; const char* program; const char* argument; };
+    struct Case {
+        const char* line;
+        const char* program;
+        const char* argument;
+    };
     constexpr Case cases[] = {
         {"eog /tmp/a b.bmp", "eog", "/tmp/a b.bmp"},
         {"\"/opt/my viewer/view\" /tmp/x.tga", "/opt/my viewer/view", "/tmp/x.tga"},
@@ -89,8 +94,11 @@ TEST_F(WinExecTest, ProgramsThatCannotRunAreReportedNotStarted) {
     const std::string plain =
         MakeScript("plain.txt", "text", fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(win::WinExec(("\"" + plain + "\"").c_str(), 1), 5u);
-    const std::string junk =
-        MakeScript("junk", std::string("\x7f" "ELF\x01junk", 9), fs::perms::owner_all);
+    const std::string junk = MakeScript("junk",
+                                        std::string("\x7f"
+                                                    "ELF\x01junk",
+                                                    9),
+                                        fs::perms::owner_all);
     EXPECT_EQ(win::WinExec(("\"" + junk + "\"").c_str(), 1), 11u);
 }
 

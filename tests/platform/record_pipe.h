@@ -45,9 +45,12 @@ public:
             if (ready <= 0) break;
             char buffer[4096];
             const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n > 0) text.append(buffer, size_t(n));
-            else if (n == 0) closed = true;  // polled ready and empty: the writer has closed it
-            else if (errno != EAGAIN && errno != EINTR) break;
+            if (n > 0)
+                text.append(buffer, size_t(n));
+            else if (n == 0)
+                closed = true;  // polled ready and empty: the writer has closed it
+            else if (errno != EAGAIN && errno != EINTR)
+                break;
         }
         ::close(fd);
         return closed ? text : kNothing;

@@ -20,8 +20,10 @@ struct SavedEnvironment {
     }
     ~SavedEnvironment() {
         for (const auto& [name, value] : saved) {
-            if (value) ::setenv(name.c_str(), value->c_str(), 1);
-            else ::unsetenv(name.c_str());
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
         }
     }
     SavedEnvironment(const SavedEnvironment&) = delete;

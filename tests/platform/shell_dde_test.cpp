@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "kernel/kernel.h"
+#include "saved_environment.h"
 #include "shell/shell.h"
 #include "user/testing.h"
 #include "user/user.h"
-#include "saved_environment.h"
 
 namespace {
 

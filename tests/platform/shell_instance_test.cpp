@@ -1,17 +1,17 @@
 // One running copy: the lock, the come-forward request and its answer.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
 
+#include "saved_environment.h"
 #include "shell/shell.h"
 #include "user/testing.h"
 #include "user/user.h"
-#include "saved_environment.h"
 
 namespace {
 
@@ -30,7 +30,8 @@ int InChild(int (*child)(const char*), const char* name, bool serve) {
         pollfd p{exited, POLLIN, 0};
         while (exited >= 0 && ::poll(&p, 1, 10) == 0) {
             win::MSG msg;
-            while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) win::DispatchMessage(&msg);
+            while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE))
+                win::DispatchMessage(&msg);
         }
         if (exited >= 0) ::close(exited);
     }

@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "kernel/program_start.h"
-#include "shell/progman_groups.h"
 #include "saved_environment.h"
+#include "shell/progman_groups.h"
 
 namespace {
 
@@ -38,7 +38,10 @@ bool ValidDesktopFile(const fs::path& path) {
 }
 
 TEST(ProgmanParseTest, ReadsCommandStrings) {
-    struct Case { const char* text; std::vector<ProgmanCommand> commands; };
+    struct Case {
+        const char* text;
+        std::vector<ProgmanCommand> commands;
+    };
     const Case cases[] = {
         {"[creategroup(TERVIX)]", {{"creategroup", {"TERVIX"}}}},
         {"[CreateGroup( My Group , /path/g.grp )]", {{"creategroup", {"My Group", "/path/g.grp"}}}},
@@ -155,8 +158,8 @@ TEST_F(ProgmanGroupTest, DeleteGroupRemovesExactlyWhatCreateGroupMade) {
 
     ASSERT_TRUE(Run("[creategroup(Other Group)]" + AddItem("tervix", "U")));
     const std::set<std::string> with_other = FilesUnder(root_);
-    ASSERT_TRUE(Run("[creategroup(Stereo Tools)]" + AddItem("tervix", "T") +
-                    AddItem("readme.txt", "R")));
+    ASSERT_TRUE(
+        Run("[creategroup(Stereo Tools)]" + AddItem("tervix", "T") + AddItem("readme.txt", "R")));
     ASSERT_TRUE(Run("[DeleteGroup(stereo tools)]"));  // names are compared case-blind
     EXPECT_EQ(FilesUnder(root_), with_other);
     ASSERT_TRUE(Run("[deletegroup(Other Group)]"));

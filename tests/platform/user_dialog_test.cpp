@@ -22,8 +22,8 @@ constexpr std::array<DialogItemTemplate, 5> kItems = {{
     {"button", "OK", IDOK, 50, 30, 40, 14, WS_TABSTOP | BS_DEFPUSHBUTTON},
     {"button", "Cancel", IDCANCEL, 96, 30, 40, 14, WS_TABSTOP},
 }};
-constexpr DialogTemplate kTemplate{WS_POPUP | WS_CAPTION | DS_MODALFRAME, 10, 10, 150, 60,
-                                   "Test", "MS Sans Serif", 8, kItems};
+constexpr DialogTemplate kTemplate{
+    WS_POPUP | WS_CAPTION | DS_MODALFRAME, 10, 10, 150, 60, "Test", "MS Sans Serif", 8, kItems};
 
 struct DialogLog {
     std::vector<int> commands;
@@ -35,27 +35,27 @@ struct DialogLog {
 
 BOOL TestDialogProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM) {
     switch (msg) {
-        case WM_INITDIALOG:
-            dlog.owner_enabled_inside = IsWindowEnabled(dlog.owner) != FALSE;
-            return TRUE;
-        case WM_COMMAND: {
-            int id = LOWORD(wParam);
-            if (id == kEdit) return TRUE;  // the edit's notifications
-            dlog.commands.push_back(id);
-            if (id == IDOK) {
-                dlog.number = GetDlgItemInt(dlg, kEdit, nullptr, FALSE);
-                EndDialog(dlg, IDOK);
-            }
-            if (id == IDCANCEL && dlog.end_on_cancel) EndDialog(dlg, IDCANCEL);
+    case WM_INITDIALOG:
+        dlog.owner_enabled_inside = IsWindowEnabled(dlog.owner) != FALSE;
+        return TRUE;
+    case WM_COMMAND: {
+        int id = LOWORD(wParam);
+        if (id == kEdit) return TRUE;  // the edit's notifications
+        dlog.commands.push_back(id);
+        if (id == IDOK) {
+            dlog.number = GetDlgItemInt(dlg, kEdit, nullptr, FALSE);
+            EndDialog(dlg, IDOK);
+        }
+        if (id == IDCANCEL && dlog.end_on_cancel) EndDialog(dlg, IDCANCEL);
+        return TRUE;
+    }
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE) {
+            EndDialog(dlg, 99);
             return TRUE;
         }
-        case WM_SYSCOMMAND:
-            if ((wParam & 0xFFF0) == SC_CLOSE) {
-                EndDialog(dlg, 99);
-                return TRUE;
-            }
-            return FALSE;
-        default: return FALSE;
+        return FALSE;
+    default: return FALSE;
     }
 }
 
@@ -71,8 +71,8 @@ protected:
             wc.lpszClassName = "DialogOwner";
             RegisterClass(&wc);
         }
-        owner_ = CreateWindow("DialogOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
-                              300, 200, nullptr, nullptr, nullptr, nullptr);
+        owner_ = CreateWindow("DialogOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
+                              200, nullptr, nullptr, nullptr, nullptr);
         holder_ = CreateWindow("button", "Hold", WS_CHILD | WS_VISIBLE, 5, 5, 60, 20, owner_,
                                reinterpret_cast<HMENU>(intptr_t(5)), nullptr, nullptr);
         SetFocus(holder_);
@@ -124,14 +124,15 @@ TEST_F(DialogTest, TabEnterAndMnemonicsWorkOverADisabledOwner) {
     bool owner_disabled = false;
     Script({[&] {
                 owner_disabled = !IsWindowEnabled(owner_);
-                seen_focus[0] = GetDlgCtrlID(GetFocus());  // first tab stop: WM_INITDIALOG gave TRUE
+                seen_focus[0] =
+                    GetDlgCtrlID(GetFocus());  // first tab stop: WM_INITDIALOG gave TRUE
                 wt::TypeText("42");
                 wt::KeyPress(VK_TAB);
                 seen_focus[1] = GetDlgCtrlID(GetFocus());
                 wt::KeyPress(VK_TAB);
                 wt::KeyPress(VK_TAB, true);  // Shift+Tab back to Apply
                 seen_focus[2] = GetDlgCtrlID(GetFocus());
-                wt::KeyPress(VK_RETURN);     // a focused push button is the one Enter presses
+                wt::KeyPress(VK_RETURN);  // a focused push button is the one Enter presses
                 wt::KeyPress('N', false, false, true);  // Alt+N: the label sends the focus on
                 seen_focus[3] = GetDlgCtrlID(GetFocus());
             },

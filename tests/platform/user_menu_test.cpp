@@ -15,10 +15,10 @@ namespace {
 using namespace win;
 namespace wt = win::testing;
 
-constexpr std::array<MenuItemTemplate, 3> kFile = {{
-    {"&Open...\tF3", 101, 0}, {nullptr, 0, 0}, {"E&xit", 102, 0}}};
-constexpr std::array<MenuItemTemplate, 3> kOptions = {{
-    {"&Diverging...", 201, MF_CHECKED}, {"&Converging...", 202, 0}, {"&Greyed", 203, MF_GRAYED}}};
+constexpr std::array<MenuItemTemplate, 3> kFile = {
+    {{"&Open...\tF3", 101, 0}, {nullptr, 0, 0}, {"E&xit", 102, 0}}};
+constexpr std::array<MenuItemTemplate, 3> kOptions = {
+    {{"&Diverging...", 201, MF_CHECKED}, {"&Converging...", 202, 0}, {"&Greyed", 203, MF_GRAYED}}};
 constexpr std::array<PopupTemplate, 2> kPopups = {{{"&File", kFile}, {"&Options", kOptions}}};
 constexpr MenuTemplate kMenu{kPopups};
 
@@ -105,12 +105,12 @@ TEST_F(MenuTest, KeyboardOpensMovesAndChooses) {
 
     commands.clear();
     wt::KeyPress('O', false, false, true);
-    wt::KeyPress('G');                        // greyed: a beep, nothing chosen, still open
-    wt::KeyPress(VK_UP);                      // onto the greyed item: Enter does nothing
+    wt::KeyPress('G');    // greyed: a beep, nothing chosen, still open
+    wt::KeyPress(VK_UP);  // onto the greyed item: Enter does nothing
     wt::KeyPress(VK_RETURN);
-    wt::KeyPress(VK_ESCAPE);                  // closes the pop-up, the bar stays selected
-    wt::KeyPress(VK_ESCAPE);                  // leaves the menu
-    wt::KeyPress('X');                        // an ordinary key again
+    wt::KeyPress(VK_ESCAPE);  // closes the pop-up, the bar stays selected
+    wt::KeyPress(VK_ESCAPE);  // leaves the menu
+    wt::KeyPress('X');        // an ordinary key again
     EXPECT_TRUE(commands.empty());
     EXPECT_EQ(wt::PixelAt(top_, 3, -10), RGB(255, 255, 255));
 }
@@ -168,8 +168,8 @@ struct LayoutCase {
     int popups;
 };
 
-constexpr wt::Modifiers kNone{}, kShift{.shift = true}, kAltGr{.altgr = true},
-    kAlt{.alt = true}, kAltShift{.shift = true, .alt = true}, kCtrl{.control = true},
+constexpr wt::Modifiers kNone{}, kShift{.shift = true}, kAltGr{.altgr = true}, kAlt{.alt = true},
+    kAltShift{.shift = true, .alt = true}, kCtrl{.control = true},
     kCtrlAlt{.control = true, .alt = true};
 
 constexpr LayoutCase kCases[] = {

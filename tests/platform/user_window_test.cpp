@@ -33,9 +33,9 @@ bool logged(UINT msg) {
     if (msg == WM_PAINT) return log_paint;
     return msg == WM_CREATE || msg == WM_DESTROY || msg == WM_NCDESTROY || msg == WM_SIZE ||
            msg == WM_MOVE || msg == WM_SHOWWINDOW || msg == WM_ACTIVATE || msg == WM_SETFOCUS ||
-           msg == WM_KILLFOCUS || msg == WM_KEYDOWN || msg == WM_KEYUP ||
-           msg == WM_CHAR || msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_USER ||
-           msg == WM_USER + 1 || msg == WM_COMMAND || msg == WM_LBUTTONDBLCLK;
+           msg == WM_KILLFOCUS || msg == WM_KEYDOWN || msg == WM_KEYUP || msg == WM_CHAR ||
+           msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP || msg == WM_USER || msg == WM_USER + 1 ||
+           msg == WM_COMMAND || msg == WM_LBUTTONDBLCLK;
 }
 
 int16_t shift_state_at_char = 0;
@@ -221,8 +221,10 @@ TEST_F(WindowTest, KeysGoToTheFocusThroughASubclassedProcedure) {
     std::vector<std::pair<UINT, WPARAM>> seen;
     for (const Record& r : log())
         if (r.hwnd == child) seen.push_back({r.msg, r.wParam});
-    EXPECT_EQ(seen, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, 'X'}, {WM_KEYUP, 'X'},
-                                                          {WM_KEYDOWN, 'A'}, {WM_CHAR, 'A'},
+    EXPECT_EQ(seen, (std::vector<std::pair<UINT, WPARAM>>{{WM_KEYDOWN, 'X'},
+                                                          {WM_KEYUP, 'X'},
+                                                          {WM_KEYDOWN, 'A'},
+                                                          {WM_CHAR, 'A'},
                                                           {WM_KEYUP, 'A'}}));
     EXPECT_LT(shift_state_at_char, 0) << "Shift was down when the 'A' was typed";
     wt::KeyPress(VK_TAB);
@@ -297,7 +299,8 @@ TEST_F(WindowTest, MinimiseAndRestoreSendSizeMessages) {
     std::vector<WPARAM> sizes;
     for (const Record& r : log())
         if (r.msg == WM_SIZE) sizes.push_back(r.wParam);
-    EXPECT_EQ(sizes, (std::vector<WPARAM>{SIZE_MINIMIZED, SIZE_RESTORED, SIZE_MINIMIZED, SIZE_RESTORED}));
+    EXPECT_EQ(sizes,
+              (std::vector<WPARAM>{SIZE_MINIMIZED, SIZE_RESTORED, SIZE_MINIMIZED, SIZE_RESTORED}));
     wt::CloseByUser(top);
     EXPECT_FALSE(IsWindow(top)) << "the close button reaches DefWindowProc's WM_CLOSE";
 }

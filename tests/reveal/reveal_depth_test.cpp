@@ -25,7 +25,8 @@ struct DepthLevels {
 DepthLevels text_depth(const char* text, int width, int height) {
     depthmap::DepthImage image;
     std::string error;
-    EXPECT_TRUE(depthmap::render_text_depth({.text = text, .width = width, .height = height}, image, error));
+    EXPECT_TRUE(depthmap::render_text_depth({.text = text, .width = width, .height = height}, image,
+                                            error));
     DepthLevels out{width, height, {}};
     for (const uint16_t v : image.values) out.levels.push_back(depthmap::depth_to_8_bits(v));
     return out;
@@ -38,12 +39,14 @@ GreyPicture make_stereogram(const DepthLevels& depth, int16_t style = engine::kB
     settings.output_style = style;
     settings.pattern_width = pattern_width;
     const engine::ShiftTable shifts = engine::build_shift_table(settings);
-    const engine::LineParams params = engine::make_line_params(settings, shifts, depth.width, depth.height);
+    const engine::LineParams params =
+        engine::make_line_params(settings, shifts, depth.width, depth.height);
     engine::LineWorkspace workspace;
     engine::prepare_line_workspace(workspace, depth.width, settings.pattern_width);
     engine::RandomGenerator random;
     engine::seed_random(random, engine::kStartSeed);
-    std::vector<int16_t> overlay(std::size_t(depth.width + settings.pattern_width)), line(std::size_t(depth.width));
+    std::vector<int16_t> overlay(std::size_t(depth.width + settings.pattern_width)),
+        line(std::size_t(depth.width));
     std::vector<int32_t> dots(std::size_t(depth.width));
     GreyPicture picture;
     picture.reset(depth.width, depth.height);
@@ -55,7 +58,8 @@ GreyPicture make_stereogram(const DepthLevels& depth, int16_t style = engine::kB
         for (int x = 0; x < depth.width; ++x) overlay[std::size_t(lead_in + x)] = levels[x];
         engine::generate_line(params, overlay, y, random, workspace, dots, line);
         // Palette indices as grey: the Random Color palette's indices make distinct greys too.
-        for (int x = 0; x < depth.width; ++x) picture.row(y)[x] = uint8_t(line[std::size_t(x)] * 255 / 15);
+        for (int x = 0; x < depth.width; ++x)
+            picture.row(y)[x] = uint8_t(line[std::size_t(x)] * 255 / 15);
     }
     return picture;
 }
@@ -122,14 +126,15 @@ TEST(Reveal, SeparationsArePlacedAnAnchorLeftOfTheRightPoint) {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 200; ++x) {
             const int from = x < 100 ? x - 20 : x - 12;
-            picture.row(y)[x] = from >= 0 ? picture.row(y)[from] : uint8_t((state = state * 1664525u + 1013904223u) >> 24);
+            picture.row(y)[x] = from >= 0 ? picture.row(y)[from]
+                                          : uint8_t((state = state * 1664525u + 1013904223u) >> 24);
         }
     constexpr int anchor = 10;
     const std::vector<uint16_t> s = match_separations(picture, {8, 24}, anchor, 10.0, 2);
     const auto at = [&](int x) { return s[std::size_t(8 * 200 + x)]; };
     EXPECT_EQ(at(50), 20);
     EXPECT_EQ(at(150), 12);
-    EXPECT_EQ(at(5), kNoSeparation);    // no pair of any tried separation fits with its window
+    EXPECT_EQ(at(5), kNoSeparation);  // no pair of any tried separation fits with its window
     EXPECT_EQ(at(196), kNoSeparation);
     // The pixel's pair ends `anchor` to its right (its whole window too): the last pixel whose
     // 20-pixel pairs lie left of the change is 100 - 1 - 10 - 3; the first whose 12-pixel pairs
@@ -151,7 +156,8 @@ TEST(Reveal, DifferenceViewBlackensTheBackground) {
     int background_lit = 0, background = 0, text_lit = 0, text = 0;
     for (int y = 0; y < 200; ++y)
         for (int x = 2 * 60; x < 300; ++x) {
-            const bool far_around = depth.levels[std::size_t(y * 300 + x)] == 0 && depth.levels[std::size_t(y * 300 + x - 30)] == 0 &&
+            const bool far_around = depth.levels[std::size_t(y * 300 + x)] == 0 &&
+                                    depth.levels[std::size_t(y * 300 + x - 30)] == 0 &&
                                     depth.levels[std::size_t(y * 300 + x - 60)] == 0;
             const bool near = depth.levels[std::size_t(y * 300 + x - 30)] == 255;
             if (far_around) background++, background_lit += view.row(y)[x] != 0;

@@ -22,7 +22,8 @@ std::string temp_path(const std::string& name) {
 using RunResult = cli::CaughtRun;
 
 RunResult run(std::vector<std::string_view> args) {
-    return cli::run_caught([&](std::FILE* out, std::FILE* err) { return run_reveal(args, out, err); });
+    return cli::run_caught(
+        [&](std::FILE* out, std::FILE* err) { return run_reveal(args, out, err); });
 }
 
 // Grey levels 0-255 of a picture file.
@@ -35,7 +36,8 @@ std::vector<double> grey_levels(const std::string& path, int& width, int& height
     std::vector<double> levels;
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x)
-            levels.push_back(picture.bits == 16 ? picture.sample(x, y, 0) / 257.0 : picture.sample(x, y, 0));
+            levels.push_back(picture.bits == 16 ? picture.sample(x, y, 0) / 257.0
+                                                : picture.sample(x, y, 0));
     return levels;
 }
 
@@ -56,11 +58,13 @@ double correlation(const std::vector<double>& a, const std::vector<double>& b) {
 // The road a user takes: tervix-depth, tervix-batch with its defaults, tervix-reveal.
 TEST(RevealRun, TextThroughTheThreeProgramsComesBackReadable) {
     const std::string depth = temp_path("hello.png"), stereogram = temp_path("hello-rds.png"),
-                      revealed = temp_path("hello-revealed.png"), difference = temp_path("hello-diff.png");
-    const std::string commands = std::string(TERVIX_DEPTH_PROGRAM) + " --text HELLO " + depth + " && " +
-                                 TERVIX_BATCH_PROGRAM + " --quiet " + depth + " " + stereogram + " && " +
-                                 TERVIX_REVEAL_PROGRAM + " " + stereogram + " " + revealed + " && " +
-                                 TERVIX_REVEAL_PROGRAM + " --difference " + stereogram + " " + difference;
+                      revealed = temp_path("hello-revealed.png"),
+                      difference = temp_path("hello-diff.png");
+    const std::string commands = std::string(TERVIX_DEPTH_PROGRAM) + " --text HELLO " + depth +
+                                 " && " + TERVIX_BATCH_PROGRAM + " --quiet " + depth + " " +
+                                 stereogram + " && " + TERVIX_REVEAL_PROGRAM + " " + stereogram +
+                                 " " + revealed + " && " + TERVIX_REVEAL_PROGRAM +
+                                 " --difference " + stereogram + " " + difference;
     ASSERT_EQ(std::system(commands.c_str()), 0) << commands;
     int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
     const std::vector<double> expected = grey_levels(depth, w1, h1);
@@ -71,7 +75,8 @@ TEST(RevealRun, TextThroughTheThreeProgramsComesBackReadable) {
     std::printf("tervix-depth -> tervix-batch -> tervix-reveal: correlation %.3f\n", r);
     EXPECT_GE(r, 0.6);
     EXPECT_EQ(grey_levels(difference, w2, h2).size(), expected.size());
-    for (const std::string& path : {depth, stereogram, revealed, difference}) std::remove(path.c_str());
+    for (const std::string& path : {depth, stereogram, revealed, difference})
+        std::remove(path.c_str());
 }
 
 TEST(RevealRun, ReportsWhatCannotBeRevealed) {
@@ -84,7 +89,9 @@ TEST(RevealRun, ReportsWhatCannotBeRevealed) {
     ASSERT_TRUE(engine::write_png_picture(flat, format, grey, problem)) << problem;
     RunResult result = run({flat, out});
     EXPECT_EQ(result.status, kExitFailure);
-    EXPECT_EQ(result.err, "tervix-reveal: " + flat + ": the picture does not repeat along its rows: it is not a stereogram\n");
+    EXPECT_EQ(result.err,
+              "tervix-reveal: " + flat +
+                  ": the picture does not repeat along its rows: it is not a stereogram\n");
     result = run({"/nonexistent/x.png", out});
     EXPECT_EQ(result.status, kExitFailure);
     EXPECT_EQ(result.err.rfind("tervix-reveal: /nonexistent/x.png: ", 0), 0u) << result.err;
@@ -94,7 +101,8 @@ TEST(RevealRun, ReportsWhatCannotBeRevealed) {
 TEST(RevealCommandLine, ReadsOptionsAndRefusesBadOnes) {
     RevealCommand command;
     std::string error;
-    const std::vector<std::string_view> good = {"--pattern-width=90", "in.tga", "--difference", "out.png"};
+    const std::vector<std::string_view> good = {"--pattern-width=90", "in.tga", "--difference",
+                                                "out.png"};
     ASSERT_EQ(parse_command_line(good, command, error), ParseOutcome::Run) << error;
     EXPECT_EQ(command.pattern_width, 90);
     EXPECT_TRUE(command.difference);

@@ -25,8 +25,12 @@ struct Entry {
     Bytes bytes;
     std::string link_to;
 };
-inline Entry file(std::string name, Bytes bytes) { return Entry{std::move(name), std::move(bytes), {}}; }
-inline Entry link(std::string name, std::string to) { return Entry{std::move(name), {}, std::move(to)}; }
+inline Entry file(std::string name, Bytes bytes) {
+    return Entry{std::move(name), std::move(bytes), {}};
+}
+inline Entry link(std::string name, std::string to) {
+    return Entry{std::move(name), {}, std::move(to)};
+}
 
 struct Scenario {
     std::string what;

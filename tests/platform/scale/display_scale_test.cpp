@@ -51,15 +51,15 @@ void DrawScene(HDC dc) {
 
 LRESULT SceneProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            DrawScene(BeginPaint(hwnd, &ps));
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
-        case WM_COMMAND: commands.push_back(LOWORD(wParam)); return 0;
-        case WM_LBUTTONDOWN: clicks.push_back(POINT{LOWORD(lParam), HIWORD(lParam)}); return 0;
-        default: return DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        DrawScene(BeginPaint(hwnd, &ps));
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_COMMAND: commands.push_back(LOWORD(wParam)); return 0;
+    case WM_LBUTTONDOWN: clicks.push_back(POINT{LOWORD(lParam), HIWORD(lParam)}); return 0;
+    default: return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }
 
@@ -124,7 +124,10 @@ TEST_F(DisplayScaleTest, WindowsAreDrawnAtTwiceTheirSize) {
     ASSERT_EQ(screen.width, kWidth * kScale);
     ASSERT_EQ(screen.height, kHeight * kScale);
 
-    struct Probe { int x, y; bool blue; } probes[] = {
+    struct Probe {
+        int x, y;
+        bool blue;
+    } probes[] = {
         {20, 20, true}, {59, 39, true}, {19, 20, false}, {60, 20, false}, {20, 40, false}};
     for (const Probe& p : probes)
         EXPECT_EQ(screen.at(p.x, p.y) == kBlue, p.blue) << p.x << "," << p.y;
@@ -193,7 +196,7 @@ TEST_F(DisplayScaleTest, TextIsRasterisedAtTheLargerSize) {
 // the control under it.
 TEST_F(DisplayScaleTest, ClicksHitTheControlUnderThePointer) {
     wt::Click(two, 5, 5);
-    wt::Click(top, 45, 50);  // inside button one, whose device area starts at (20, 80)
+    wt::Click(top, 45, 50);   // inside button one, whose device area starts at (20, 80)
     wt::Click(top, 150, 50);  // right of both buttons
     EXPECT_EQ(commands, (std::vector<int>{kButtonTwo, kButtonOne}));
     ASSERT_EQ(clicks.size(), 1u);
