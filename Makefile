@@ -91,7 +91,7 @@ test-deb: deb
 
 test: deps
 	$(call ensure_packages,$(TEST_PACKAGES) $(LINT_PACKAGES))
-	$(MAKE) --no-print-directory test-main test-sanitize test-tsan test-deb test-readme
+	$(MAKE) --no-print-directory test-main test-lint test-sanitize test-tsan test-deb test-readme
 
 test-main:
 	cmake --preset ci >/dev/null
@@ -101,10 +101,12 @@ test-main:
 # The programs' sources (not the tests') through clang-tidy's checks in .clang-tidy, and every
 # source through clang-format; a warning or an unformatted file fails. `make format` formats.
 LINT_SOURCES = $(shell git ls-files '*.cpp' '*.h')
-TIDY_FOLDERS = engine|batch|cli|converters|animation|depthmap|reveal|platform|frontend|coloreditor|installer|resources
+TIDY_FOLDERS = cli|dialogs|engine|batch|converters|animation|depthmap|reveal|platform|frontend|coloreditor|installer|resources
 test-lint:
-	clang-format --dry-run --Werror $(LINT_SOURCES)
-	run-clang-tidy -quiet -p build/ci -j $(JOBS) '^$(CURDIR)/($(TIDY_FOLDERS))/.*\.cpp$$' >build/ci/clang-tidy.log 2>&1 || \
+	@echo "clang-format: $(words $(LINT_SOURCES)) files"
+	@clang-format --dry-run --Werror $(LINT_SOURCES)
+	@echo "clang-tidy: the programs' sources"
+	@run-clang-tidy -quiet -p build/ci -j $(JOBS) '^$(CURDIR)/($(TIDY_FOLDERS))/.*\.cpp$$' >build/ci/clang-tidy.log 2>&1 || \
 	  { grep -A3 'warning:\|error:' build/ci/clang-tidy.log; exit 1; }
 
 format:

@@ -71,7 +71,7 @@ void fill_separations(const FineLine& fine, std::span<const int16_t> levels,
                       std::span<const uint16_t> depth, int offset, int16_t* separation) {
     const int n = fine.subpixels;
     for (int x = 0; x < fine.width; ++x) {
-        const std::size_t at = std::size_t(x + offset);
+        const std::size_t at = std::size_t(x) + std::size_t(offset);  // offset may be negative
         const int16_t value = n > 1 ? fine.full_separation[depth[at]]
                                     : int16_t(fine.pattern - (*fine.shifts)[uint8_t(levels[at])]);
         std::fill_n(separation + std::size_t(x) * std::size_t(n), n, value);
@@ -150,7 +150,7 @@ void prepare_depth(const FineLine& fine, std::span<int16_t> levels, std::span<ui
     if (fine.subpixels > 1) {
         if (widen) widen_depth_line(levels, full, fine.depth_count);
         if (precise.size() >= std::size_t(fine.width) &&
-            full.size() >= std::size_t(fine.lead_in + fine.width))
+            full.size() >= std::size_t(fine.lead_in) + std::size_t(fine.width))
             std::copy_n(precise.begin(), fine.width, full.begin() + fine.lead_in);
         if (fine.filter) filter_depth_line(full, fine.depth_count);
         if (fine.converging) invert_depth_line(full, fine.depth_count);

@@ -66,6 +66,44 @@ void choose_output_style(int style_button) {
     apply_style_update(s.settings.output_style, s.current_icon);
 }
 
+void toggle_invert_depth() {
+    int16_t& invert = front().settings.invert_depth;
+    invert = invert ? 0 : 1;
+    CheckMenuItem(GetMenu(front().main_window), kCmdInvertDepth,
+                  MF_BYCOMMAND | (invert ? MF_CHECKED : MF_UNCHECKED));
+}
+
+// The menu's dialogs, views and options; each answers 0.
+bool dispatch_menu_command(int id) {
+    switch (id) {
+    case kCmdAbout:
+        exit_focus();
+        run_about_dialog();
+        return true;
+    case kCmdHelpContents:
+        exit_focus();
+        show_help_contents();
+        return true;
+    case kCmdHelpSearch:
+        exit_focus();
+        show_help_search();
+        return true;
+    case kCmdViewSource: view_image(front().files[kSourceFile].path); return true;
+    case kCmdViewDestination: view_image(front().files[kDestinationFile].path); return true;
+    case kCmdViewBackground: view_image(front().files[kBackgroundFile].path); return true;
+    case kCmdBrowse: browse_images(); return true;
+    case kCmdPreferences:
+        exit_focus();
+        run_preferences_dialog();
+        return true;
+    case kCmdInvertDepth: toggle_invert_depth(); return true;
+    default:
+        if (!is_option(id)) return false;
+        choose_option(id);
+        return true;
+    }
+}
+
 bool dispatch_command(int id, int code, LRESULT* result) {
     *result = 1;
     switch (id) {
@@ -75,42 +113,6 @@ bool dispatch_command(int id, int code, LRESULT* result) {
         remember_focus_holder();
         draw_status_line(kStatusExit);
         close_main_window();
-        return true;
-    case kCmdAbout:
-        exit_focus();
-        run_about_dialog();
-        *result = 0;
-        return true;
-    case kCmdHelpContents:
-        exit_focus();
-        show_help_contents();
-        *result = 0;
-        return true;
-    case kCmdHelpSearch:
-        exit_focus();
-        show_help_search();
-        *result = 0;
-        return true;
-    case kCmdViewSource:
-        view_image(front().files[kSourceFile].path);
-        *result = 0;
-        return true;
-    case kCmdViewDestination:
-        view_image(front().files[kDestinationFile].path);
-        *result = 0;
-        return true;
-    case kCmdViewBackground:
-        view_image(front().files[kBackgroundFile].path);
-        *result = 0;
-        return true;
-    case kCmdBrowse:
-        browse_images();
-        *result = 0;
-        return true;
-    case kCmdPreferences:
-        exit_focus();
-        run_preferences_dialog();
-        *result = 0;
         return true;
     case kCmdGenerate:
         if (is_click(code)) generate();
@@ -141,17 +143,8 @@ bool dispatch_command(int id, int code, LRESULT* result) {
     case kCmdDualImage:
         if (is_click(code)) choose_output_style(kBlackWhiteButton + (id - kCmdBlackWhite) / 256);
         return true;
-    case kCmdInvertDepth: {
-        int16_t& invert = front().settings.invert_depth;
-        invert = invert ? 0 : 1;
-        CheckMenuItem(GetMenu(front().main_window), kCmdInvertDepth,
-                      MF_BYCOMMAND | (invert ? MF_CHECKED : MF_UNCHECKED));
-        *result = 0;
-        return true;
-    }
     default:
-        if (!is_option(id)) return false;
-        choose_option(id);
+        if (!dispatch_menu_command(id)) return false;
         *result = 0;
         return true;
     }

@@ -147,7 +147,7 @@ Attempt copy_matches(const std::string& source, const std::string& target_dir,
         if (input == win::HFILE_ERROR) return failed_attempt(opened.nErrCode, input_path);
         const std::string output_path =
             join_path(target_dir, use_alternate ? final_component(source) : match);
-        const Attempt result = copy_file(input_path, output_path, input, buffer);
+        Attempt result = copy_file(input_path, output_path, input, buffer);
         win::_lclose(input);
         if (result.code != kCopyDone) return result;
     }
@@ -157,7 +157,7 @@ Attempt copy_matches(const std::string& source, const std::string& target_dir,
 Attempt try_copy(const std::string& source, const std::string& target_dir) {
     const CopyBuffer buffer = take_copy_buffer();
     if (buffer.bytes == nullptr) return Attempt{kCopyNoBuffer, {}};
-    const Attempt result = copy_matches(source, target_dir, buffer);
+    Attempt result = copy_matches(source, target_dir, buffer);
     let_go_copy_buffer();
     return result;
 }

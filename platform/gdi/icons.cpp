@@ -43,9 +43,9 @@ HICON builtin_icon(const char* name) {
         const char* name;
         void (*draw)(std::span<uint32_t>);
     };
-    static constexpr Builtin kBuiltins[] = {{IDI_HAND, draw_stop_icon},
-                                            {IDI_EXCLAMATION, draw_exclamation_icon},
-                                            {IDI_APPLICATION, draw_application_icon}};
+    static const Builtin kBuiltins[] = {{IDI_HAND, draw_stop_icon},
+                                        {IDI_EXCLAMATION, draw_exclamation_icon},
+                                        {IDI_APPLICATION, draw_application_icon}};
     for (const Builtin& b : kBuiltins)
         if (std::strcmp(b.name, name) == 0) return shared_icon(&b, b.draw);
     return nullptr;

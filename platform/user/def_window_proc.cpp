@@ -53,9 +53,8 @@ static void frame_key(HWND hwnd, UINT msg, WPARAM key, LPARAM lParam) {
     HWND top = top_level_of(hwnd);
     if (msg == WM_SYSKEYDOWN && key == WPARAM(VK_F4) && (lParam & kAltDownFlag))
         send(top, WM_SYSCOMMAND, SC_CLOSE, 0);
-    else if (msg == WM_SYSKEYDOWN && key == WPARAM(VK_F10))
-        send(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
-    else if (msg == WM_SYSKEYUP && key == WPARAM(VK_MENU) && (lParam & kAltTapFlag))
+    else if ((msg == WM_SYSKEYDOWN && key == WPARAM(VK_F10)) ||
+             (msg == WM_SYSKEYUP && key == WPARAM(VK_MENU) && (lParam & kAltTapFlag)))
         send(top, WM_SYSCOMMAND, SC_KEYMENU, 0);
     else if (msg == WM_SYSCHAR && (lParam & kAltDownFlag))
         send(top, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(key));

@@ -244,10 +244,10 @@ void mouse_down(POINT screen) {
         return;
     }
     int bar = bar_index_at(t.owner, screen);
-    if (bar < 0) {
-        end_tracking();  // a click elsewhere closes the menu and goes no further
-    } else if (bar == t.bar_index && t.popup && !t.opened_by_hover) {
-        end_tracking();  // a second click on the open menu's title closes it
+    if (bar < 0 || (bar == t.bar_index && t.popup && !t.opened_by_hover)) {
+        // A click elsewhere, or a second click on the open menu's title, closes the menu and
+        // goes no further.
+        end_tracking();
     } else {
         // The pointer on its way to another title has already opened that menu; the click
         // that follows keeps it open.

@@ -112,7 +112,9 @@ std::vector<std::string> wrap(HDC dc, const std::vector<std::string>& lines, int
             size_t end = line.find(' ', pos);
             std::string word =
                 line.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
-            std::string longer = current.empty() ? word : current + ' ' + word;
+            std::string longer = current;
+            if (!current.empty()) longer += ' ';
+            longer += word;
             if (!current.empty() && text_width(dc, longer) > limit) {
                 out.push_back(current);
                 current = word;
