@@ -32,6 +32,7 @@ protected:
         wt::Activate(main);
         win::PumpPendingMessages();
         wt::TakeMessageBoxLog();
+        wt::TakeBeepCount();  // a test counts only its own beeps
     }
 
     void TearDown() override {
