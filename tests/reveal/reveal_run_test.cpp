@@ -17,9 +17,7 @@ namespace {
 
 using test_support::correlation;
 
-std::string temp_path(const std::string& name) {
-    return ::testing::TempDir() + "reveal_" + std::to_string(::getpid()) + "_" + name;
-}
+std::string temp_path(const std::string& name) { return cli::temp_path("reveal", name); }
 
 using RunResult = cli::CaughtRun;
 
