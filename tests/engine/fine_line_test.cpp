@@ -67,12 +67,12 @@ struct PlateauPicture {
             const int pixel = std::clamp(int(x) - lead_in, 0, kWidth - 1);
             full[x] = depths[std::size_t(pixel / kPlateau)];
         }
+        std::vector<int16_t> levels(full.size());
+        for (std::size_t x = 0; x < full.size(); ++x)
+            levels[x] = int16_t(std::lround(full[x] / 257.0));
         RandomGenerator random{875};
         std::vector<std::vector<double>> out;
         if (oversample == 1) {
-            std::vector<int16_t> levels(full.size());
-            for (std::size_t x = 0; x < full.size(); ++x)
-                levels[x] = int16_t(std::lround(full[x] / 257.0));
             const LineParams params = make_line_params(s, shifts, kWidth, kRows);
             LineWorkspace workspace;
             prepare_line_workspace(workspace, kWidth, s.pattern_width);
@@ -91,9 +91,12 @@ struct PlateauPicture {
         EXPECT_TRUE(prepare_fine_workspace(workspace, fine));
         std::vector<int32_t> dots(std::size_t(fine.positions));
         std::vector<uint8_t> row(kWidth);
+        // The pixels at full precision beside their levels, as a 16-bit source gives them.
+        const std::vector<uint16_t> precise(full.begin() + lead_in,
+                                            full.begin() + lead_in + kWidth);
         for (int y = 0; y < kRows; ++y) {
-            std::vector<uint16_t> depth = full;
-            const int32_t count = link_full_depth_line(fine, depth, y, workspace, dots);
+            std::vector<int16_t> depth = levels;
+            const int32_t count = link_fine_line(fine, depth, y, workspace, dots, precise);
             color_fine_line(fine, count, y, 0, random, workspace, dots, row);
             out.emplace_back(row.begin(), row.end());
         }
