@@ -5,15 +5,12 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/background_reader_internal.h"
 #include "engine/image_checks.h"
 
 namespace engine {
 
 namespace {
-
-void show_background_error(Host& host, std::string_view text) {
-    host.message_box(text, kBackgroundErrorCaption, MessageIcon::Stop);
-}
 
 std::string format_number_message(const char* text, int number) {
     char buffer[128];
@@ -27,15 +24,6 @@ TargaColor decode_8_bit_color(std::span<const uint8_t> bytes) {
     if (bytes.size() != 2) return color;
     return {expand_5_to_8_bits(color.red), expand_5_to_8_bits(color.green),
             expand_5_to_8_bits(color.blue)};
-}
-
-bool check_width(Host& host, int64_t width) {
-    if (width >= kMinBackgroundWidth && width <= kMaxBackgroundWidth) return true;
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "Background width must be between %d and %d",
-                  kMinBackgroundWidth, kMaxBackgroundWidth);
-    show_background_error(host, buffer);
-    return false;
 }
 
 constexpr std::string_view kTooShortMessage =
@@ -66,7 +54,7 @@ bool read_bmp_background_header(Host& host, FileHandle& file,
         show_background_error(host, "Background file has an unsupported BITMAPINFOHEADER size");
         return false;
     }
-    if (!check_width(host, info.biWidth)) return false;
+    if (!check_background_width(host, info.biWidth)) return false;
     // A negative height marks rows stored top to bottom; rows are still taken in file order.
     const int64_t height = info.biHeight < 0 ? -int64_t(info.biHeight) : int64_t(info.biHeight);
     if (height == 0) {
@@ -163,7 +151,7 @@ bool read_targa_background_header(Host& host, FileHandle& file, std::span<uint8_
         show_background_error(host, "Targa Background file must be Type 1, 2 or 3");
         return false;
     }
-    if (!check_width(host, header.width)) return false;
+    if (!check_background_width(host, header.width)) return false;
     if (header.height == 0) {
         show_background_error(host, "Background image has no pixels (height 0)");
         return false;
@@ -228,7 +216,33 @@ void decode_targa_row(std::span<const uint8_t> in, const BackgroundImage& backgr
     }
 }
 
+// 0xRRGGBB, grey level or palette index of each pixel of a decoded picture's row.
+void copy_decoded_row(const BackgroundImage& background, uint64_t row_index,
+                      std::span<uint32_t> row) {
+    const std::size_t width = std::size_t(background.width);
+    const uint8_t* in = background.pixels.get() + row_index * background.file_row_bytes;
+    if (background.bits_per_pixel == 8) {
+        for (std::size_t x = 0; x < width; ++x) row[x] = in[x];
+        return;
+    }
+    for (std::size_t x = 0; x < width; ++x, in += 3)
+        row[x] = uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2];
+}
+
 }  // namespace
+
+void show_background_error(Host& host, std::string_view text) {
+    host.message_box(text, kBackgroundErrorCaption, MessageIcon::Stop);
+}
+
+bool check_background_width(Host& host, int64_t width) {
+    if (width >= kMinBackgroundWidth && width <= kMaxBackgroundWidth) return true;
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "Background width must be between %d and %d",
+                  kMinBackgroundWidth, kMaxBackgroundWidth);
+    show_background_error(host, buffer);
+    return false;
+}
 
 bool open_background(Host& host, FileHandle& file, std::string_view path) {
     file = open_for_reading(path);
@@ -244,10 +258,19 @@ bool read_background_header(Host& host, FileHandle& file, std::span<uint8_t> ima
     background.targa_header = TARGAFILEHEADER{};
     background.palette_entries = 0;
     background.palette.fill(RGBQUAD{});
+    background.pixels.reset();
     std::array<uint8_t, kBitmapFileHeaderSize> first{};
     if (!file.seek(0) || !file.read_exact(first)) {
         show_background_error(host, "Unable to read background BITMAPFILEHEADER");
         return false;
+    }
+    if (starts_like_png(first) || starts_like_jpeg(first)) {
+        SourceStream stream;
+        stream.file = &file;
+        stream.first = first;
+        stream.first_size = first.size();
+        return starts_like_png(first) ? read_png_background(host, stream, background)
+                                      : read_jpeg_background(host, stream, background);
     }
     bool ok;
     if (first[0] == 'B' && first[1] == 'M') {
@@ -269,6 +292,10 @@ bool read_background_row(Host& host, FileHandle& file, int line_index,
         return false;
     }
     const uint64_t row_index = uint64_t(line_index % background.height);
+    if (background.pixels) {
+        copy_decoded_row(background, row_index, row);
+        return true;
+    }
     const std::span<uint8_t> raw = image_line.first(row_bytes);
     if (!file.read_exact_at(background.first_row_offset + row_index * row_bytes, raw)) {
         show_background_error(host, "Unable to read background image line");

@@ -1,7 +1,12 @@
 // The background image of a Dual-Image Stereogram: its pixels are the stereogram's dots. Read
-// from an uncompressed BMP (1, 4 or 8 bits per pixel) or an uncompressed Targa of Type 1
-// (colour map entries of 16/24/32 bits), 2 (16/24/32-bit pixels) or 3. Its width is the
-// pattern width. The picture is never held whole: one row is read per output line.
+// from an uncompressed BMP (1, 4 or 8 bits per pixel), an uncompressed Targa of Type 1 (colour
+// map entries of 16/24/32 bits), 2 (16/24/32-bit pixels) or 3, a PNG of any colour type and bit
+// depth (interlaced too) or a JPEG (grey or colour); the kind is told from the first bytes, as
+// for sources. Its width is the pattern width. A BMP or Targa picture is never held whole: one
+// row is read per output line. A PNG or JPEG picture is decoded whole and acts as the Targa
+// background stored top to bottom with the same values: Type 1 for a palette PNG (its palette
+// the colour map), Type 3 for a grey one, Type 2 for every other; 16-bit samples v become
+// round(v / 257), grey samples of fewer bits are scaled to 0..255, alpha is left out.
 //
 // Every operation returns true on success; on failure it has shown one message box (caption
 // "Background File Error", stop icon) through the host and returns false.
@@ -9,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -37,6 +43,9 @@ struct BackgroundImage {
     std::array<RGBQUAD, kMaxBackgroundPaletteEntries> palette{};
     uint64_t first_row_offset = 0;  // file offset of row 0 in file order
     uint64_t file_row_bytes = 0;
+    // A PNG or JPEG picture as decoded: rows top to bottom of file_row_bytes, one byte per pixel
+    // (palette index, grey level) or three (red, green, blue). Null for BMP and Targa files.
+    std::shared_ptr<uint8_t[]> pixels;
 };
 
 // "Unable to open background file"; opens for reading only.

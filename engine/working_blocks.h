@@ -17,10 +17,9 @@ inline constexpr int kMaxImageHeight = 32767;
 
 // Image line: one raw file line, read or assembled; 8191 pixels of 4 bytes (32-bit Targa).
 inline constexpr std::size_t kImageLineBytes = std::size_t(kMaxImageWidth) * 4;
-// Overlay array (depth line) and line array (output line): width + pattern width 16-bit entries,
-// which also covers the lead-in plus a BMP row rounded up to 8 pixels.
+// Overlay array (the longest depth line): width + pattern width 16-bit entries, which also
+// covers the lead-in plus a BMP row rounded up to 8 pixels.
 inline constexpr std::size_t kOverlayEntries = std::size_t(kMaxImageWidth) + kMaxPatternWidth;
-inline constexpr std::size_t kLineArrayEntries = std::size_t(kMaxImageWidth) + kMaxPatternWidth;
 
 struct ReleaseBlock {
     void operator()(void* block) const { std::free(block); }

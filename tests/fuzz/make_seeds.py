@@ -31,6 +31,15 @@ def bmp(width, height, bits, palette, row_bytes_fn):
     return struct.pack("<2sIHHI", b"BM", offset + len(rows), 0, 0, offset) + info + pal + rows
 
 
+def png(width, height, bit_depth, color_type, rows, plte=b""):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    header = struct.pack(">IIBBBBB", width, height, bit_depth, color_type, 0, 0, 0)
+    raw = b"".join(b"\0" + row for row in rows)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + (chunk(b"PLTE", plte) if plte else b"")
+            + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
 def png_chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
@@ -75,6 +84,9 @@ def seeds():
         "mono1.bmp": bmp(w, h, 1, [(0, 0, 0), (255, 255, 255)], lambda y: b"\xAA\x55\xF0"),
     }
     background = {k: v for k, v in images.items() if k != "depth4.bmp"}
+    background["palette4.png"] = png(w, h, 4, 3, [bytes(((x + y) % 16) * 17 for x in range(w // 2)) for y in range(h)],
+                                     bytes(v for i in range(16) for v in (i * 16, 255 - i, 7)))
+    background["rgba16.png"] = png(w, h, 16, 6, [bytes((x * 5 + y) % 256 for x in range(w * 8)) for y in range(h)])
     colors = {
         "sunset.klr": b"RED 100 100 0 40\nGREEN 20 80 0 40\nBLUE 60 0 0 40\nBLACK 10 0 30\n",
         "crlf.klr": b"red 0 100 0 100\r\nblack 1 2 3\r\n",
