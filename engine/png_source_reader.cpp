@@ -4,11 +4,11 @@
 // An interlaced picture has no row complete before the last pass: it is decoded whole when the
 // header is read and its rows are then handed out in order.
 //
-// The file is first read into memory (unless it is very large). When its rows already are as
-// decoded (grey or RGBA, 8 or 16 bits, not interlaced) and its image data was written in
-// independent runs, the rows are decoded ahead on several threads (png_parallel_rows.h); should
-// that stop, libspng decodes the file again from its start, and the rows already given are
-// skipped.
+// When the rows as stored already are the rows as decoded (grey or RGBA, 8 or 16 bits, not
+// interlaced), the file is read into memory (unless it is very large) and, if its image data was
+// written in independent runs, the rows are decoded ahead on several threads
+// (png_parallel_rows.h); should that stop, libspng decodes the file again from its start, and
+// the rows already given are skipped.
 #include <spng.h>
 
 #include <algorithm>
@@ -36,14 +36,19 @@ constexpr std::size_t kMaxChunkCacheBytes = std::size_t(1) << 26;
 constexpr std::size_t kMaxFileInMemory = std::size_t(1) << 28;
 constexpr std::size_t kFileReadBytes = std::size_t(1) << 20;
 
-// The file as libspng reads it: the bytes read into memory first, then the rest of the stream.
+// The file as libspng reads it. Up to the choice of the decoder, what libspng reads is kept;
+// for the decoding ahead the rest of the file is then read into memory too.
 struct HeldFile {
     SourceStream stream;
-    std::vector<uint8_t> bytes;
-    bool whole = false;  // `bytes` holds the whole file
+    std::vector<uint8_t> bytes;  // the file from its start, as far as it is held
+    bool keeping = true;         // bytes read from the stream are kept
+    bool whole = false;          // `bytes` holds the whole file
     std::size_t position = 0;
 
-    void read_into_memory() {
+    void stop_keeping() { keeping = false; }
+    // Reads the rest of the file into memory, up to a bound.
+    void hold_the_rest() {
+        keeping = false;
         // A file of known size is read into one block: every page of a block grown in steps is
         // touched again.
         const std::optional<uint64_t> size = stream.file->size();
@@ -62,9 +67,9 @@ struct HeldFile {
     std::size_t read(uint8_t* out, std::size_t size) {
         const std::size_t held = std::min(size, bytes.size() - std::min(position, bytes.size()));
         if (held > 0) std::memcpy(out, bytes.data() + position, held);
-        position += held;
         const std::size_t rest = held < size && !whole ? stream.read(out + held, size - held) : 0;
-        position += rest;
+        if (keeping) bytes.insert(bytes.end(), out + held, out + held + rest);
+        position += held + rest;
         return held + rest;
     }
 };
@@ -188,7 +193,6 @@ bool read_png_source_header(Host& host, const SourceStream& stream, SourceImage&
         return false;
     }
     decoder->file.stream = stream;
-    decoder->file.read_into_memory();
     spng_ctx* context = decoder->context;
     spng_set_chunk_limits(context, kMaxChunkBytes, kMaxChunkCacheBytes);
     spng_set_png_stream(context, read_from_file, &decoder->file);
@@ -204,6 +208,10 @@ bool read_png_source_header(Host& host, const SourceStream& stream, SourceImage&
         return false;
     }
     const DecodedLayout layout = choose_layout(context, header);
+    if (layout.as_stored)
+        decoder->file.hold_the_rest();
+    else
+        decoder->file.stop_keeping();
     source.width = int(header.width);
     source.height = int(header.height);
     source.channels = layout.channels;
