@@ -36,4 +36,17 @@ ZeroedBlock<T> allocate_zeroed(std::size_t count) {
     return ZeroedBlock<T>(static_cast<T*>(std::calloc(count, sizeof(T))));
 }
 
+// A zeroed block of whole pages straight from the system, for the line loop's working memory.
+// The first touch of every page costs the process a fault, and on some virtual machines a costly
+// one, so a block of a megabyte or more is asked for in 2 MB pages where the system grants them:
+// one fault in place of 512.
+struct UnmapPages {
+    std::size_t size = 0;
+    void operator()(std::byte* block) const;
+};
+using PageBlock = std::unique_ptr<std::byte[], UnmapPages>;
+
+// Null when the memory cannot be had.
+PageBlock allocate_pages(std::size_t bytes);
+
 }  // namespace engine
