@@ -431,6 +431,7 @@ struct SdlBackend final : Backend {
             SDL_Quit();
             return false;
         }
+        ignore_messages_to_gone_windows();
         wake_event = SDL_RegisterEvents(1);
         SDL_StartTextInput();
         return true;

@@ -204,13 +204,9 @@ TEST_F(InstallEndToEnd, AsksOnceForEachDiskThatIsNotBesideTheFirst) {
 }
 
 TEST_F(InstallEndToEnd, InstallsUnderXvfbThroughKeyPresses) {
-#if defined(__SANITIZE_ADDRESS__)
-    // The key script waits for windows with fixed pauses, which the sanitized program overruns;
-    // the plain build runs this test, and the headless tests cover the same code here.
-    GTEST_SKIP() << "the real-display key script runs in the plain build";
-#endif
-    if (!OnPath("xvfb-run") || !OnPath("Xvfb") || !OnPath("xdotool"))
-        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (!OnPath("xvfb-run") || !OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("xprop") ||
+        !OnPath("xwininfo"))
+        GTEST_SKIP() << "Xvfb, xdotool, xprop or xwininfo is not installed";
     // Disk 2 lies elsewhere, so the insert-disk prompt is answered by typing its folder.
     const fs::path work = scratch->path / "xvfb", dist = work / "dist";
     const fs::path medium = work / "USB stick" / "disk2";
