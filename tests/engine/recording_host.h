@@ -23,6 +23,9 @@ struct RecordingHost final : Host {
         calls.push_back("message " + std::string(text));
     }
     void clear_status_area() override { calls.push_back("clear"); }
+    void file_failed(std::string_view path, int error) override {
+        calls.push_back("failed " + std::string(path) + " " + std::to_string(error));
+    }
     void show_progress(int line_index, int line_count) override {
         calls.push_back("progress " + std::to_string(line_index) + "/" +
                         std::to_string(line_count));
