@@ -136,8 +136,8 @@ bool apply_valued_option(std::string_view name, std::string_view value, BatchOpt
         const int color = engine::find_named_color(value);
         if (color < 0) {
             error = "--random-background must be one of the named colours:";
-            for (std::string_view color_name : engine::kColorNames)
-                error += " " + std::string(color_name);
+            for (const engine::NamedColor& named : engine::kNamedColors)
+                error += " " + std::string(named.name);
             return false;
         }
         options.settings.random_background_color = static_cast<int16_t>(color);

@@ -66,8 +66,8 @@ void draw_sunken(HDC hdc, const RECT& r, HBRUSH swatch, bool focused) {
 
 COLORREF swatch_color(int id) {
     const int color = engine::find_named_color(kButtonNames[size_t((id - kFirstColorButton) & 15)]);
-    return RGB(engine::kColorRed[size_t(color)], engine::kColorGreen[size_t(color)],
-               engine::kColorBlue[size_t(color)]);
+    const engine::ColorComponents& value = engine::kNamedColors[size_t(color)].value;
+    return RGB(value.red, value.green, value.blue);
 }
 
 void draw_color_button(const DRAWITEMSTRUCT& item, HBRUSH face, HBRUSH swatch) {

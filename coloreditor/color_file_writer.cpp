@@ -13,11 +13,15 @@ namespace {
 
 struct Channel {
     const char* keyword;  // upper case, with its separator
-    const engine::ColorTable& percent;
+    int16_t engine::ColorComponents::*component;
+
+    int percent(int16_t color) const {
+        return engine::kNamedColors[size_t(color)].percent.*component;
+    }
 };
-constexpr std::array<Channel, 3> kChannels{{{"RED ", engine::kColorPercentRed},
-                                            {"GREEN ", engine::kColorPercentGreen},
-                                            {"BLUE ", engine::kColorPercentBlue}}};
+constexpr std::array<Channel, 3> kChannels{{{"RED ", &engine::ColorComponents::red},
+                                            {"GREEN ", &engine::ColorComponents::green},
+                                            {"BLUE ", &engine::ColorComponents::blue}}};
 
 std::string band_line(const Channel& channel, int start, int end, int first_line, int last_line) {
     char line[64];
@@ -93,15 +97,15 @@ std::string band_lines(const ChosenColors& chosen, int count) {
     std::string text;
     for (const Channel& channel : kChannels) {
         if (count < 2) {
-            const int value = channel.percent[size_t(chosen[0])];
+            const int value = channel.percent(chosen[0]);
             text += band_line(channel, value, value, 0, 100);
             continue;
         }
         const int16_t bands = int16_t(count - 1);
         for (int16_t k = 0; k < bands; ++k) {
-            text += band_line(channel, channel.percent[size_t(chosen[size_t(k)])],
-                              channel.percent[size_t(chosen[size_t(k + 1)])],
-                              int16_t(k * 100) / bands, int16_t((k + 1) * 100) / bands);
+            text += band_line(channel, channel.percent(chosen[size_t(k)]),
+                              channel.percent(chosen[size_t(k + 1)]), int16_t(k * 100) / bands,
+                              int16_t((k + 1) * 100) / bands);
         }
     }
     return text;
@@ -110,9 +114,8 @@ std::string band_lines(const ChosenColors& chosen, int count) {
 std::string background_line(int color) {
     if (color < 0) return "BLACK 0 0 0";
     char line[32];
-    std::snprintf(line, sizeof line, "BLACK %d %d %d", engine::kColorPercentRed[size_t(color)],
-                  engine::kColorPercentGreen[size_t(color)],
-                  engine::kColorPercentBlue[size_t(color)]);
+    const engine::ColorComponents& percent = engine::kNamedColors[size_t(color)].percent;
+    std::snprintf(line, sizeof line, "BLACK %d %d %d", percent.red, percent.green, percent.blue);
     return line;
 }
 

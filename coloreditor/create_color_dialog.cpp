@@ -64,8 +64,8 @@ void end_dialog(HWND dialog, int result) {
 void fill_background_combo(HWND dialog) {
     HWND combo = GetDlgItem(dialog, kBackgroundCombo);
     SendMessage(combo, CB_RESETCONTENT, 0, 0);
-    for (std::string_view name : engine::kColorNames) {
-        const std::string text(name);
+    for (const engine::NamedColor& color : engine::kNamedColors) {
+        const std::string text(color.name);
         SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     SendMessage(combo, CB_SELECTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>("Black"));

@@ -30,10 +30,11 @@ bool rows_bottom_to_top(const Settings& settings, int source_descriptor) {
 
 void set_up_random_colors(const Settings& settings, ColorArrays& colors, RandomGenerator& random) {
     for (int entry = 0; entry < kPaletteSize; ++entry) {
-        const int color = draw_named_color(settings, random);
-        colors.red[entry] = kColorRed[color];
-        colors.green[entry] = kColorGreen[color];
-        colors.blue[entry] = kColorBlue[color];
+        const ColorComponents& value =
+            kNamedColors[std::size_t(draw_named_color(settings, random))].value;
+        colors.red[entry] = value.red;
+        colors.green[entry] = value.green;
+        colors.blue[entry] = value.blue;
     }
 }
 

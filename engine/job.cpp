@@ -35,9 +35,7 @@ struct Job {
     FileHandle background_file;      // Dual-Image Stereogram only
     std::unique_ptr<BackgroundImage> background;  // its header
     ZeroedBlock<uint32_t> background_rows;        // the background row of every line in flight
-    ZeroedBlock<uint8_t> image_line;              // raw bytes of one file line
-    ZeroedBlock<int16_t> line_array;              // the output line
-    ZeroedBlock<int16_t> overlay;                 // the depth line
+    ZeroedBlock<uint8_t> image_line;  // scratch for headers, colour maps, background rows
     SourceImage source;
     ShiftTable shifts{};
     LineBatches batches;
@@ -45,31 +43,16 @@ struct Job {
     FineLine fine;       // oversampled or symmetric lines
 
     std::span<uint8_t> image_line_span() { return {image_line.get(), kImageLineBytes}; }
-    std::span<int16_t> line_span() { return {line_array.get(), kLineArrayEntries}; }
-    std::span<int16_t> overlay_span() { return {overlay.get(), kOverlayEntries}; }
 };
 
 void show_job_error(Host& host, std::string_view text) {
     host.message_box(text, kJobErrorCaption, MessageIcon::Stop);
 }
 
-bool allocate_blocks(Host& host, Job& job) {
+bool allocate_image_line(Host& host, Job& job) {
     job.image_line = allocate_zeroed<uint8_t>(kImageLineBytes);
-    if (!job.image_line) {
-        show_job_error(host, "Error trying to allocate memory for Image line");
-        return false;
-    }
-    job.line_array = allocate_zeroed<int16_t>(kLineArrayEntries);
-    if (!job.line_array) {
-        show_job_error(host, "Error trying to allocate memory for Line array");
-        return false;
-    }
-    job.overlay = allocate_zeroed<int16_t>(kOverlayEntries);
-    if (!job.overlay) {
-        show_job_error(host, "Error trying to allocate memory for overlay array");
-        return false;
-    }
-    return true;
+    if (!job.image_line) show_job_error(host, "Error trying to allocate memory for Image line");
+    return job.image_line != nullptr;
 }
 
 int source_descriptor(const SourceImage& source) {
@@ -166,7 +149,7 @@ bool prepare_job(Host& host, Settings& settings, EngineState& engine, const JobP
         show_job_error(host, "Error opening Source File");
         return false;
     }
-    if (!allocate_blocks(host, job)) return false;
+    if (!allocate_image_line(host, job)) return false;
     if (!read_source_header(host, job.source_file, job.image_line_span(), job.source)) {
         show_job_error(host, "Error trying to read Source File header");
         return false;

@@ -270,14 +270,18 @@ bool try_color(Run& run, unsigned thread) {
     return true;
 }
 
-// Lines made from the first unwritten one on, up to the end of the places.
+// Lines made from the first unwritten one on, up to the end of the places. They go out a read's
+// worth of rows at a time, or all that is left before the end of the places or of the lines that
+// will be read: a write costs a call into the system, and rows written as soon as they are made
+// would go out one or two at a time while the machine is busy.
 int lines_to_write(Run& run) {
     if (run.write_failed.load()) return 0;
     const int first = run.written.load();
-    const int end = std::min(run.height, first - first % run.batches.window + run.batches.window);
+    const int last = run.read_failed.load() ? run.read_end.load() : run.height;
+    const int end = std::min(last, first - first % run.batches.window + run.batches.window);
     int count = 0;
     while (first + count < end && run.slot(first + count).made.load() == first + count) ++count;
-    return count;
+    return count >= run.batches.chunk || first + count == end ? count : 0;
 }
 
 void write_lines(Run& run, int count) {
@@ -436,7 +440,7 @@ bool prepare_line_batches(LineBatches& batches, const LineSizes& sizes, unsigned
     if (!batches.slots || !batches.thread_lines || !batches.workspaces) return false;
     Carving measure;
     carve_lines(batches, measure, positions);
-    batches.memory = allocate_zeroed<std::byte>(measure.size);
+    batches.memory = allocate_pages(measure.size);
     if (!batches.memory) return false;
     Carving carving{0, batches.memory.get()};
     carve_lines(batches, carving, positions);

@@ -120,7 +120,7 @@ struct LineBatches {
     int window = 0;  // lines in flight; line y has place y % window
     int chunk = 0;   // rows read at a time; divides window
     unsigned threads = 1;
-    ZeroedBlock<std::byte> memory;  // every span below lies in it
+    PageBlock memory;  // every span below lies in it
     std::unique_ptr<Slot[]> slots;
     std::span<uint8_t> source_rows;               // window rows of the source file
     std::span<uint8_t> destination_rows;          // window rows of the destination file

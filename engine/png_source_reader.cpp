@@ -3,12 +3,24 @@
 // bits); everything else as RGBA (8 or 16 bits), so palette colours and transparency are applied.
 // An interlaced picture has no row complete before the last pass: it is decoded whole when the
 // header is read and its rows are then handed out in order.
+//
+// When the rows as stored already are the rows as decoded (grey or RGBA, 8 or 16 bits, not
+// interlaced), the file is read into memory (unless it is very large) and, if its image data was
+// written in independent runs, the rows are decoded ahead on several threads
+// (png_parallel_rows.h); should that stop, libspng decodes the file again from its start, and
+// the rows already given are skipped.
 #include <spng.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
+#include <vector>
 
+#include "engine/line_batches.h"
+#include "engine/png_image_data.h"
+#include "engine/png_parallel_rows.h"
 #include "engine/source_decoder.h"
 #include "engine/source_reader_internal.h"
 
@@ -20,20 +32,87 @@ namespace {
 // held in memory.
 constexpr std::size_t kMaxChunkBytes = std::size_t(1) << 26;
 constexpr std::size_t kMaxChunkCacheBytes = std::size_t(1) << 26;
+// A larger file is read as it is decoded, by libspng alone.
+constexpr std::size_t kMaxFileInMemory = std::size_t(1) << 28;
+constexpr std::size_t kFileReadBytes = std::size_t(1) << 20;
+
+// The file as libspng reads it. Up to the choice of the decoder, what libspng reads is kept;
+// for the decoding ahead the rest of the file is then read into memory too.
+struct HeldFile {
+    SourceStream stream;
+    std::vector<uint8_t> bytes;  // the file from its start, as far as it is held
+    bool keeping = true;         // bytes read from the stream are kept
+    bool whole = false;          // `bytes` holds the whole file
+    std::size_t position = 0;
+
+    void stop_keeping() { keeping = false; }
+    // Reads the rest of the file into memory, up to a bound.
+    void hold_the_rest() {
+        keeping = false;
+        // A file of known size is read into one block: every page of a block grown in steps is
+        // touched again.
+        const std::optional<uint64_t> size = stream.file->size();
+        if (size && *size < kMaxFileInMemory) bytes.reserve(std::size_t(*size) + kFileReadBytes);
+        while (bytes.size() < kMaxFileInMemory) {
+            const std::size_t had = bytes.size();
+            bytes.resize(had + kFileReadBytes);
+            const std::size_t got = stream.read(bytes.data() + had, kFileReadBytes);
+            bytes.resize(had + got);
+            if (got < kFileReadBytes) {
+                whole = true;
+                return;
+            }
+        }
+    }
+    std::size_t read(uint8_t* out, std::size_t size) {
+        const std::size_t held = std::min(size, bytes.size() - std::min(position, bytes.size()));
+        if (held > 0) std::memcpy(out, bytes.data() + position, held);
+        const std::size_t rest = held < size && !whole ? stream.read(out + held, size - held) : 0;
+        if (keeping) bytes.insert(bytes.end(), out + held, out + held + rest);
+        position += held + rest;
+        return held + rest;
+    }
+};
 
 struct PngDecoder final : SourceDecoder {
     spng_ctx* context = nullptr;
-    SourceStream stream;
+    HeldFile file;
     std::size_t row_bytes = 0;
     int height = 0;
     int next_row = 0;
     // Interlaced pictures: the whole picture as decoded.
     std::unique_ptr<uint8_t[]> whole;
+    std::unique_ptr<ParallelPngRows> parallel;
 
-    ~PngDecoder() override { spng_ctx_free(context); }
+    ~PngDecoder() override {
+        parallel.reset();
+        spng_ctx_free(context);
+    }
+
+    // The rows decoded ahead; once they stop short, libspng takes over after skipping them.
+    int read_parallel_rows(int count, std::span<uint8_t> rows, std::string& problem) {
+        const int wanted = std::min(count, height - next_row);
+        const int got = parallel->take_rows(wanted, rows);
+        next_row += got;
+        if (got < wanted) {
+            parallel.reset();
+            std::vector<uint8_t> skipped(row_bytes);
+            for (int row = 0; row < next_row; ++row) {
+                const int status = spng_decode_row(context, skipped.data(), row_bytes);
+                if (status == 0) continue;
+                if (status != SPNG_EOI) problem = spng_strerror(status);
+                break;
+            }
+        }
+        return got;
+    }
 
     int read_rows(int count, std::span<uint8_t> rows, std::string& problem) override {
         int done = 0;
+        if (parallel) {
+            done = read_parallel_rows(count, rows, problem);
+            if (!problem.empty()) return done;
+        }
         for (; done < count && next_row < height; ++done, ++next_row) {
             uint8_t* out = rows.data() + std::size_t(done) * row_bytes;
             if (whole) {
@@ -51,9 +130,9 @@ struct PngDecoder final : SourceDecoder {
     }
 };
 
-int read_from_stream(spng_ctx*, void* user, void* destination, std::size_t length) {
-    auto* stream = static_cast<SourceStream*>(user);
-    return stream->read(static_cast<uint8_t*>(destination), length) == length ? 0 : SPNG_IO_EOF;
+int read_from_file(spng_ctx*, void* user, void* destination, std::size_t length) {
+    auto* file = static_cast<HeldFile*>(user);
+    return file->read(static_cast<uint8_t*>(destination), length) == length ? 0 : SPNG_IO_EOF;
 }
 
 void show_png_problem(Host& host, std::string_view what, int status) {
@@ -70,6 +149,7 @@ struct DecodedLayout {
     int flags = SPNG_DECODE_TRNS;
     int channels = 4;
     int bits = 8;
+    bool as_stored = false;  // the decoded rows are the stored rows (16-bit: byte order aside)
 };
 
 DecodedLayout choose_layout(spng_ctx* context, const spng_ihdr& header) {
@@ -84,7 +164,24 @@ DecodedLayout choose_layout(spng_ctx* context, const spng_ihdr& header) {
     } else {
         layout.format = header.bit_depth == 16 ? SPNG_FMT_RGBA16 : SPNG_FMT_RGBA8;
     }
+    layout.as_stored =
+        header.interlace_method == SPNG_INTERLACE_NONE && header.bit_depth >= 8 &&
+        (layout.channels == 1 || header.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA);
     return layout;
+}
+
+// Starts the decoding ahead when the file allows it; otherwise libspng decodes every row.
+void start_parallel_rows(PngDecoder& decoder, const DecodedLayout& layout) {
+    PieceStream stream;
+    if (!layout.as_stored || !decoder.file.whole ||
+        !gather_png_image_data(decoder.file.bytes, stream))
+        return;
+    PngRowShape shape;
+    shape.height = decoder.height;
+    shape.row_bytes = decoder.row_bytes;
+    shape.pixel_bytes = std::size_t(layout.channels * layout.bits / 8);
+    shape.swap_to_host = layout.bits == 16;
+    decoder.parallel = ParallelPngRows::start(std::move(stream), shape, worker_thread_count(0));
 }
 
 }  // namespace
@@ -95,10 +192,10 @@ bool read_png_source_header(Host& host, const SourceStream& stream, SourceImage&
         show_source_error(host, "Unable to read PNG source: out of memory");
         return false;
     }
-    decoder->stream = stream;
+    decoder->file.stream = stream;
     spng_ctx* context = decoder->context;
     spng_set_chunk_limits(context, kMaxChunkBytes, kMaxChunkCacheBytes);
-    spng_set_png_stream(context, read_from_stream, &decoder->stream);
+    spng_set_png_stream(context, read_from_file, &decoder->file);
 
     spng_ihdr header{};
     if (const int status = spng_get_ihdr(context, &header)) {
@@ -111,6 +208,10 @@ bool read_png_source_header(Host& host, const SourceStream& stream, SourceImage&
         return false;
     }
     const DecodedLayout layout = choose_layout(context, header);
+    if (layout.as_stored)
+        decoder->file.hold_the_rest();
+    else
+        decoder->file.stop_keeping();
     source.width = int(header.width);
     source.height = int(header.height);
     source.channels = layout.channels;
@@ -126,6 +227,7 @@ bool read_png_source_header(Host& host, const SourceStream& stream, SourceImage&
             show_png_problem(host, "data", status);
             return false;
         }
+        start_parallel_rows(*decoder, layout);
     } else {
         const std::size_t size = decoder->row_bytes * std::size_t(source.height);
         decoder->whole.reset(new (std::nothrow) uint8_t[size]);

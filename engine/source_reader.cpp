@@ -90,19 +90,6 @@ bool read_source_header(Host& host, FileHandle& file, std::span<uint8_t> image_l
     return ok;
 }
 
-bool read_source_line(Host& host, FileHandle& file, const SourceImage& source,
-                      const Settings& settings, std::span<uint8_t> image_line,
-                      std::span<int16_t> overlay) {
-    const std::size_t row_bytes = std::size_t(source.file_row_bytes);
-    if (!source_row_fits(source, settings, image_line, overlay) ||
-        !file.read_exact(image_line.first(row_bytes))) {
-        show_source_error(host, kLineReadMessage);
-        return false;
-    }
-    decode_source_row(source, settings, image_line.first(row_bytes), overlay);
-    return true;
-}
-
 std::size_t depth_line_entries(const SourceImage& source, const Settings& settings) {
     const std::size_t pixels = source.format == SourceFormat::Bmp
                                    ? std::size_t(source.file_row_bytes) * 2

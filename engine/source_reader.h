@@ -80,20 +80,14 @@ bool open_source(Host& host, FileHandle& file, std::string_view path);
 bool read_source_header(Host& host, FileHandle& file, std::span<uint8_t> image_line,
                         SourceImage& source);
 
-// Reads the next row and writes the depth line into `overlay` (kOverlayEntries): for every style
-// but Dual-Image, a lead-in of pattern_width / 2 copies of pixel 0's depth, then one entry per
-// pixel; for Dual-Image no lead-in. Uses `settings.output_style`, `pattern_width` and
-// `depth_channel`. "Unable to read source image line" on a failed or short read.
-bool read_source_line(Host& host, FileHandle& file, const SourceImage& source,
-                      const Settings& settings, std::span<uint8_t> image_line,
-                      std::span<int16_t> overlay);
-
-// The same in two halves, so that rows can be read many at a time and turned into depth lines
-// elsewhere. read_source_rows reads the next `count` rows (source.file_row_bytes each) into
-// `rows` and returns how many were read whole; fewer than `count` after the line message.
-// decode_source_row turns one row read into its depth line; the row and the depth line must be
-// of the sizes source_row_fits checks (the depth line needs depth_line_entries), else it
-// writes nothing.
+// Rows are read many at a time and turned into depth lines elsewhere. read_source_rows reads
+// the next `count` rows (source.file_row_bytes each) into `rows` and returns how many were read
+// whole; fewer than `count` after "Unable to read source image line". decode_source_row turns
+// one row read into its depth line (`overlay`): for every style but Dual-Image, a lead-in of
+// pattern_width / 2 copies of pixel 0's depth, then one entry per pixel; for Dual-Image no
+// lead-in. It uses `settings.output_style`, `pattern_width` and `depth_channel`. The row and
+// the depth line must be of the sizes source_row_fits checks (the depth line needs
+// depth_line_entries), else it writes nothing.
 int read_source_rows(Host& host, FileHandle& file, const SourceImage& source, int count,
                      std::span<uint8_t> rows);
 std::size_t depth_line_entries(const SourceImage& source, const Settings& settings);

@@ -9,7 +9,7 @@ namespace engine {
 namespace {
 
 std::string format_bits_message(const char* text, int bits) {
-    char buffer[96];
+    char buffer[128];  // the longest message with a 3-digit number fits
     std::snprintf(buffer, sizeof buffer, text, bits);
     return buffer;
 }

@@ -17,10 +17,9 @@ inline constexpr int kMaxImageHeight = 32767;
 
 // Image line: one raw file line, read or assembled; 8191 pixels of 4 bytes (32-bit Targa).
 inline constexpr std::size_t kImageLineBytes = std::size_t(kMaxImageWidth) * 4;
-// Overlay array (depth line) and line array (output line): width + pattern width 16-bit entries,
-// which also covers the lead-in plus a BMP row rounded up to 8 pixels.
+// Overlay array (the longest depth line): width + pattern width 16-bit entries, which also
+// covers the lead-in plus a BMP row rounded up to 8 pixels.
 inline constexpr std::size_t kOverlayEntries = std::size_t(kMaxImageWidth) + kMaxPatternWidth;
-inline constexpr std::size_t kLineArrayEntries = std::size_t(kMaxImageWidth) + kMaxPatternWidth;
 
 struct ReleaseBlock {
     void operator()(void* block) const { std::free(block); }
@@ -36,5 +35,18 @@ ZeroedBlock<T> allocate_zeroed(std::size_t count) {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>);
     return ZeroedBlock<T>(static_cast<T*>(std::calloc(count, sizeof(T))));
 }
+
+// A zeroed block of whole pages straight from the system, for the line loop's working memory.
+// The first touch of every page costs the process a fault, and on some virtual machines a costly
+// one, so a block of a megabyte or more is asked for in 2 MB pages where the system grants them:
+// one fault in place of 512.
+struct UnmapPages {
+    std::size_t size = 0;
+    void operator()(std::byte* block) const;
+};
+using PageBlock = std::unique_ptr<std::byte[], UnmapPages>;
+
+// Null when the memory cannot be had.
+PageBlock allocate_pages(std::size_t bytes);
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "installer/progress_bar.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace installer {
@@ -48,7 +49,9 @@ BarLayout lay_out_progress_bar(WORD range, WORD position, int inner_right) {
     const uint32_t p = position > r ? r : position;
     BarLayout layout{};
     layout.split = int(uint32_t(inner_right) * p / r) + 1;
-    std::snprintf(layout.label.data(), layout.label.size(), "%3u%%", unsigned(p * 100 / r));
+    // p <= r, so the percentage has at most three digits; the clamp tells the compiler so.
+    const unsigned percent = std::min(p * 100 / r, 100u);
+    std::snprintf(layout.label.data(), layout.label.size(), "%3u%%", percent);
     return layout;
 }
 

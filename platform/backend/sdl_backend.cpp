@@ -89,83 +89,110 @@ void queue_text(NativeId window, const char* text, Uint16 mod, std::deque<Event>
     }
 }
 
+void translate_motion(const SDL_MouseMotionEvent& in, Event* out) {
+    out->kind = EventKind::MouseMove;
+    out->window = in.windowID;
+    out->x = in.x;
+    out->y = in.y;
+}
+
+bool translate_button(const SDL_MouseButtonEvent& in, Event* out) {
+    if (in.button != SDL_BUTTON_LEFT && in.button != SDL_BUTTON_RIGHT) return false;
+    out->kind = in.type == SDL_MOUSEBUTTONDOWN ? EventKind::MouseDown : EventKind::MouseUp;
+    out->window = in.windowID;
+    out->x = in.x;
+    out->y = in.y;
+    out->button = in.button;
+    out->clicks = in.clicks % 2 == 0 ? 2 : 1;  // a third click starts again
+    return true;
+}
+
+bool translate_wheel(const SDL_MouseWheelEvent& in, Event* out) {
+    if (in.y == 0) return false;  // sideways
+    out->kind = EventKind::MouseWheel;
+    out->window = in.windowID;
+    out->wheel = in.direction == SDL_MOUSEWHEEL_FLIPPED ? -in.y : in.y;
+    SDL_GetMouseState(&out->x, &out->y);  // in the window that has the mouse: this one
+    return true;
+}
+
+// The modifiers follow every key event, also the keys the programs do not use.
+bool translate_key(const SDL_KeyboardEvent& in, Event* out, Uint16* modifiers) {
+    *modifiers = in.keysym.mod;
+    out->key = virtual_key(in.keysym.sym);
+    if (out->key == 0) return false;
+    out->kind = in.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
+    out->window = in.windowID;
+    out->repeat = in.repeat != 0;
+    return true;
+}
+
+// The first character becomes this event; the rest wait in `extra`.
+bool translate_text(const SDL_TextInputEvent& in, Uint16 modifiers, Event* out,
+                    std::deque<Event>* extra) {
+    queue_text(in.windowID, in.text, modifiers, extra);
+    if (extra->empty()) return false;
+    *out = extra->front();
+    extra->pop_front();
+    return true;
+}
+
+bool translate_window_event(const SDL_WindowEvent& in, Event* out) {
+    out->window = in.windowID;
+    switch (in.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED: out->kind = EventKind::Exposed; return true;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: out->kind = EventKind::FocusGained; return true;
+    case SDL_WINDOWEVENT_FOCUS_LOST: out->kind = EventKind::FocusLost; return true;
+    case SDL_WINDOWEVENT_MINIMIZED: out->kind = EventKind::Minimized; return true;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED: out->kind = EventKind::Restored; return true;
+    case SDL_WINDOWEVENT_CLOSE: out->kind = EventKind::CloseRequest; return true;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        // The size now, not the event's: the layer may have sized the window since.
+        SDL_Window* w = SDL_GetWindowFromID(in.windowID);
+        if (!w) return false;
+        out->kind = EventKind::Resized;
+        SDL_GetWindowSize(w, &out->x, &out->y);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+// SDL hands over the dropped name; it is freed whether the event is used or not.
+bool translate_drop(const SDL_DropEvent& in, Event* out) {
+    if (!in.file) return false;
+    out->kind = EventKind::DropFile;
+    out->window = in.windowID;
+    out->path = in.file;
+    SDL_free(in.file);
+    return true;
+}
+
+// Everything but text, whose events carry their own modifiers.
+bool translate_single(const SDL_Event& in, Event* out, Uint16* modifiers) {
+    switch (in.type) {
+    case SDL_MOUSEMOTION: translate_motion(in.motion, out); return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return translate_button(in.button, out);
+    case SDL_MOUSEWHEEL: return translate_wheel(in.wheel, out);
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return translate_key(in.key, out, modifiers);
+    case SDL_WINDOWEVENT: return translate_window_event(in.window, out);
+    case SDL_DROPFILE: return translate_drop(in.drop, out);
+    case SDL_DROPTEXT: SDL_free(in.drop.file); return false;
+    case SDL_QUIT: out->kind = EventKind::Quit; return true;
+    default: return false;
+    }
+}
+
 // Turns an SDL event into ours; false for events the layer does not use. `modifiers` follows the
 // key events.
 bool translate(const SDL_Event& in, Event* out, std::deque<Event>* extra, Uint16* modifiers) {
     *out = Event{};
-    switch (in.type) {
-    case SDL_MOUSEMOTION:
-        out->kind = EventKind::MouseMove;
-        out->window = in.motion.windowID;
-        out->x = in.motion.x;
-        out->y = in.motion.y;
-        break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-        if (in.button.button != SDL_BUTTON_LEFT && in.button.button != SDL_BUTTON_RIGHT)
-            return false;
-        out->kind = in.type == SDL_MOUSEBUTTONDOWN ? EventKind::MouseDown : EventKind::MouseUp;
-        out->window = in.button.windowID;
-        out->x = in.button.x;
-        out->y = in.button.y;
-        out->button = in.button.button;
-        out->clicks = in.button.clicks % 2 == 0 ? 2 : 1;  // a third click starts again
-        break;
-    case SDL_MOUSEWHEEL:
-        if (in.wheel.y == 0) return false;  // sideways
-        out->kind = EventKind::MouseWheel;
-        out->window = in.wheel.windowID;
-        out->wheel = in.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -in.wheel.y : in.wheel.y;
-        SDL_GetMouseState(&out->x, &out->y);  // in the window that has the mouse: this one
-        break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        *modifiers = in.key.keysym.mod;
-        out->key = virtual_key(in.key.keysym.sym);
-        if (out->key == 0) return false;
-        out->kind = in.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
-        out->window = in.key.windowID;
-        out->repeat = in.key.repeat != 0;
-        break;
-    case SDL_TEXTINPUT:
-        queue_text(in.text.windowID, in.text.text, *modifiers, extra);
-        if (extra->empty()) return false;
-        *out = extra->front();
-        extra->pop_front();
-        return true;
-    case SDL_WINDOWEVENT:
-        out->window = in.window.windowID;
-        switch (in.window.event) {
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_EXPOSED: out->kind = EventKind::Exposed; break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: out->kind = EventKind::FocusGained; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: out->kind = EventKind::FocusLost; break;
-        case SDL_WINDOWEVENT_MINIMIZED: out->kind = EventKind::Minimized; break;
-        case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_RESTORED: out->kind = EventKind::Restored; break;
-        case SDL_WINDOWEVENT_CLOSE: out->kind = EventKind::CloseRequest; break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: {
-            // The size now, not the event's: the layer may have sized the window since.
-            SDL_Window* w = SDL_GetWindowFromID(in.window.windowID);
-            if (!w) return false;
-            out->kind = EventKind::Resized;
-            SDL_GetWindowSize(w, &out->x, &out->y);
-            break;
-        }
-        default: return false;
-        }
-        break;
-    case SDL_DROPFILE:
-        if (!in.drop.file) return false;
-        out->kind = EventKind::DropFile;
-        out->window = in.drop.windowID;
-        out->path = in.drop.file;
-        SDL_free(in.drop.file);
-        break;
-    case SDL_DROPTEXT: SDL_free(in.drop.file); return false;
-    case SDL_QUIT: out->kind = EventKind::Quit; break;
-    default: return false;
-    }
+    if (in.type == SDL_TEXTINPUT) return translate_text(in.text, *modifiers, out, extra);
+    if (!translate_single(in, out, modifiers)) return false;
     set_modifiers(out, *modifiers);
     return true;
 }

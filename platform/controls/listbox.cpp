@@ -393,60 +393,81 @@ LRESULT CopyItem(const ListState& st, WPARAM index, LPARAM buffer) {
     return LRESULT(item.size());
 }
 
+LRESULT AddString(HWND hwnd, ListState& st, const char* text) {
+    const int at = (GetWindowStyle(hwnd) & LBS_SORT) ? SortedIndex(st, text) : -1;
+    const int result = InsertAt(st, at, text);
+    EnsureVisible(hwnd, st, -1);
+    Refresh(hwnd, st);
+    return result;
+}
+
+LRESULT InsertString(HWND hwnd, ListState& st, int index, const char* text) {
+    const int result = InsertAt(st, index, text);
+    Refresh(hwnd, st);
+    return result;
+}
+
+LRESULT DeleteString(HWND hwnd, ListState& st, int index) {
+    if (index < 0 || index >= int(st.items.size())) return LB_ERR;
+    st.items.erase(st.items.begin() + index);
+    if (st.selected == index)
+        st.selected = -1;
+    else if (st.selected > index)
+        --st.selected;
+    EnsureVisible(hwnd, st, -1);
+    Refresh(hwnd, st);
+    return LRESULT(st.items.size());
+}
+
+LRESULT ResetContent(HWND hwnd, ListState& st) {
+    st.items.clear();
+    st.selected = -1;
+    st.top = 0;
+    Refresh(hwnd, st);
+    return 0;
+}
+
+LRESULT SetCurSel(HWND hwnd, ListState& st, int index) {
+    if (index >= int(st.items.size())) return LB_ERR;
+    Select(hwnd, st, index, false);
+    return index < 0 ? LB_ERR : index;
+}
+
+LRESULT GetTextLen(const ListState& st, int index) {
+    if (index < 0 || index >= int(st.items.size())) return LB_ERR;
+    return LRESULT(st.items[size_t(index)].size());
+}
+
+LRESULT SelectString(HWND hwnd, ListState& st, int index, const char* text) {
+    const int found = Find(st, index, text, false);
+    if (found != LB_ERR) Select(hwnd, st, found, false);
+    return found;
+}
+
+LRESULT SetTopIndex(HWND hwnd, ListState& st, int index) {
+    if (index < 0 || index >= std::max(1, int(st.items.size()))) return LB_ERR;
+    ScrollTo(hwnd, st, index);
+    return LB_OKAY;
+}
+
 LRESULT OnListMessage(HWND hwnd, ListState& st, UINT msg, WPARAM wParam, LPARAM lParam) {
     const char* text = reinterpret_cast<const char*>(lParam);
     const int index = int(intptr_t(wParam));
     switch (msg) {
-    case LB_ADDSTRING: {
-        const int at = (GetWindowStyle(hwnd) & LBS_SORT) ? SortedIndex(st, text) : -1;
-        const int result = InsertAt(st, at, text);
-        EnsureVisible(hwnd, st, -1);
-        Refresh(hwnd, st);
-        return result;
-    }
-    case LB_INSERTSTRING: {
-        const int result = InsertAt(st, index, text);
-        Refresh(hwnd, st);
-        return result;
-    }
-    case LB_DELETESTRING:
-        if (index < 0 || index >= int(st.items.size())) return LB_ERR;
-        st.items.erase(st.items.begin() + index);
-        if (st.selected == index)
-            st.selected = -1;
-        else if (st.selected > index)
-            --st.selected;
-        EnsureVisible(hwnd, st, -1);
-        Refresh(hwnd, st);
-        return LRESULT(st.items.size());
-    case LB_RESETCONTENT:
-        st.items.clear();
-        st.selected = -1;
-        st.top = 0;
-        Refresh(hwnd, st);
-        return 0;
+    case LB_ADDSTRING: return AddString(hwnd, st, text);
+    case LB_INSERTSTRING: return InsertString(hwnd, st, index, text);
+    case LB_DELETESTRING: return DeleteString(hwnd, st, index);
+    case LB_RESETCONTENT: return ResetContent(hwnd, st);
     case LB_GETCOUNT: return LRESULT(st.items.size());
     case LB_GETCURSEL: return st.selected;
-    case LB_SETCURSEL:
-        if (index >= int(st.items.size())) return LB_ERR;
-        Select(hwnd, st, index, false);
-        return index < 0 ? LB_ERR : index;
+    case LB_SETCURSEL: return SetCurSel(hwnd, st, index);
     case LB_GETTEXT: return CopyItem(st, wParam, lParam);
-    case LB_GETTEXTLEN:
-        if (index < 0 || index >= int(st.items.size())) return LB_ERR;
-        return LRESULT(st.items[size_t(index)].size());
+    case LB_GETTEXTLEN: return GetTextLen(st, index);
     case LB_FINDSTRING: return Find(st, index, text, false);
     case LB_FINDSTRINGEXACT: return Find(st, index, text, true);
-    case LB_SELECTSTRING: {
-        const int found = Find(st, index, text, false);
-        if (found != LB_ERR) Select(hwnd, st, found, false);
-        return found;
-    }
+    case LB_SELECTSTRING: return SelectString(hwnd, st, index, text);
     case LB_GETTOPINDEX: return st.top;
-    case LB_SETTOPINDEX:
-        if (index < 0 || index >= std::max(1, int(st.items.size()))) return LB_ERR;
-        ScrollTo(hwnd, st, index);
-        return LB_OKAY;
+    case LB_SETTOPINDEX: return SetTopIndex(hwnd, st, index);
     case LB_DIR: return LB_ERR;  // the file chooser lists directories itself
     case LBX_SETNOTIFYWINDOW: st.notify_window = reinterpret_cast<HWND>(wParam); return 0;
     default: return DefWindowProc(hwnd, msg, wParam, lParam);

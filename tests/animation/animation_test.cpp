@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine_test::Bytes;
+using engine_test::disc_targa;
 using engine_test::read_file;
 
 // A folder of its own for each test and process, so that what a run leaves behind can be listed.
@@ -51,18 +51,6 @@ struct Scratch {
 void write_bytes(const std::string& path, const Bytes& bytes) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-// A greyscale Targa whose raised disc moves right with `frame`.
-Bytes disc_targa(int width, int height, int frame) {
-    engine_test::TargaFixture targa;
-    targa.header =
-        engine_test::targa_header(engine::kTargaGreyscale, uint16_t(width), uint16_t(height), 8);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            targa.pixels.push_back(
-                std::hypot(x - width / 3 - 4 * frame, y - height / 2) < height / 3 ? 200 : 0);
-    return engine_test::make_targa(targa);
 }
 
 // The same disc as a grey PNG (rows in the Targa file's order, which shows the disc either way).

@@ -6,29 +6,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "image_test_support.h"
 
 namespace batch {
 namespace {
 
+using engine_test::disc_targa;
 using hostile::Bytes;
 using hostile::file;
 using hostile::link;
 using hostile::Scenario;
-
-// A greyscale Targa with a raised disc that moves right with `frame`.
-Bytes disc_targa(int width, int height, int frame = 0) {
-    engine_test::TargaFixture targa;
-    targa.header =
-        engine_test::targa_header(engine::kTargaGreyscale, uint16_t(width), uint16_t(height), 8);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            targa.pixels.push_back(
-                std::hypot(x - width / 3 - 4 * frame, y - height / 2) < height / 3 ? 160 : 0);
-    return engine_test::make_targa(targa);
-}
 
 // A 16-colour BMP (a destination without a Targa name is a BMP).
 Bytes bar_bmp(int width, int height) {

@@ -79,7 +79,8 @@ TEST(ColorFileWriter, FiftyColoursGiveFortyNineBandsWithTruncatedBoundaries) {
             EXPECT_EQ(b.start_line, bands[i - 1].end_line);
         }
         if (b.keyword == "GREEN") {
-            EXPECT_EQ(b.end_value, engine::kColorPercentGreen[(k + 1) % engine::kNamedColorCount]);
+            EXPECT_EQ(b.end_value,
+                      engine::kNamedColors[(k + 1) % engine::kNamedColorCount].percent.green);
         }
     }
     // Steps of 2 up to 48, then 3 to 51; the last band ends at 100.

@@ -185,9 +185,9 @@ Settings style(int16_t output_style) {
 }
 
 bool is_named_color(const ColorArrays& colors, int entry) {
-    for (int c = 0; c < kNamedColorCount; ++c)
-        if (colors.red[entry] == kColorRed[c] && colors.green[entry] == kColorGreen[c] &&
-            colors.blue[entry] == kColorBlue[c])
+    for (const NamedColor& color : kNamedColors)
+        if (colors.red[entry] == color.value.red && colors.green[entry] == color.value.green &&
+            colors.blue[entry] == color.value.blue)
             return true;
     return false;
 }
@@ -261,8 +261,8 @@ TEST(NamedColors, NamesAreFoundIgnoringCase) {
     EXPECT_EQ(find_named_color("LTGREY"), 15);
     EXPECT_EQ(find_named_color("black"), 0);
     EXPECT_EQ(find_named_color("Lt Grey"), -1);
-    EXPECT_EQ(kColorRed[15], 192);
-    EXPECT_EQ(kColorPercentRed[15], 75);
+    EXPECT_EQ(kNamedColors[15].value.red, 192);
+    EXPECT_EQ(kNamedColors[15].percent.red, 75);
 }
 
 }  // namespace

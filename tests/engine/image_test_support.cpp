@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -99,6 +100,16 @@ engine::TARGAFILEHEADER targa_header(uint8_t type, uint16_t width, uint16_t heig
     header.height = height;
     header.pixel_depth = pixel_depth;
     return header;
+}
+
+Bytes disc_targa(int width, int height, int frame) {
+    TargaFixture targa;
+    targa.header = targa_header(engine::kTargaGreyscale, uint16_t(width), uint16_t(height), 8);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            targa.pixels.push_back(
+                std::hypot(x - width / 3 - 4 * frame, y - height / 2) < height / 3 ? 200 : 0);
+    return make_targa(targa);
 }
 
 std::vector<engine::RGBQUAD> standard_16_palette() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,8 +40,14 @@ struct OpenedSource {
         return engine::open_source(host, file, path) &&
                engine::read_source_header(host, file, image_line, source);
     }
+    // Reads the next row into image_line and its depth line into overlay.
     bool line(const engine::Settings& settings) {
-        return engine::read_source_line(host, file, source, settings, image_line, overlay);
+        if (!engine::source_row_fits(source, settings, image_line, overlay) ||
+            engine::read_source_rows(host, file, source, 1, image_line) != 1)
+            return false;
+        const auto row = std::span(image_line).first(std::size_t(source.file_row_bytes));
+        engine::decode_source_row(source, settings, row, overlay);
+        return true;
     }
 };
 
@@ -69,6 +76,8 @@ struct TargaFixture {
 Bytes make_targa(const TargaFixture& fixture);
 engine::TARGAFILEHEADER targa_header(uint8_t type, uint16_t width, uint16_t height,
                                      uint8_t pixel_depth);
+// A greyscale Targa whose raised disc moves right with `frame`.
+Bytes disc_targa(int width, int height, int frame = 0);
 
 // The sixteen standard colours in palette order of a common paint program.
 std::vector<engine::RGBQUAD> standard_16_palette();

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+
+#include "engine/working_blocks.h"
+
 namespace engine {
 namespace {
 
@@ -10,6 +15,23 @@ TEST(LineBatches, ThreadCountFollowsTheRequest) {
     EXPECT_EQ(worker_thread_count(64), kMaxWorkerThreads);
     EXPECT_GE(worker_thread_count(0), 1u);
     EXPECT_LE(worker_thread_count(0), kMaxWorkerThreads);
+}
+
+// The loop's block is whole pages, zeroed and writable to its last byte, whether it is asked for
+// in small pages or, from a megabyte on, in huge pages on a 2 MB boundary.
+TEST(LineBatches, PageBlocksAreZeroedAndWholeToTheirEnd) {
+    for (const std::size_t bytes : {std::size_t(0), std::size_t(1), std::size_t(5000),
+                                    std::size_t(1) << 20, (std::size_t(5) << 20) + 3}) {
+        const PageBlock block = allocate_pages(bytes);
+        ASSERT_NE(block, nullptr) << bytes;
+        const std::size_t used = std::max<std::size_t>(bytes, 1);
+        EXPECT_GE(block.get_deleter().size, used) << bytes;
+        std::byte* const end = block.get() + used;
+        EXPECT_EQ(std::find_if(block.get(), end, [](std::byte b) { return b != std::byte{0}; }),
+                  end)
+            << bytes;
+        std::fill(block.get(), block.get() + used, std::byte{0x5a});
+    }
 }
 
 }  // namespace

@@ -131,7 +131,8 @@ TEST(TargaSourceReader, RefusesWhatItCannotRead) {
         {"map on greyscale", with([](TargaFixture& f) { f.header.color_map_type = 1; }), 0,
          "Can only handle Type 1 color mapping."},
         {"greyscale 16 bits", with([](TargaFixture& f) { f.header.pixel_depth = 16; }), 0,
-         "Targa source pixel depth of 16 bits is not supported"},
+         "Targa source pixel depth of 16 bits is not supported (8 for Types 1 and 3; 16, 24 or "
+         "32 for Type 2)"},
         {"true colour 15 bits", with([](TargaFixture& f) {
              f.header.image_type = 2;
              f.header.pixel_depth = 15;

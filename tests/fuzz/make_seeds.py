@@ -2,6 +2,7 @@
 """Writes a small seed corpus for every fuzz harness: python3 make_seeds.py <folder>.
 Each harness gets <folder>/<harness>/ with a few valid files of the kinds it reads."""
 import os
+import random
 import struct
 import sys
 import zlib
@@ -30,15 +31,17 @@ def bmp(width, height, bits, palette, row_bytes_fn):
     return struct.pack("<2sIHHI", b"BM", offset + len(rows), 0, 0, offset) + info + pal + rows
 
 
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
 def png(width, height, bit_depth, color_type, rows, plte=b"", trns=b"", interlaced=False):
     """rows: the picture's rows of samples, or with interlaced=True its passes' rows in order."""
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
     header = struct.pack(">IIBBBBB", width, height, bit_depth, color_type, 0, 0, int(interlaced))
     raw = b"".join(b"\0" + row for row in rows)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + (chunk(b"PLTE", plte) if plte else b"")
-            + (chunk(b"tRNS", trns) if trns else b"") + chunk(b"IDAT", zlib.compress(raw))
-            + chunk(b"IEND", b""))
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header)
+            + (png_chunk(b"PLTE", plte) if plte else b"") + (png_chunk(b"tRNS", trns) if trns else b"")
+            + png_chunk(b"IDAT", zlib.compress(raw)) + png_chunk(b"IEND", b""))
 
 
 def adam7_rows(width, height, sample):
@@ -73,6 +76,22 @@ COLOUR_JPEG = bytes.fromhex(
     "00000000000000000051ffda0008010201013f10adffc40014100100000000000000000000000000000010ffda000801"
     "0100013f1012ffd9"
 )
+
+
+def png_in_runs(width, height, color_type, bits, run_bytes):
+    """A PNG (without its signature, which the harness puts in front) whose image data is
+    compressed in runs ended by full flushes, as the parallel decoder splits it; rows of
+    pseudo-random samples, the five filters in turn."""
+    rng = random.Random(width * 7 + height + color_type + bits)
+    row_bytes = width * (4 if color_type == 6 else 1) * bits // 8
+    raw = b"".join(bytes([y % 5]) + bytes(rng.randrange(0, 256, 3) for _ in range(row_bytes))
+                   for y in range(height))
+    packer = zlib.compressobj(1)
+    stream = b"".join(packer.compress(raw[at:at + run_bytes]) + packer.flush(zlib.Z_FULL_FLUSH)
+                      for at in range(0, len(raw), run_bytes)) + packer.flush()
+    header = struct.pack(">IIBBBBB", width, height, bits, color_type, 0, 0, 0)
+    return (png_chunk(b"IHDR", header) + png_chunk(b"IDAT", stream[:3000]) +
+            png_chunk(b"IDAT", stream[3000:]) + png_chunk(b"IEND", b""))
 
 
 def seeds():
@@ -135,7 +154,6 @@ def seeds():
                        for s, t in ((0x00, 0x00), (0x45, 0x08), (0x8A, 0x13), (0x13, 0x00), (0x07, 0x27),
                                     (0x8F, 0x4E), (0x0B, 0x30))},
         "background_reader": background,
-        "png_source": {k: v[8:] for k, v in pictures.items()},
         "jpeg_source": {"grey.jpg": GREY_JPEG[3:], "colour.jpg": COLOUR_JPEG[3:]},
         "color_file": colors,
         "profile_file": profiles,
@@ -143,6 +161,13 @@ def seeds():
         "quantix": {f"{s}_{k}": bytes([s]) + images[k] for k in ("grey.tga", "rgb24.tga", "mapped24.tga",
                                                         "mapped16.tga") for s in (0, 1)},
         "pixport": {k: images[k] for k in ("depth4.bmp", "depth4_topdown.bmp", "colors8.bmp")},
+        # PNG sources of every colour type; and decoded ahead in parallel: grey and RGBA, 8 and
+        # 16 bits.
+        "png_source": {**{k: v[8:] for k, v in pictures.items()},
+                       "grey8_runs.png": png_in_runs(90, 40, 0, 8, 1500),
+                       "grey16_runs.png": png_in_runs(60, 30, 0, 16, 1500),
+                       "rgba8_runs.png": png_in_runs(30, 30, 6, 8, 1400),
+                       "rgba16_runs.png": png_in_runs(20, 24, 6, 16, 1300)},
     }
 
 

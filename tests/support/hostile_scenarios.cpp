@@ -132,7 +132,7 @@ void run_table(const Program& program, std::span<const Scenario> table) {
 }
 
 Bytes cut_short(Bytes bytes, std::size_t keep_less) {
-    bytes.resize(bytes.size() - std::min(keep_less, bytes.size()));
+    bytes.erase(bytes.end() - std::ptrdiff_t(std::min(keep_less, bytes.size())), bytes.end());
     return bytes;
 }
 

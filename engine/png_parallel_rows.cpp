@@ -1,0 +1,232 @@
+#include "engine/png_parallel_rows.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <new>
+
+#include "engine/png_unfilter.h"
+
+namespace engine {
+
+namespace {
+
+// A segment smaller than this is joined to the next: each one costs a task and a stitched row.
+constexpr std::size_t kMinSegmentBytes = std::size_t(1) << 10;
+// A segment that inflates to more than this is not decoded apart (it would hold too much).
+constexpr std::size_t kMaxSegmentOutput = std::size_t(1) << 24;
+constexpr unsigned kRunsPerThread = 4;  // runs of rows per thread when undoing filters
+
+}  // namespace
+
+std::unique_ptr<ParallelPngRows> ParallelPngRows::start(PieceStream stream,
+                                                        const PngRowShape& shape,
+                                                        unsigned threads) {
+    std::vector<StreamSegment> segments = cut_at_full_flushes(stream, kMinSegmentBytes);
+    if (segments.size() < 2 || shape.height <= 0 || shape.row_bytes == 0) return nullptr;
+    std::unique_ptr<ParallelPngRows> rows(new (std::nothrow) ParallelPngRows(
+        std::move(stream), std::move(segments), shape, std::max(threads, 1u)));
+    if (rows) rows->decoder_ = std::thread([decoder = rows.get()] { decoder->decode_all(); });
+    return rows;
+}
+
+ParallelPngRows::ParallelPngRows(PieceStream stream, std::vector<StreamSegment> segments,
+                                 const PngRowShape& shape, unsigned threads)
+    : stream_(std::move(stream)),
+      segments_(std::move(segments)),
+      shape_(shape),
+      tasks_(threads),
+      inflaters_(threads) {
+    for (Batch& batch : batches_) batch.segments.resize(threads);
+}
+
+ParallelPngRows::~ParallelPngRows() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (decoder_.joinable()) decoder_.join();
+}
+
+void ParallelPngRows::finish() {
+    {
+        const std::lock_guard lock(mutex_);
+        finished_ = true;
+    }
+    changed_.notify_all();
+}
+
+void ParallelPngRows::decode_all() {
+    const std::size_t stride = shape_.row_bytes + 1;
+    if (!partial_row_.reserve(stride) || !last_row_[0].reserve(shape_.row_bytes) ||
+        !last_row_[1].reserve(shape_.row_bytes)) {
+        finish();
+        return;
+    }
+    std::memset(last_row_[0].data.get(), 0, shape_.row_bytes);  // above the top row: zeros
+    const std::size_t per_batch = tasks_.threads();
+    for (std::size_t first = 0, index = 0; first < segments_.size();) {
+        {
+            // Wait for the batch's place to be free: every earlier batch in it handed out.
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return stopping_ || ready_ < kBatches; });
+            if (stopping_) return;
+        }
+        Batch& batch = batches_[index];
+        const std::size_t count = std::min(per_batch, segments_.size() - first);
+        if (!decode_batch(first, count, batch)) break;
+        first += count;
+        if (batch.rows.empty()) continue;
+        {
+            const std::lock_guard lock(mutex_);
+            ++ready_;
+        }
+        changed_.notify_all();
+        index = (index + 1) % kBatches;
+    }
+    finish();
+}
+
+bool ParallelPngRows::decode_batch(std::size_t first_segment, std::size_t count, Batch& batch) {
+    if (!inflate_segments(first_segment, count, batch)) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        const InflatedSegment& segment = batch.segments[i];
+        inflated_bytes_ += segment.size;
+        adler_ = adler32_combine(adler_, segment.adler, z_off_t(segment.size));
+    }
+    const uint64_t expected = uint64_t(shape_.height) * (shape_.row_bytes + 1);
+    if (inflated_bytes_ > expected) return false;
+    if (first_segment + count == segments_.size() &&
+        (inflated_bytes_ != expected || adler_ != zlib_stream_adler(stream_)))
+        return false;
+    return gather_rows(count, batch) && unfilter_rows(batch);
+}
+
+bool ParallelPngRows::inflate_segments(std::size_t first_segment, std::size_t count, Batch& batch) {
+    const uint64_t expected = uint64_t(shape_.height) * (shape_.row_bytes + 1);
+    const auto max_output =
+        std::size_t(std::min<uint64_t>(kMaxSegmentOutput, expected - inflated_bytes_));
+    std::atomic<bool> whole{true};
+    tasks_.run(count, [&](std::size_t i) {
+        const StreamSegment& segment = segments_[first_segment + i];
+        const bool last = first_segment + i + 1 == segments_.size();
+        if (!inflaters_[i].inflate(stream_.parts(segment.begin, segment.end), last, max_output,
+                                   batch.segments[i]))
+            whole = false;
+    });
+    return whole;
+}
+
+// Points at every row completed by this batch's segments, after the row begun in the last
+// batch; a row split between segments or blocks is copied whole. Keeps the bytes of the row begun last.
+bool ParallelPngRows::gather_rows(std::size_t count, Batch& batch) {
+    const std::size_t stride = shape_.row_bytes + 1;
+    std::vector<std::span<uint8_t>> pieces;
+    pieces.emplace_back(partial_row_.data.get(), partial_bytes_);
+    for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t block = 0; block < batch.segments[i].block_count(); ++block)
+            pieces.push_back(batch.segments[i].block(block));
+    // A stitched row starts in each piece at most.
+    if (!batch.stitched.reserve(pieces.size() * stride)) return false;
+
+    batch.rows.clear();
+    std::size_t piece = 0, offset = 0, stitched = 0;
+    for (;;) {
+        while (piece < pieces.size() && offset == pieces[piece].size()) ++piece, offset = 0;
+        if (piece == pieces.size()) break;
+        if (piece > 0 && pieces[piece].size() - offset >= stride) {
+            batch.rows.push_back(pieces[piece].data() + offset);
+            offset += stride;
+            continue;
+        }
+        // The row goes on in the next pieces, or is the row begun last.
+        uint8_t* row = batch.stitched.data.get() + stitched * stride;
+        std::size_t have = 0;
+        for (std::size_t at = piece, from = offset; at < pieces.size(); ++at, from = 0) {
+            const std::size_t take = std::min(stride - have, pieces[at].size() - from);
+            std::memcpy(row + have, pieces[at].data() + from, take);
+            have += take;
+            if (have == stride) {
+                piece = at;
+                offset = from + take;
+                break;
+            }
+        }
+        if (have < stride) {
+            std::memcpy(partial_row_.data.get(), row, have);
+            partial_bytes_ = have;
+            return true;
+        }
+        batch.rows.push_back(row);
+        ++stitched;
+    }
+    partial_bytes_ = 0;
+    return true;
+}
+
+// Undoes the filters of the gathered rows in place on the helper threads, in runs of rows that
+// each start at a row that does not look above it (or at the batch's first row).
+bool ParallelPngRows::unfilter_rows(Batch& batch) {
+    const std::vector<uint8_t*>& rows = batch.rows;
+    const std::size_t count = rows.size(), row_bytes = shape_.row_bytes;
+    if (count == 0) return true;
+    std::vector<std::size_t> run_starts{0};
+    const std::size_t run_rows =
+        std::max<std::size_t>(1, count / (std::size_t(tasks_.threads()) * kRunsPerThread));
+    for (std::size_t r = 1; r < count; ++r)
+        if (r - run_starts.back() >= run_rows && png_filter_stands_alone(rows[r][0]))
+            run_starts.push_back(r);
+
+    const uint8_t* above_first = last_row_[last_row_index_].data.get();
+    uint8_t* keep_last = last_row_[1 - last_row_index_].data.get();
+    std::atomic<bool> known{true};
+    tasks_.run(run_starts.size(), [&](std::size_t run) {
+        const std::size_t begin = run_starts[run];
+        const std::size_t end = run + 1 < run_starts.size() ? run_starts[run + 1] : count;
+        for (std::size_t r = begin; r < end; ++r) {
+            const uint8_t* above = r == 0 ? above_first : rows[r - 1] + 1;
+            if (!unfilter_png_row(rows[r][0], {rows[r] + 1, row_bytes}, above,
+                                  shape_.pixel_bytes)) {
+                known = false;
+                return;
+            }
+            // The row above stays in file order until this one is done.
+            if (shape_.swap_to_host && r > begin)
+                big_endian_samples_to_host({rows[r - 1] + 1, row_bytes});
+        }
+        if (end == count) std::memcpy(keep_last, rows[count - 1] + 1, row_bytes);
+        if (shape_.swap_to_host) big_endian_samples_to_host({rows[end - 1] + 1, row_bytes});
+    });
+    last_row_index_ = 1 - last_row_index_;
+    return known;
+}
+
+int ParallelPngRows::take_rows(int count, std::span<uint8_t> out) {
+    const std::size_t row_bytes = shape_.row_bytes;
+    int done = 0;
+    std::unique_lock lock(mutex_);
+    while (done < count) {
+        changed_.wait(lock, [this] { return ready_ > 0 || finished_; });
+        if (ready_ == 0) break;
+        // The batch is the consumer's until handed back: copied without the lock.
+        const std::vector<uint8_t*>& rows = batches_[first_].rows;
+        lock.unlock();
+        const auto n = std::min(std::size_t(count - done), rows.size() - next_row_);
+        for (std::size_t i = 0; i < n; ++i)
+            std::memcpy(out.data() + (std::size_t(done) + i) * row_bytes, rows[next_row_ + i] + 1,
+                        row_bytes);
+        done += int(n);
+        next_row_ += n;
+        lock.lock();
+        if (next_row_ == rows.size()) {
+            next_row_ = 0;
+            first_ = (first_ + 1) % kBatches;
+            --ready_;
+            changed_.notify_all();
+        }
+    }
+    return done;
+}
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+// Inflating a zlib stream in independent segments. A writer that ends a run of data with a full
+// flush leaves the stream at a byte boundary, after an empty stored block (bytes 00 00 FF FF),
+// with no back-reference reaching across: the data after it can be inflated on its own.
+//
+// Every place after 00 00 FF FF is only a candidate. A segment is trusted only when its inflate
+// ends exactly at its last byte, at a block boundary with no bits left over, and only the last
+// segment holds the final block. Then, by induction from the stream's start, every segment
+// starts at a block boundary and decodes to the bytes the whole stream gives there: a
+// back-reference into an earlier segment fails, it never reads other data. The caller also
+// compares the Adler-32 of the whole output with the stream's own.
+#pragma once
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace engine {
+
+// Bytes owned without being cleared first, and kept for reuse: a block's pages are touched
+// once, however often it is filled.
+struct ByteBlock {
+    std::unique_ptr<uint8_t[]> data;
+    std::size_t capacity = 0;
+    // Makes room for `size` bytes, dropping the content when it grows; false when out of memory.
+    bool reserve(std::size_t size);
+};
+
+// A zlib stream as the file holds it: the data of consecutive chunks, read where it lies.
+struct PieceStream {
+    std::vector<std::span<const uint8_t>> pieces;  // none empty
+    std::vector<std::size_t> starts;               // of each piece in the stream
+    std::size_t size = 0;
+
+    void add(std::span<const uint8_t> piece);
+    uint8_t at(std::size_t offset) const;  // offset < size
+    // The parts of the pieces that hold [begin, end).
+    std::vector<std::span<const uint8_t>> parts(std::size_t begin, std::size_t end) const;
+};
+
+// The deflate data of a zlib stream (after its 2-byte header, before its Adler-32) cut into
+// segments of at least `min_bytes` where a full flush may have ended one (a place that spans two
+// pieces is passed over); [begin, end) offsets into the stream. Empty when the header is not a
+// plain deflate header or the stream is too short.
+struct StreamSegment {
+    std::size_t begin = 0, end = 0;
+};
+std::vector<StreamSegment> cut_at_full_flushes(const PieceStream& stream, std::size_t min_bytes);
+// The Adler-32 at the end of a zlib stream (the caller checked its size).
+uint32_t zlib_stream_adler(const PieceStream& stream);
+
+// One segment inflated: `size` bytes in blocks of kInflatedBlockBytes, kept for the next
+// segments. Growing by whole blocks copies nothing, and a block's pages are touched only as far
+// as it is filled.
+inline constexpr std::size_t kInflatedBlockBytes = std::size_t(1) << 20;
+struct InflatedSegment {
+    std::vector<ByteBlock> blocks;
+    std::size_t size = 0;
+    uLong adler = 1;  // of the bytes out
+    // The bytes of block `index`.
+    std::span<uint8_t> block(std::size_t index) {
+        return {blocks[index].data.get(),
+                std::min(kInflatedBlockBytes, size - index * kInflatedBlockBytes)};
+    }
+    std::size_t block_count() const {
+        return (size + kInflatedBlockBytes - 1) / kInflatedBlockBytes;
+    }
+};
+class SegmentInflater {
+public:
+    SegmentInflater() = default;
+    SegmentInflater(const SegmentInflater&) = delete;
+    SegmentInflater& operator=(const SegmentInflater&) = delete;
+    ~SegmentInflater();
+    // True when the segment decoded whole and ended as a trusted segment does (see above);
+    // `last`: the segment that ends the stream. A segment that gives more than `max_output`
+    // bytes fails.
+    bool inflate(std::span<const std::span<const uint8_t>> segment, bool last,
+                 std::size_t max_output, InflatedSegment& result);
+
+private:
+    z_stream stream_{};
+    bool ready_ = false;
+};
+
+}  // namespace engine
