@@ -155,7 +155,7 @@ TEST(DamagedSources, AreRefusedWithTheFormatAndTheProblem) {
         EXPECT_EQ(piped.result, 0);
         ASSERT_FALSE(piped.host.messages.empty());
         EXPECT_EQ(piped.host.messages[0].text, run.host.messages[0].text);
-        for (const std::string& call : piped.host.calls) EXPECT_FALSE(call.starts_with("failed"));
+        EXPECT_EQ(piped.host.failed_files, std::vector<std::string>{});
         EXPECT_EQ(output.size(), 0u);
     }
 }
