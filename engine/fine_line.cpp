@@ -143,12 +143,11 @@ uint32_t background_color(const BackgroundImage& background, uint32_t value) {
 }
 
 // Smooths and inverts the depth line as the settings ask: at full precision when oversampled
-// (`full`, from `levels` unless `widen` is false and it holds the line already; the source
-// pixels from `precise` when the source gave them).
+// (`full`, widened from `levels`, the source pixels from `precise` when the source gave them).
 void prepare_depth(const FineLine& fine, std::span<int16_t> levels, std::span<uint16_t> full,
-                   bool widen, std::span<const uint16_t> precise = {}) {
+                   std::span<const uint16_t> precise) {
     if (fine.subpixels > 1) {
-        if (widen) widen_depth_line(levels, full, fine.depth_count);
+        widen_depth_line(levels, full, fine.depth_count);
         if (precise.size() >= std::size_t(fine.width) &&
             full.size() >= std::size_t(fine.lead_in) + std::size_t(fine.width))
             std::copy_n(precise.begin(), fine.width, full.begin() + fine.lead_in);
@@ -247,15 +246,8 @@ int32_t link_fine_line(const FineLine& fine, std::span<int16_t> depth, int line_
                        FineWorkspace& workspace, std::span<int32_t> dot_of_pixel,
                        std::span<const uint16_t> precise) {
     if (fine.width <= 0) return 0;
-    prepare_depth(fine, depth, workspace.depth, true, precise);
+    prepare_depth(fine, depth, workspace.depth, precise);
     return link_prepared_line(fine, depth, workspace.depth, line_index, workspace, dot_of_pixel);
-}
-
-int32_t link_full_depth_line(const FineLine& fine, std::span<uint16_t> depth, int line_index,
-                             FineWorkspace& workspace, std::span<int32_t> dot_of_pixel) {
-    if (fine.width <= 0 || fine.subpixels < 2) return 0;
-    prepare_depth(fine, {}, depth, false);
-    return link_prepared_line(fine, {}, depth, line_index, workspace, dot_of_pixel);
 }
 
 std::span<const int16_t> link_fine_dual_line(const FineLine& fine, std::span<int16_t> depth,
@@ -264,7 +256,7 @@ std::span<const int16_t> link_fine_dual_line(const FineLine& fine, std::span<int
     const std::span<int16_t> columns(workspace.columns.data(),
                                      std::size_t(std::max(fine.positions, 0)));
     if (fine.width <= 0) return columns;
-    prepare_depth(fine, depth, workspace.depth, true, precise);
+    prepare_depth(fine, depth, workspace.depth, precise);
     const auto separations = separations_of_line(fine, depth, workspace.depth, workspace);
     if (!fine.hidden_surfaces) {
         generate_dual_columns(separations, fine.pattern, *workspace.queue, columns);

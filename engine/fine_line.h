@@ -83,11 +83,6 @@ int32_t link_fine_line(const FineLine& fine, std::span<int16_t> depth, int line_
                        FineWorkspace& workspace, std::span<int32_t> dot_of_pixel,
                        std::span<const uint16_t> precise = {});
 
-// The same for an oversampled line whose depth line (lead-in included) is at full precision
-// already, 0-65535; it is smoothed and inverted in place.
-int32_t link_full_depth_line(const FineLine& fine, std::span<uint16_t> depth, int line_index,
-                             FineWorkspace& workspace, std::span<int32_t> dot_of_pixel);
-
 // Dual-Image Stereogram: fills workspace.columns with the background column of every position,
 // in sub-pixels of the background (column / subpixels is the background's pixel), and returns
 // them.

@@ -141,8 +141,10 @@ bool prepare_fine_lines(Host& host, const Settings& settings, const EngineState&
     return prepared;
 }
 
-// Everything before the line loop: steps 1 to 8. False after the messages of a failure. For the
-// Dual-Image Stereogram `settings` takes the background's width as its pattern width.
+// Everything before the line loop: the source and background opened and their headers read,
+// the working memory and the colours had, the destination made and its header written. False
+// after the messages of a failure. For the Dual-Image Stereogram `settings` takes the
+// background's width as its pattern width.
 bool prepare_job(Host& host, Settings& settings, EngineState& engine, const JobPaths& paths,
                  Job& job) {
     if (!open_source(host, job.source_file, paths.source)) {

@@ -133,10 +133,6 @@ bool write_png_destination_header(Host& host, FileHandle& file, const Settings& 
     return false;
 }
 
-std::size_t png_destination_row_bytes(const PngDestination& destination) {
-    return png_row_bytes(destination.format);
-}
-
 void pack_png_destination_row(const PngDestination& destination, std::span<const int16_t> line,
                               std::span<uint8_t> row) {
     const std::size_t width = destination.format.width;

@@ -47,8 +47,6 @@ bool write_png_destination_header(Host& host, FileHandle& file, const Settings& 
                                   const BackgroundImage* background, unsigned threads,
                                   PngDestination& destination);
 
-std::size_t png_destination_row_bytes(const PngDestination& destination);
-
 // The row of a random-dot line (palette indices, `width` entries), or of a Dual-Image line
 // (background columns; the pixels come from `background_row`, the line's background row as
 // read_background_row gives it).

@@ -64,7 +64,7 @@ void ParallelPngRows::decode_all() {
         finish();
         return;
     }
-    std::memset(last_row_[0].data.get(), 0, shape_.row_bytes);  // above the top row: zeros
+    std::memset(last_row_[0].data(), 0, shape_.row_bytes);  // above the top row: zeros
     const std::size_t per_batch = tasks_.threads();
     for (std::size_t first = 0, index = 0; first < segments_.size();) {
         {
@@ -123,7 +123,7 @@ bool ParallelPngRows::inflate_segments(std::size_t first_segment, std::size_t co
 bool ParallelPngRows::gather_rows(std::size_t count, Batch& batch) {
     const std::size_t stride = shape_.row_bytes + 1;
     std::vector<std::span<uint8_t>> pieces;
-    pieces.emplace_back(partial_row_.data.get(), partial_bytes_);
+    pieces.emplace_back(partial_row_.data(), partial_bytes_);
     for (std::size_t i = 0; i < count; ++i)
         for (std::size_t block = 0; block < batch.segments[i].block_count(); ++block)
             pieces.push_back(batch.segments[i].block(block));
@@ -141,7 +141,7 @@ bool ParallelPngRows::gather_rows(std::size_t count, Batch& batch) {
             continue;
         }
         // The row goes on in the next pieces, or is the row begun last.
-        uint8_t* row = batch.stitched.data.get() + stitched * stride;
+        uint8_t* row = batch.stitched.data() + stitched * stride;
         std::size_t have = 0;
         for (std::size_t at = piece, from = offset; at < pieces.size(); ++at, from = 0) {
             const std::size_t take = std::min(stride - have, pieces[at].size() - from);
@@ -154,7 +154,7 @@ bool ParallelPngRows::gather_rows(std::size_t count, Batch& batch) {
             }
         }
         if (have < stride) {
-            std::memcpy(partial_row_.data.get(), row, have);
+            std::memcpy(partial_row_.data(), row, have);
             partial_bytes_ = have;
             return true;
         }
@@ -178,8 +178,8 @@ bool ParallelPngRows::unfilter_rows(Batch& batch) {
         if (r - run_starts.back() >= run_rows && png_filter_stands_alone(rows[r][0]))
             run_starts.push_back(r);
 
-    const uint8_t* above_first = last_row_[last_row_index_].data.get();
-    uint8_t* keep_last = last_row_[1 - last_row_index_].data.get();
+    const uint8_t* above_first = last_row_[last_row_index_].data();
+    uint8_t* keep_last = last_row_[1 - last_row_index_].data();
     std::atomic<bool> known{true};
     tasks_.run(run_starts.size(), [&](std::size_t run) {
         const std::size_t begin = run_starts[run];

@@ -24,9 +24,9 @@ bool plain_deflate_header(const PieceStream& stream) {
 
 bool ByteBlock::reserve(std::size_t size) {
     if (size <= capacity) return true;
-    data.reset(new (std::nothrow) uint8_t[size]);
-    capacity = data ? size : 0;
-    return data != nullptr;
+    pages = allocate_pages(size);
+    capacity = pages ? size : 0;
+    return pages != nullptr;
 }
 
 void PieceStream::add(std::span<const uint8_t> piece) {
@@ -114,7 +114,7 @@ bool SegmentInflater::inflate(std::span<const std::span<const uint8_t>> segment,
         if (!result.blocks[index].reserve(kInflatedBlockBytes)) return false;
         // Room for a byte more than allowed, to tell a segment that fills it from one that
         // overflows.
-        stream_.next_out = result.blocks[index].data.get() + used;
+        stream_.next_out = result.blocks[index].data() + used;
         stream_.avail_out =
             uInt(std::min(kInflatedBlockBytes - used, max_output + 1 - result.size));
         const uInt room = stream_.avail_out;

@@ -19,13 +19,16 @@
 #include <span>
 #include <vector>
 
+#include "engine/working_blocks.h"
+
 namespace engine {
 
-// Bytes owned without being cleared first, and kept for reuse: a block's pages are touched
-// once, however often it is filled.
+// Bytes kept for reuse: a block's pages are touched once, however often it is filled (a large
+// block lies in huge pages where the system grants them).
 struct ByteBlock {
-    std::unique_ptr<uint8_t[]> data;
+    PageBlock pages;
     std::size_t capacity = 0;
+    uint8_t* data() const { return reinterpret_cast<uint8_t*>(pages.get()); }
     // Makes room for `size` bytes, dropping the content when it grows; false when out of memory.
     bool reserve(std::size_t size);
 };
@@ -56,14 +59,14 @@ uint32_t zlib_stream_adler(const PieceStream& stream);
 // One segment inflated: `size` bytes in blocks of kInflatedBlockBytes, kept for the next
 // segments. Growing by whole blocks copies nothing, and a block's pages are touched only as far
 // as it is filled.
-inline constexpr std::size_t kInflatedBlockBytes = std::size_t(1) << 20;
+inline constexpr std::size_t kInflatedBlockBytes = std::size_t(2) << 20;
 struct InflatedSegment {
     std::vector<ByteBlock> blocks;
     std::size_t size = 0;
     uLong adler = 1;  // of the bytes out
     // The bytes of block `index`.
     std::span<uint8_t> block(std::size_t index) {
-        return {blocks[index].data.get(),
+        return {blocks[index].data(),
                 std::min(kInflatedBlockBytes, size - index * kInflatedBlockBytes)};
     }
     std::size_t block_count() const {

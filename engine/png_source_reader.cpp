@@ -34,41 +34,59 @@ constexpr std::size_t kMaxChunkBytes = std::size_t(1) << 26;
 constexpr std::size_t kMaxChunkCacheBytes = std::size_t(1) << 26;
 // A larger file is read as it is decoded, by libspng alone.
 constexpr std::size_t kMaxFileInMemory = std::size_t(1) << 28;
-constexpr std::size_t kFileReadBytes = std::size_t(1) << 20;
 
 // The file as libspng reads it. Up to the choice of the decoder, what libspng reads is kept;
 // for the decoding ahead the rest of the file is then read into memory too.
 struct HeldFile {
     SourceStream stream;
-    std::vector<uint8_t> bytes;  // the file from its start, as far as it is held
-    bool keeping = true;         // bytes read from the stream are kept
-    bool whole = false;          // `bytes` holds the whole file
-    std::size_t position = 0;
+    ByteBlock block;           // the file from its start, as far as it is held
+    std::size_t size = 0;      // bytes held
+    bool keeping = true;       // bytes read from the stream are kept
+    bool whole = false;        // the whole file is held
+    std::size_t position = 0;  // of libspng's next read
 
+    std::span<const uint8_t> bytes() const { return {block.data(), size}; }
+    // Room for `more` bytes past those held; the block doubles, so that its pages are seldom
+    // touched afresh.
+    bool make_room(std::size_t more) {
+        if (size + more <= block.capacity) return true;
+        ByteBlock bigger;
+        if (!bigger.reserve(std::max(size + more, 2 * block.capacity))) return false;
+        if (size > 0) std::memcpy(bigger.data(), block.data(), size);
+        block = std::move(bigger);
+        return true;
+    }
     void stop_keeping() { keeping = false; }
     // Reads the rest of the file into memory, up to a bound.
     void hold_the_rest() {
+        if (!keeping) return;  // what was read is not all held
         keeping = false;
-        // A file of known size is read into one block: every page of a block grown in steps is
-        // touched again.
-        const std::optional<uint64_t> size = stream.file->size();
-        if (size && *size < kMaxFileInMemory) bytes.reserve(std::size_t(*size) + kFileReadBytes);
-        while (bytes.size() < kMaxFileInMemory) {
-            const std::size_t had = bytes.size();
-            bytes.resize(had + kFileReadBytes);
-            const std::size_t got = stream.read(bytes.data() + had, kFileReadBytes);
-            bytes.resize(had + got);
-            if (got < kFileReadBytes) {
+        const std::optional<uint64_t> file_size = stream.file->size();
+        if (file_size && *file_size<kMaxFileInMemory&& * file_size> size)
+            make_room(std::size_t(*file_size) - size + 1);  // +1: the end is seen at once
+        while (size < kMaxFileInMemory && make_room(1)) {
+            const std::size_t room = block.capacity - size;
+            const std::size_t got = stream.read(block.data() + size, room);
+            size += got;
+            if (got < room) {
                 whole = true;
                 return;
             }
         }
     }
-    std::size_t read(uint8_t* out, std::size_t size) {
-        const std::size_t held = std::min(size, bytes.size() - std::min(position, bytes.size()));
-        if (held > 0) std::memcpy(out, bytes.data() + position, held);
-        const std::size_t rest = held < size && !whole ? stream.read(out + held, size - held) : 0;
-        if (keeping) bytes.insert(bytes.end(), out + held, out + held + rest);
+    std::size_t read(uint8_t* out, std::size_t wanted) {
+        const std::size_t held = std::min(wanted, size - std::min(position, size));
+        if (held > 0) std::memcpy(out, block.data() + position, held);
+        std::size_t rest = 0;
+        if (held < wanted && !whole) {
+            rest = stream.read(out + held, wanted - held);
+            if (keeping && make_room(rest)) {
+                std::memcpy(block.data() + size, out + held, rest);
+                size += rest;
+            } else {
+                keeping = false;
+            }
+        }
         position += held + rest;
         return held + rest;
     }
@@ -174,7 +192,7 @@ DecodedLayout choose_layout(spng_ctx* context, const spng_ihdr& header) {
 void start_parallel_rows(PngDecoder& decoder, const DecodedLayout& layout) {
     PieceStream stream;
     if (!layout.as_stored || !decoder.file.whole ||
-        !gather_png_image_data(decoder.file.bytes, stream))
+        !gather_png_image_data(decoder.file.bytes(), stream))
         return;
     PngRowShape shape;
     shape.height = decoder.height;

@@ -154,6 +154,11 @@ Attempt copy_matches(const std::string& source, const std::string& target_dir,
     return {};
 }
 
+// Copies the matches of `source` (wildcards in its final component; a name ending in "sys" is
+// taken from the one ending in "sy$" when that exists) into `target_dir`: 0, 2 when nothing
+// matches, 8, or the DOS code of the first file that could not be copied whole (an input that
+// cannot be opened, an output that cannot be created, 29 a short write, 30 a failed read), with
+// that file: the output for a failed creation or write, else the input.
 Attempt try_copy(const std::string& source, const std::string& target_dir) {
     const CopyBuffer buffer = take_copy_buffer();
     if (buffer.bytes == nullptr) return Attempt{kCopyNoBuffer, {}};
@@ -242,10 +247,6 @@ void let_go_copy_buffer() {
     if (g_buffer.users == 0 || --g_buffer.users > 0) return;
     delete[] g_buffer.bytes;
     g_buffer = SharedBuffer{};
-}
-
-uint16_t copy_attempt(const char* source, const char* target_dir) {
-    return try_copy(source, target_dir).code;
 }
 
 uint16_t run_copy_engine(const char* what, const char* destination, const CopyEvents& events) {

@@ -43,12 +43,6 @@ struct CopyEvents {
 // Copies what `what` names ("#section" or one file name or pattern) into the expansion of
 // `destination`.
 uint16_t run_copy_engine(const char* what, const char* destination, const CopyEvents& events);
-// Copies the matches of `source` (wildcards in its final component; a name ending in "sys" is
-// taken from the one ending in "sy$" when that exists) into `target_dir`: 0, 2 when nothing
-// matches, 8, or the DOS code of the first file that could not be copied whole (an input that
-// cannot be opened, an output that cannot be created, 29 a short write, 30 a failed read). The
-// error event names that file: the output for a failed creation or write, else the input.
-uint16_t copy_attempt(const char* source, const char* target_dir);
 
 // Runs every job of `section` until one ends with a nonzero result. `start` gets the progress
 // total (one per job, or the line count of the list it names) before the first job. False when

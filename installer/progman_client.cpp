@@ -107,8 +107,6 @@ void tear_down_dde_window() {
     g_dde = DdeState{};
 }
 
-HWND dde_window() { return g_dde.window; }
-
 LRESULT DDEWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     const HWND sender = reinterpret_cast<HWND>(wParam);
     switch (message) {

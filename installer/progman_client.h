@@ -16,7 +16,6 @@ inline constexpr win::WORD kAckPositive = 0x8000;
 // The hidden window of class "ddeClass" that every conversation runs through.
 bool set_up_dde_window(win::HINSTANCE instance);
 void tear_down_dde_window();
-win::HWND dde_window();
 win::LRESULT DDEWNDPROC(win::HWND hwnd, win::UINT message, win::WPARAM wParam, win::LPARAM lParam);
 
 // Initiates with every top-level window; starts "PROGMAN" when nobody answers. nullptr when

@@ -18,4 +18,8 @@ void offer_only_move_and_close(SDL_Window* window);
 // display is not X11.
 float x11_display_dpi();
 
+// Keeps a message sent to a window that was destroyed meanwhile from ending the program
+// (x11_errors.cpp).
+void ignore_messages_to_gone_windows();
+
 }  // namespace win::backend

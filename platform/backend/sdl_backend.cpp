@@ -160,7 +160,7 @@ bool translate_window_event(const SDL_WindowEvent& in, Event* out) {
     }
 }
 
-// SDL hands over the dropped name; it is freed whether the event is used or not.
+// SDL hands over the dropped name, which is ours to free once copied.
 bool translate_drop(const SDL_DropEvent& in, Event* out) {
     if (!in.file) return false;
     out->kind = EventKind::DropFile;
@@ -431,6 +431,7 @@ struct SdlBackend final : Backend {
             SDL_Quit();
             return false;
         }
+        ignore_messages_to_gone_windows();
         wake_event = SDL_RegisterEvents(1);
         SDL_StartTextInput();
         return true;

@@ -20,7 +20,8 @@ int text_length(const char* text, int length) {
     return length < 0 ? int(std::strlen(text)) : length;
 }
 
-// Width of a string in pixels (kerning is not applied, as on the old displays).
+// Width of a string in pixels: the sum of its glyphs' advances. Kerning is not applied, so a
+// string is exactly as wide as its pieces measured one by one.
 int text_width(const Font& font, const char* text, int length) {
     int width = 0;
     for (int i = 0; i < length;) width += glyph_of(font, next_codepoint(text, length, &i)).advance;

@@ -114,8 +114,9 @@ static void push_key(int key, char typed, bool shift, bool control, bool alt) {
         text.text[0] = typed;
         backend::headless::push_event(text);
     }
+    // Shift and Ctrl go up with the key, so no later input finds them held.
     bool alt_after = alt && key != VK_MENU;
-    backend::headless::push_event(key_event(EventKind::KeyUp, key, shift, control, alt_after));
+    backend::headless::push_event(key_event(EventKind::KeyUp, key, false, false, alt_after));
 }
 
 void KeyPress(int virtual_key, bool shift, bool control, bool alt) {
@@ -162,8 +163,13 @@ void KeyChord(int virtual_key, const std::string& text, Modifiers held) {
         backend::headless::push_event(typed);
     }
     if (virtual_key) push(EventKind::KeyUp, virtual_key);
-    for (int key : modifier_keys)
+    // Each modifier key's release is the first event without it.
+    for (int key : modifier_keys) {
+        if (key == VK_SHIFT) e.shift = false;
+        if (key == VK_CONTROL) e.control = false;
+        if (key == VK_MENU) e.alt = e.altgr = false;
         if (key) push(EventKind::KeyUp, key);
+    }
     pump();
 }
 

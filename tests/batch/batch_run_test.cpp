@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,43 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "image_test_support.h"
 #include "tests/cli/caught_output.h"
 
 namespace batch {
 namespace {
 
-std::string temp_path(const std::string& name) {
-    return ::testing::TempDir() + "batch_" + std::to_string(::getpid()) + "_" + name;
-}
+std::string temp_path(const std::string& name) { return cli::temp_path("batch", name); }
 
-// A greyscale Targa with a raised disc in the middle.
+// A greyscale Targa with a raised disc.
 std::string write_disc(const std::string& name, int width, int height) {
-    std::vector<unsigned char> bytes = {0,
-                                        0,
-                                        3,
-                                        0,
-                                        0,
-                                        0,
-                                        0,
-                                        0,
-                                        0,
-                                        0,
-                                        0,
-                                        0,
-                                        static_cast<unsigned char>(width & 0xFF),
-                                        static_cast<unsigned char>(width >> 8),
-                                        static_cast<unsigned char>(height & 0xFF),
-                                        static_cast<unsigned char>(height >> 8),
-                                        8,
-                                        0};
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            bytes.push_back(std::hypot(x - width / 2, y - height / 2) < height / 3 ? 160 : 0);
-    const std::string path = temp_path(name);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    return path;
+    return engine_test::write_file(name, engine_test::disc_targa(width, height));
 }
 
 std::string read_all(const std::string& path) {

@@ -24,6 +24,12 @@ TEST(CommandLine, DefaultsAreTheMainWindowsStartValues) {
     EXPECT_EQ(options.seed, 875);
     EXPECT_EQ(options.paths.source, "in.bmp");
     EXPECT_EQ(options.paths.destination, "out.bmp");
+    // --help states the same values.
+    const std::string_view help = usage_text();
+    for (const std::string_view stated :
+         {"10-3000, default 60", "1-99, default 50", "1-100, default 50", "10-4000, default 80",
+          "(default 875)"})
+        EXPECT_NE(help.find(stated), std::string_view::npos) << stated;
 }
 
 TEST(CommandLine, EveryOptionReachesTheSettings) {

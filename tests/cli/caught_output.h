@@ -1,11 +1,20 @@
-// Runs a program's run function with its standard output and standard error caught in strings.
+// For the programs' run tests: a program's run function with its standard output and standard
+// error caught in strings, and temporary names of their own.
 #pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace cli {
+
+// A path in the test temporary folder, unique to this process (ctest runs tests side by side).
+inline std::string temp_path(const std::string& program, const std::string& name) {
+    return ::testing::TempDir() + program + "_" + std::to_string(::getpid()) + "_" + name;
+}
 
 struct CaughtRun {
     int status;

@@ -14,9 +14,7 @@
 namespace depthmap {
 namespace {
 
-std::string temp_path(const std::string& name) {
-    return ::testing::TempDir() + "depthmap_" + std::to_string(::getpid()) + "_" + name;
-}
+std::string temp_path(const std::string& name) { return cli::temp_path("depthmap", name); }
 
 using RunResult = cli::CaughtRun;
 

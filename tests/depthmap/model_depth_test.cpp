@@ -8,9 +8,12 @@
 #include "depthmap/model_loader.h"
 #include "depthmap/model_view.h"
 #include "depthmap/zbuffer.h"
+#include "tests/support/correlation.h"
 
 namespace depthmap {
 namespace {
+
+using test_support::correlation;
 
 std::span<const uint8_t> bytes_of(const std::string& text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
@@ -38,20 +41,6 @@ std::string sphere_obj(int rings, int segments) {
         }
     }
     return obj;
-}
-
-double correlation(const std::vector<double>& a, const std::vector<double>& b) {
-    double ma = 0, mb = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) ma += a[i], mb += b[i];
-    ma /= double(a.size());
-    mb /= double(b.size());
-    double ab = 0, aa = 0, bb = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        ab += (a[i] - ma) * (b[i] - mb);
-        aa += (a[i] - ma) * (a[i] - ma);
-        bb += (b[i] - mb) * (b[i] - mb);
-    }
-    return ab / std::sqrt(aa * bb);
 }
 
 TEST(ModelDepth, SphereFollowsASphereProfileOverItsDisc) {

@@ -67,12 +67,12 @@ struct PlateauPicture {
             const int pixel = std::clamp(int(x) - lead_in, 0, kWidth - 1);
             full[x] = depths[std::size_t(pixel / kPlateau)];
         }
+        std::vector<int16_t> levels(full.size());
+        for (std::size_t x = 0; x < full.size(); ++x)
+            levels[x] = int16_t(std::lround(full[x] / 257.0));
         RandomGenerator random{875};
         std::vector<std::vector<double>> out;
         if (oversample == 1) {
-            std::vector<int16_t> levels(full.size());
-            for (std::size_t x = 0; x < full.size(); ++x)
-                levels[x] = int16_t(std::lround(full[x] / 257.0));
             const LineParams params = make_line_params(s, shifts, kWidth, kRows);
             LineWorkspace workspace;
             prepare_line_workspace(workspace, kWidth, s.pattern_width);
@@ -91,9 +91,12 @@ struct PlateauPicture {
         EXPECT_TRUE(prepare_fine_workspace(workspace, fine));
         std::vector<int32_t> dots(std::size_t(fine.positions));
         std::vector<uint8_t> row(kWidth);
+        // The pixels at full precision beside their levels, as a 16-bit source gives them.
+        const std::vector<uint16_t> precise(full.begin() + lead_in,
+                                            full.begin() + lead_in + kWidth);
         for (int y = 0; y < kRows; ++y) {
-            std::vector<uint16_t> depth = full;
-            const int32_t count = link_full_depth_line(fine, depth, y, workspace, dots);
+            std::vector<int16_t> depth = levels;
+            const int32_t count = link_fine_line(fine, depth, y, workspace, dots, precise);
             color_fine_line(fine, count, y, 0, random, workspace, dots, row);
             out.emplace_back(row.begin(), row.end());
         }
@@ -208,6 +211,17 @@ struct OversampledJob : ::testing::Test {
                 fixture.pixels.push_back(uint8_t(x > 70 && x < 130 ? 90 + y : 0));
         return engine_test::write_file("fine_source.tga", engine_test::make_targa(fixture));
     }
+    // A true-colour background of 40 x 5 and a colour file of two bands, for the styles that
+    // take them.
+    void use_background_and_color_file() {
+        engine_test::TargaFixture background;
+        background.header = engine_test::targa_header(kTargaTrueColor, 40, 5, 24);
+        for (int i = 0; i < 40 * 5 * 3; ++i) background.pixels.push_back(uint8_t(i * 37));
+        paths.background =
+            engine_test::write_file("fine_background.tga", engine_test::make_targa(background));
+        const std::string bands = "RED 0 100 0 100\nGREEN 100 0 0 100\n";
+        paths.color_file = engine_test::write_file("fine.klr", Bytes(bands.begin(), bands.end()));
+    }
     Bytes run(const std::string& destination) {
         seed_random(engine.random, kStartSeed);
         host.messages.clear();
@@ -272,13 +286,7 @@ TEST_F(OversampledJob, GuideMarksStayWhereThePlainPictureHasThem) {
 // Every style and option runs oversampled and with hidden surfaces, and the picture each gives
 // differs from the plain one.
 TEST_F(OversampledJob, EveryStyleAndOptionRuns) {
-    engine_test::TargaFixture background;
-    background.header = engine_test::targa_header(kTargaTrueColor, 40, 5, 24);
-    for (int i = 0; i < 40 * 5 * 3; ++i) background.pixels.push_back(uint8_t(i * 37));
-    paths.background =
-        engine_test::write_file("fine_background.tga", engine_test::make_targa(background));
-    const std::string bands = "RED 0 100 0 100\nGREEN 100 0 0 100\n";
-    paths.color_file = engine_test::write_file("fine.klr", Bytes(bands.begin(), bands.end()));
+    use_background_and_color_file();
     for (const int16_t style : {kBlackWhite, kRandomColor, kCustomColor, kDualImage}) {
         for (int option = 0; option < 5; ++option) {
             settings = Settings{};
@@ -335,13 +343,7 @@ TEST_F(OversampledJob, DualImageFromABmpSource) {
 // sub-pixel counts that divide unevenly, guide marks, mirrored rows, PNG rows, the Dual-Image
 // ring and hidden surfaces.
 TEST_F(OversampledJob, PicturesStayByteForByte) {
-    engine_test::TargaFixture background;
-    background.header = engine_test::targa_header(kTargaTrueColor, 40, 5, 24);
-    for (int i = 0; i < 40 * 5 * 3; ++i) background.pixels.push_back(uint8_t(i * 37));
-    paths.background =
-        engine_test::write_file("pinned_background.tga", engine_test::make_targa(background));
-    const std::string bands = "RED 0 100 0 100\nGREEN 100 0 0 100\n";
-    paths.color_file = engine_test::write_file("pinned.klr", Bytes(bands.begin(), bands.end()));
+    use_background_and_color_file();
     struct Case {
         int16_t style, oversample, hidden, guide_dots, converging;
         const char* destination;

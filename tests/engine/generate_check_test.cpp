@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <span>
 
 #include "image_test_support.h"
 
@@ -15,6 +16,24 @@ using engine::JobPaths;
 constexpr const char* kDiffer = "Source, Destination, and Background files must be different";
 constexpr const char* kLikeSource = "Destination file must be same type as Source.";
 constexpr const char* kLikeBackground = "Destination file must be same type as Background.";
+
+struct CheckCase {
+    int16_t style;
+    JobPaths paths;
+    const char* message;  // nullptr: the job may run
+};
+
+void expect_messages(std::span<const CheckCase> cases) {
+    for (const CheckCase& c : cases) {
+        const auto message = engine::generate_check(c.style, c.paths);
+        if (c.message)
+            EXPECT_EQ(message.value_or("(none)"), c.message)
+                << c.paths.source << " " << c.paths.destination;
+        else
+            EXPECT_FALSE(message) << *message << " " << c.paths.source << " "
+                                  << c.paths.destination;
+    }
+}
 
 TEST(GenerateCheck, TargaNamesGoByTheFirstFourCharactersOfTheExtension) {
     const struct {
@@ -29,11 +48,7 @@ TEST(GenerateCheck, TargaNamesGoByTheFirstFourCharactersOfTheExtension) {
 }
 
 TEST(GenerateCheck, TheMainWindowsMessagesInItsOrder) {
-    const struct {
-        int16_t style;
-        JobPaths paths;
-        const char* message;  // nullptr: the job may run
-    } cases[] = {
+    const CheckCase cases[] = {
         {engine::kBlackWhite, {"", "", "", ""}, kDiffer},
         {engine::kBlackWhite, {"a.bmp", "b.bmp", "", ""}, nullptr},
         {engine::kBlackWhite, {"a.bmp", "a.bmp", "", ""}, kDiffer},
@@ -48,22 +63,11 @@ TEST(GenerateCheck, TheMainWindowsMessagesInItsOrder) {
         {engine::kDualImage, {"a.bmp", "b.tga", "c.tga", ""}, nullptr},
         {engine::kDualImage, {"a.tga", "b.tga", "c.bmp", ""}, kLikeBackground},
     };
-    for (const auto& c : cases) {
-        const auto message = engine::generate_check(c.style, c.paths);
-        if (c.message)
-            EXPECT_EQ(message.value_or("(none)"), c.message)
-                << c.paths.source << " " << c.paths.destination;
-        else
-            EXPECT_FALSE(message) << *message;
-    }
+    expect_messages(cases);
 }
 
 TEST(GenerateCheck, PngIsTheThirdKind) {
-    const struct {
-        int16_t style;
-        JobPaths paths;
-        const char* message;
-    } cases[] = {
+    const CheckCase cases[] = {
         {engine::kBlackWhite, {"a.bmp", "b.png", "", ""}, nullptr},
         {engine::kRandomColor, {"a.tga", "b.PNG", "", ""}, nullptr},
         {engine::kBlackWhite, {"a.png", "b.png", "", ""}, nullptr},
@@ -80,15 +84,7 @@ TEST(GenerateCheck, PngIsTheThirdKind) {
         {engine::kDualImage, {"a.bmp", "b.tga", "c.jpg", ""}, nullptr},
         {engine::kDualImage, {"a.bmp", "b.bmp", "c.png", ""}, kLikeBackground},
     };
-    for (const auto& c : cases) {
-        const auto message = engine::generate_check(c.style, c.paths);
-        if (c.message)
-            EXPECT_EQ(message.value_or("(none)"), c.message)
-                << c.paths.source << " " << c.paths.destination;
-        else
-            EXPECT_FALSE(message) << *message << " " << c.paths.source << " "
-                                  << c.paths.destination;
-    }
+    expect_messages(cases);
 }
 
 TEST(GenerateCheck, OneFileUnderTwoNamesIsTheSameFile) {

@@ -15,10 +15,6 @@ using namespace engine_test;
 
 constexpr uint32_t kWidth = 23, kHeight = 5;
 
-uint32_t value_at(uint32_t x, uint32_t y, uint32_t channel, uint32_t max) {
-    return ((x * 7 + y * 13 + channel * 29) * 2654435761u >> 8) % (max + 1);
-}
-
 PngFixture background_png(uint8_t color_type, uint8_t bit_depth) {
     PngFixture png;
     png.width = kWidth;
@@ -31,7 +27,7 @@ PngFixture background_png(uint8_t color_type, uint8_t bit_depth) {
     for (uint32_t y = 0; y < kHeight; ++y)
         for (uint32_t x = 0; x < kWidth; ++x)
             for (int c = 0; c < channels; ++c)
-                png.samples.push_back(uint16_t(value_at(x, y, uint32_t(c), max)));
+                png.samples.push_back(uint16_t(sample_pattern(x, y, uint32_t(c), max)));
     if (color_type == 3)
         for (uint32_t i = 0; i < entries; ++i)
             png.palette.push_back({uint8_t(i * 6), uint8_t(250 - i), uint8_t(i * i)});

@@ -15,11 +15,6 @@ using namespace engine_test;
 
 constexpr uint32_t kWidth = 37, kHeight = 9;
 
-// A depth pattern with every kind of step: value v at pixel (x, y), 0..max.
-uint32_t pattern(uint32_t x, uint32_t y, uint32_t channel, uint32_t max) {
-    return ((x * 7 + y * 13 + channel * 29) * 2654435761u >> 8) % (max + 1);
-}
-
 // The Targa source of Type 3 or 2, top to bottom, with the 8-bit depths of a PNG's pixels. A
 // transparent pixel is the far plane even when the depth is inverted: it is written as the
 // value that inverts to far.
@@ -68,7 +63,7 @@ PngFixture png_of(uint8_t color_type, uint8_t bit_depth) {
     for (uint32_t y = 0; y < kHeight; ++y)
         for (uint32_t x = 0; x < kWidth; ++x)
             for (int c = 0; c < channels; ++c)
-                png.samples.push_back(uint16_t(pattern(x, y, uint32_t(c), max)));
+                png.samples.push_back(uint16_t(sample_pattern(x, y, uint32_t(c), max)));
     if (color_type == 3)
         for (int i = 0; i < 12; ++i)
             png.palette.push_back({uint8_t(i * 20), uint8_t(250 - i * 7), uint8_t(i * i)});
@@ -308,7 +303,7 @@ TEST(PngJob, DualImageFromEverySourceKindGivesThePictureOfItsEquivalentTarga) {
     for (uint32_t y = 0; y < kHeight; ++y) {
         std::vector<uint8_t> row;
         for (uint32_t x = 0; x < kWidth; ++x) {
-            row.push_back(uint8_t(pattern(x, y, 0, 15)));
+            row.push_back(uint8_t(sample_pattern(x, y, 0, 15)));
             const RGBQUAD& colour = bmp.palette[row.back()];
             bmp_depths.pixels.push_back(
                 uint8_t(accepted_color_depth(colour.rgbRed, colour.rgbGreen, colour.rgbBlue)));

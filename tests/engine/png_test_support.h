@@ -28,6 +28,11 @@ struct PngFixture {
 
 // Samples per pixel of a PNG colour type.
 int png_channels(uint8_t color_type);
+// Samples with every kind of step between neighbours: the value of `channel` at pixel (x, y),
+// 0..max.
+inline uint32_t sample_pattern(uint32_t x, uint32_t y, uint32_t channel, uint32_t max) {
+    return ((x * 7 + y * 13 + channel * 29) * 2654435761u >> 8) % (max + 1);
+}
 Bytes make_png(const PngFixture& fixture);
 
 struct JobRun {

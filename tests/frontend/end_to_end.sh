@@ -1,9 +1,15 @@
 #!/bin/bash
 # Runs the real tervix on the X display that xvfb-run provides: chooses the source and the
-# destination, opens and closes the File menu and generates, all through key presses, takes a
-# screenshot of the main window, and ends the program with X. Usage: end_to_end.sh TERVIX
-# WORK_DIR (WORK_DIR holds depth.tga). The X server keeps its screen in WORK_DIR/Xvfb_screen0
-# (Xvfb -fbdir); the screenshot is a copy of that file with the window's geometry beside it.
+# destination, opens and closes the menus and generates, all through key presses, lets the test
+# take its screenshot of the main window, and ends the program with X. Usage: end_to_end.sh
+# TERVIX WORK_DIR (WORK_DIR holds depth.tga). The X server keeps its screen in
+# WORK_DIR/Xvfb_screen0 (Xvfb -fbdir); once the stereogram is written the window's geometry goes
+# to WORK_DIR/geometry and "screen ready" appears, and the script goes on when the test has made
+# "screen taken".
+#
+# Every key waits for the window it is meant for to have the keyboard focus, and each step for
+# what it should bring about; nothing waits for a fixed time. The limits only keep a broken
+# program from hanging the test.
 set -u
 tervix=$1
 work=$2
@@ -13,59 +19,70 @@ mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 "$tervix" >"$work/tervix.log" 2>&1 &
 pid=$!
 
-find_window() { timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -1; }
-focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; }
-gone() {
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+# Waits until the command succeeds, looking ten times a second; false after 60 s.
+until_true() {
+    local give_up=$((SECONDS + 60))
+    until "$@"; do
+        ((SECONDS < give_up)) || return 1
         sleep 0.1
     done
-    return 1
 }
-# Presses the letter that opens a chooser, types the path into it and presses Enter.
+step() { echo "$1" >>"$work/steps"; }
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+# The shown window with the caption has the focus: it is then in $window.
+window_focused() {
+    window=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+    [ -n "$window" ] && has_focus "$window"
+}
+hidden() { ! xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
+# The program's shown windows besides the main one: the open menu's pop-up.
+popup() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx "$main"; }
+popup_other_than() { [ -n "$(popup)" ] && [ "$(popup)" != "$1" ]; }
+no_popup() { [ -z "$(popup)" ]; }
+# Presses the letter that opens a chooser, types the path into it once it has the focus and
+# presses Enter; true when the chooser is gone and the main window has the focus again.
 answer() {
-    focus "$main"
     xdotool key "$1"
-    local dialog
-    dialog=$(find_window "$2")
-    [ -n "$dialog" ] || return 1
-    focus "$dialog"
+    until_true window_focused "$2" || return 1
+    local chooser=$window
     xdotool type --delay 10 "$3"
     xdotool key Return
-    gone "$2"
+    until_true hidden "$chooser" && until_true has_focus "$main"
 }
 
-main=$(find_window TERVIX)
-[ -n "$main" ] || { echo "no main window" >"$work/status"; kill "$pid"; exit 1; }
-sleep 0.5
-answer s "Source File" "$work/depth.tga" || echo "source chooser failed" >>"$work/steps"
-answer d "Destination File" "$work/out.tga" || echo "destination chooser failed" >>"$work/steps"
-# The keys go on to the main window without help once the chooser is gone; then the File menu
-# is opened and closed from the keyboard, and its pop-up must not take the keys away with it.
+until_true window_focused TERVIX || {
+    echo "no main window" >"$work/status"
+    kill "$pid"
+    exit 1
+}
+main=$window
+answer s "Source File" "$work/depth.tga" || step "source chooser failed"
+answer d "Destination File" "$work/out.tga" || step "destination chooser failed"
+# The File menu opened from the keyboard. Alt goes up after F, as people type: the pop-up taking
+# the focus and handing it back must not make that release look like a tap of Alt that closes
+# the menu again. The menu shows it is still open when Right, pressed after that release, moves
+# it on to the next pop-up.
 xdotool key alt+f
-sleep 0.3
-# Alt goes up after F, as people type: the pop-up taking the focus and handing it back must not
-# make that release look like a tap of Alt that closes the menu again.
-[ "$(xdotool search --onlyvisible --pid "$pid" | wc -l)" -ge 2 ] ||
-    echo "Alt held before F left no menu open" >>"$work/steps"
+until_true popup_other_than "" || step "Alt and F opened no menu"
+until_true has_focus "$main" || step "the menu kept the focus"
+file_menu=$(popup)
+xdotool key Right
+until_true popup_other_than "$file_menu" || step "Alt held before F left no menu open"
+# Escape closes the pop-up, the next one leaves the menu bar, and G goes to the main window.
 xdotool key Escape
-sleep 0.3
+until_true no_popup || step "Escape left the pop-up open"
 xdotool key Escape g
-for _ in $(seq 100); do
-    [ -s "$work/out.tga" ] && break
-    sleep 0.1
-done
-[ -s "$work/out.tga" ] || echo "keys after the chooser and the menu went nowhere" >>"$work/steps"
-sleep 1
+until_true test -s "$work/out.tga" || step "keys after the chooser and the menu went nowhere"
 xdotool getwindowgeometry --shell "$main" >"$work/geometry"
-cp "$work/Xvfb_screen0" "$work/screen.xwd"
-focus "$main"
+touch "$work/screen ready"
+until_true test -e "$work/screen taken" || step "no screenshot was taken"
 xdotool key x
-for _ in $(seq 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
+ended() { ! kill -0 "$pid" 2>/dev/null; }
 # A program stuck in a modal loop may never read the quit request that SIGTERM becomes.
-kill "$pid" 2>/dev/null && { sleep 2; kill -9 "$pid" 2>/dev/null; }
+until_true ended || {
+    step "tervix still running"
+    kill "$pid"
+    until_true ended || kill -9 "$pid" 2>/dev/null
+}
 wait "$pid"
 echo "exit $?" >"$work/status"

@@ -5,11 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "depth_fixture.h"
@@ -109,6 +112,26 @@ bool crop_screen_dump(const fs::path& path, int x, int y, int width, int height,
     return true;
 }
 
+// The share of equal pixels in two pictures of one size; 0 for pictures of different sizes.
+double share_alike(const Image& a, const Image& b) {
+    if (a.width != b.width || a.height != b.height || a.pixels.empty()) return 0;
+    size_t same = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i) same += a.pixels[i] == b.pixels[i];
+    return double(same) / double(a.pixels.size());
+}
+
+// Looks twenty times a second until `condition` holds; false when it still does not after
+// `limit`.
+template <typename Condition>
+bool became_true(Condition condition, std::chrono::seconds limit) {
+    const auto give_up = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
 }  // namespace
 
 TEST(ProgramStart, WithoutADisplaySaysSoAndEndsWithStatusOne) {
@@ -140,44 +163,56 @@ TEST(ProgramStart, HeadlessWritesTheWindowAsAPicture) {
 }
 
 TEST(EndToEnd, GeneratesThroughKeyPressesUnderXvfb) {
-#if defined(__SANITIZE_ADDRESS__)
-    // The key script waits for windows with fixed pauses, which the sanitized program overruns;
-    // the plain build runs this test, and the headless tests cover the same code here.
-    GTEST_SKIP() << "the real-display key script runs in the plain build";
-#endif
-    if (!on_path("xvfb-run") || !on_path("Xvfb") || !on_path("xdotool"))
-        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (!on_path("xvfb-run") || !on_path("Xvfb") || !on_path("xdotool") || !on_path("xwininfo"))
+        GTEST_SKIP() << "Xvfb, xdotool or xwininfo is not installed";
     const fs::path work = fs::temp_directory_path() / ("tervix_e2e_" + std::to_string(getpid()));
     std::error_code ignored;
     fs::remove_all(work, ignored);
     fs::create_directories(work);
     write_depth_targa(work / "depth.tga", 96, 32);
+    Image reference;
+    const bool updating = std::getenv("TERVIX_UPDATE_REFERENCE") != nullptr;
+    ASSERT_TRUE(updating || read_png(kReference, &reference));
 
-    const std::string command = "xvfb-run -a -s '-screen 0 1024x768x24 -nocursor -fbdir " +
-                                work.string() + "' bash " + FRONTEND_TEST_DIR + "/end_to_end.sh " +
-                                TERVIX_PROGRAM + " " + work.string() + " >" +
-                                (work / "xvfb.log").string() + " 2>&1";
-    std::system(command.c_str());
+    // Built with ASan, the program on a real display would end with status 1 over a few bytes
+    // that the X11 libraries SDL loads and unloads at run time keep at exit: the leak check is
+    // left to the headless tests, while memory errors are still caught here.
+    const std::string command =
+        "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 "
+        "1024x768x24 -nocursor -fbdir " +
+        work.string() + "' bash " + FRONTEND_TEST_DIR + "/end_to_end.sh " + TERVIX_PROGRAM + " " +
+        work.string() + " >" + (work / "xvfb.log").string() + " 2>&1";
+    FILE* script = ::popen(command.c_str(), "r");
+    ASSERT_NE(script, nullptr);
+    // Once the stereogram is written, the screen is looked at until the window shows what the
+    // reviewed screenshot shows; a window that never does is kept as it was after half a minute.
+    Image shot;
+    if (became_true([&] { return fs::exists(work / "screen ready"); }, std::chrono::seconds(90))) {
+        std::map<std::string, int> geometry = read_geometry(work / "geometry");
+        auto take_shot = [&] {
+            return crop_screen_dump(work / "Xvfb_screen0", geometry["X"], geometry["Y"],
+                                    geometry["WIDTH"], geometry["HEIGHT"], &shot) &&
+                   (updating || share_alike(shot, reference) >= 0.99);
+        };
+        became_true(take_shot, std::chrono::seconds(30));
+        std::ofstream(work / "screen taken").put('\n');
+    }
+    ::pclose(script);
 
     EXPECT_EQ(read_file(work / "steps"), "");
     EXPECT_EQ(read_file(work / "status"), "exit 0\n") << read_file(work / "tervix.log");
     ASSERT_TRUE(fs::exists(work / "out.tga")) << read_file(work / "xvfb.log");
     EXPECT_GT(fs::file_size(work / "out.tga"), 18u + 96u * 32u);
 
-    std::map<std::string, int> geometry = read_geometry(work / "geometry");
-    Image shot, reference;
-    ASSERT_TRUE(crop_screen_dump(work / "screen.xwd", geometry["X"], geometry["Y"],
-                                 geometry["WIDTH"], geometry["HEIGHT"], &shot));
     ASSERT_TRUE(write_png(work / "window.png", shot));
-    if (std::getenv("TERVIX_UPDATE_REFERENCE"))
+    if (updating) {
         fs::copy_file(work / "window.png", kReference, fs::copy_options::overwrite_existing,
                       ignored);
-    ASSERT_TRUE(read_png(kReference, &reference));
+        ASSERT_TRUE(read_png(kReference, &reference));
+    }
     ASSERT_EQ(shot.width, reference.width);
     ASSERT_EQ(shot.height, reference.height);
-    size_t same = 0;
-    for (size_t i = 0; i < shot.pixels.size(); ++i) same += shot.pixels[i] == reference.pixels[i];
-    EXPECT_GE(double(same), 0.99 * double(shot.pixels.size()))
+    EXPECT_GE(share_alike(shot, reference), 0.99)
         << "the screenshot is kept in " << work / "window.png";
     if (!HasFailure()) fs::remove_all(work, ignored);
 }

@@ -26,12 +26,14 @@ protected:
     }
 
     void SetUp() override {
+        working_directory_ = std::filesystem::current_path();
         ASSERT_TRUE(prepare_main_window(win::GetProgramInstance()));
         main = create_main_window(win::SW_SHOWNORMAL);
         ASSERT_NE(main, nullptr);
         wt::Activate(main);
         win::PumpPendingMessages();
         wt::TakeMessageBoxLog();
+        wt::TakeBeepCount();  // a test counts only its own beeps
     }
 
     void TearDown() override {
@@ -40,6 +42,10 @@ protected:
         // Take the quit message that the destroyed window posted.
         win::MSG msg;
         while (win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) {}
+        // Choosers move the working directory to the chosen file's folder, which a test may
+        // remove.
+        std::error_code ignored;
+        std::filesystem::current_path(working_directory_, ignored);
     }
 
     win::HWND control(int c) const { return control_handle(c); }
@@ -68,6 +74,9 @@ protected:
     win::COLORREF pixel(int x, int y) const { return wt::PixelAt(main, x, y); }
 
     win::HWND main = nullptr;
+
+private:
+    std::filesystem::path working_directory_;
 };
 
 // With a temporary directory for the test's files.

@@ -3,11 +3,11 @@
 // inside another of its kind, the open choosers accept only files that exist, the program
 // ends cleanly when closed, and what it holds stays bounded.
 #include <random>
-#include <set>
 
 #include "depth_fixture.h"
 #include "dialog_fixture.h"
 #include "platform/commdlg/file_dialog.h"
+#include "tests/platform/nested_dialogs.h"
 
 namespace frontend::testing {
 
@@ -202,13 +202,7 @@ protected:
 
     // Every check that holds at any moment the program waits for the user.
     void check_now() {
-        std::set<std::string> kinds;
-        std::string open;
-        for (HWND w : wt::OpenModalWindows()) {
-            open += "[" + kind_of(w) + "] ";
-            EXPECT_TRUE(kinds.insert(kind_of(w)).second)
-                << "a dialog opened inside another of its kind: " << open;
-        }
+        wt::expect_no_dialog_inside_its_kind(kind_of);
         for (FileKind kind : {kSourceFile, kBackgroundFile, kColorFile}) {
             const std::string& path = front().files[size_t(kind)].path;
             if (path != last_paths[size_t(kind)] && !path.empty()) {

@@ -204,23 +204,23 @@ TEST_F(InstallEndToEnd, AsksOnceForEachDiskThatIsNotBesideTheFirst) {
 }
 
 TEST_F(InstallEndToEnd, InstallsUnderXvfbThroughKeyPresses) {
-#if defined(__SANITIZE_ADDRESS__)
-    // The key script waits for windows with fixed pauses, which the sanitized program overruns;
-    // the plain build runs this test, and the headless tests cover the same code here.
-    GTEST_SKIP() << "the real-display key script runs in the plain build";
-#endif
-    if (!OnPath("xvfb-run") || !OnPath("Xvfb") || !OnPath("xdotool"))
-        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (!OnPath("xvfb-run") || !OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("xprop") ||
+        !OnPath("xwininfo"))
+        GTEST_SKIP() << "Xvfb, xdotool, xprop or xwininfo is not installed";
     // Disk 2 lies elsewhere, so the insert-disk prompt is answered by typing its folder.
     const fs::path work = scratch->path / "xvfb", dist = work / "dist";
     const fs::path medium = work / "USB stick" / "disk2";
     fs::create_directories(medium.parent_path());
     fs::copy(Dist(), dist, fs::copy_options::recursive);
     fs::rename(dist / "disk2", medium);
-    Shell("xvfb-run -a -s '-screen 0 1024x768x24' bash " TERVIX_SOURCE_DIR
-          "/tests/installer/end_to_end_xvfb.sh '" +
-          dist.string() + "' '" + work.string() + "' '" + medium.string() + "' " +
-          std::to_string(DiskCount(Dist())) + " >'" + (work / "xvfb.log").string() + "' 2>&1");
+    // Built with ASan, the installer on a real display would end with status 1 over a few bytes
+    // that the X11 libraries SDL loads and unloads at run time keep at exit: the leak check is
+    // left to the headless tests, while memory errors are still caught here.
+    Shell(
+        "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1024x768x24' bash " TERVIX_SOURCE_DIR
+        "/tests/installer/end_to_end_xvfb.sh '" +
+        dist.string() + "' '" + work.string() + "' '" + medium.string() + "' " +
+        std::to_string(DiskCount(Dist())) + " >'" + (work / "xvfb.log").string() + "' 2>&1");
     EXPECT_EQ(ReadFile(work / "steps"), "");
     EXPECT_EQ(ReadFile(work / "status"), "exit 0\n")
         << ReadFile(work / "install.log") << ReadFile(work / "xvfb.log");

@@ -6,13 +6,13 @@
 #include <stdlib.h>
 
 #include <random>
-#include <set>
 
 #include "installer/copy_paths.h"
 #include "installer/installer_flow.h"
 #include "installer/installer_state.h"
 #include "installer_fixture.h"
 #include "platform/user/testing.h"
+#include "tests/platform/nested_dialogs.h"
 
 namespace installer::testing {
 namespace {
@@ -154,13 +154,7 @@ protected:
     }
 
     void check_now() {
-        std::set<std::string> kinds;
-        std::string open;
-        for (HWND w : wt::OpenModalWindows()) {
-            open += "[" + kind_of(w) + "] ";
-            EXPECT_TRUE(kinds.insert(kind_of(w)).second)
-                << "a dialog opened inside another of its kind: " << open;
-        }
+        wt::expect_no_dialog_inside_its_kind(kind_of);
         peak_heap = std::max(peak_heap, wt::HeapInUse());
     }
 

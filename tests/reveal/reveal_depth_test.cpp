@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <vector>
 
 #include "depthmap/depth_file.h"
@@ -12,9 +11,12 @@
 #include "engine/shift_table.h"
 #include "reveal/pattern_width.h"
 #include "reveal/separation_map.h"
+#include "tests/support/correlation.h"
 
 namespace reveal {
 namespace {
+
+using test_support::correlation;
 
 // 8-bit depth levels, rows top to bottom.
 struct DepthLevels {
@@ -62,20 +64,6 @@ GreyPicture make_stereogram(const DepthLevels& depth, int16_t style = engine::kB
             picture.row(y)[x] = uint8_t(line[std::size_t(x)] * 255 / 15);
     }
     return picture;
-}
-
-double correlation(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    double ma = 0, mb = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) ma += a[i], mb += b[i];
-    ma /= double(a.size());
-    mb /= double(b.size());
-    double ab = 0, aa = 0, bb = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        ab += (a[i] - ma) * (b[i] - mb);
-        aa += (a[i] - ma) * (a[i] - ma);
-        bb += (b[i] - mb) * (b[i] - mb);
-    }
-    return ab / std::sqrt(aa * bb);
 }
 
 TEST(Reveal, TextTurnedIntoAStereogramIsRevealedReadably) {

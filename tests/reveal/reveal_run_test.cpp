@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -11,13 +10,14 @@
 #include "engine/picture.h"
 #include "reveal/command_line.h"
 #include "tests/cli/caught_output.h"
+#include "tests/support/correlation.h"
 
 namespace reveal {
 namespace {
 
-std::string temp_path(const std::string& name) {
-    return ::testing::TempDir() + "reveal_" + std::to_string(::getpid()) + "_" + name;
-}
+using test_support::correlation;
+
+std::string temp_path(const std::string& name) { return cli::temp_path("reveal", name); }
 
 using RunResult = cli::CaughtRun;
 
@@ -39,20 +39,6 @@ std::vector<double> grey_levels(const std::string& path, int& width, int& height
             levels.push_back(picture.bits == 16 ? picture.sample(x, y, 0) / 257.0
                                                 : picture.sample(x, y, 0));
     return levels;
-}
-
-double correlation(const std::vector<double>& a, const std::vector<double>& b) {
-    double ma = 0, mb = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) ma += a[i], mb += b[i];
-    ma /= double(a.size());
-    mb /= double(b.size());
-    double ab = 0, aa = 0, bb = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        ab += (a[i] - ma) * (b[i] - mb);
-        aa += (a[i] - ma) * (a[i] - ma);
-        bb += (b[i] - mb) * (b[i] - mb);
-    }
-    return ab / std::sqrt(aa * bb);
 }
 
 // The road a user takes: tervix-depth, tervix-batch with its defaults, tervix-reveal.
