@@ -1,5 +1,7 @@
 // The whole job with PNG files at 8191 x 8191: a Targa source to a Targa destination (the
 // reference), to a PNG destination, and a 16-bit grey PNG source to a PNG destination.
+#include <spng.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -35,6 +37,21 @@ double best_job_seconds(engine::Settings settings, const std::string& source,
     return best;
 }
 
+// The samples as a PNG of one deflate stream, as most other programs write it: such a file
+// cannot be decoded in parallel.
+bool write_one_stream_png(const std::string& path, const std::vector<uint16_t>& samples) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    spng_ctx* context = spng_ctx_new(SPNG_CTX_ENCODER);
+    spng_set_png_file(context, file);
+    spng_ihdr header{uint32_t(kSize), uint32_t(kSize), 16, SPNG_COLOR_TYPE_GRAYSCALE, 0, 0, 0};
+    spng_set_ihdr(context, &header);
+    const int status = spng_encode_image(context, samples.data(), samples.size() * 2, SPNG_FMT_PNG,
+                                         SPNG_ENCODE_FINALIZE);
+    spng_ctx_free(context);
+    return std::fclose(file) == 0 && status == 0;
+}
+
 }  // namespace
 
 void run_png_bench(const std::string& dir) {
@@ -54,9 +71,14 @@ void run_png_bench(const std::string& dir) {
         std::printf("PNG bench: %s\n", problem.c_str());
         return;
     }
+    const std::string one_stream = dir + "/png_one_stream.png";
+    if (!write_one_stream_png(one_stream, samples)) {
+        std::printf("PNG bench: cannot write %s\n", one_stream.c_str());
+        return;
+    }
     std::printf("PNG files, %dx%d, pattern width 100 (best of %d runs)\n", kSize, kSize, kRuns);
-    std::printf("  %-7s %12s %12s %12s %10s %10s\n", "style", "TGA->TGA s", "TGA->PNG s",
-                "PNG->PNG s", "PNG out", "PNG in+out");
+    std::printf("  %-7s %12s %12s %12s %10s %10s %12s %10s\n", "style", "TGA->TGA s", "TGA->PNG s",
+                "PNG->PNG s", "PNG out", "PNG in+out", "1-stream s", "1-stream");
     for (const int16_t style : {engine::kBlackWhite, engine::kRandomColor}) {
         engine::Settings settings;
         settings.output_style = style;
@@ -64,12 +86,16 @@ void run_png_bench(const std::string& dir) {
         const double reference = best_job_seconds(settings, targa, dir + "/png_out.tga");
         const double png_out = best_job_seconds(settings, targa, dir + "/png_out.png");
         const double png_both = best_job_seconds(settings, png, dir + "/png_out.png");
-        std::printf("  %-7s %12.3f %12.3f %12.3f %9.2fx %9.2fx\n",
+        const double one_both = best_job_seconds(settings, one_stream, dir + "/png_out.png");
+        std::printf("  %-7s %12.3f %12.3f %12.3f %9.2fx %9.2fx %12.3f %9.2fx\n",
                     style == engine::kBlackWhite ? "B&W" : "Random", reference, png_out, png_both,
-                    png_out / reference, png_both / reference);
+                    png_out / reference, png_both / reference, one_both, one_both / reference);
     }
-    std::printf("  targets: PNG out at most 2x, PNG in + out at most 3x the Targa job\n\n");
-    for (const char* name : {"/png_scene.tga", "/png_scene.png", "/png_out.tga", "/png_out.png"})
+    std::printf(
+        "  targets: PNG out at most 2x, PNG in + out at most 3x the Targa job (the PNG\n"
+        "  source as our writer makes it; 1-stream: the same PNG in one deflate stream)\n\n");
+    for (const char* name : {"/png_scene.tga", "/png_scene.png", "/png_one_stream.png",
+                             "/png_out.tga", "/png_out.png"})
         std::remove((dir + name).c_str());
 }
 
