@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include <array>
 #include <atomic>
 #include <utility>
 
@@ -94,6 +95,27 @@ void AtomicDestination::adopt(FileHandle file) {
     file_ = std::move(file);
 }
 
+void AtomicDestination::hold_for(FileHandle stream) {
+    FileHandle held = stream.is_open() ? open_unnamed_temporary() : FileHandle();
+    if (!held.is_open()) return adopt(std::move(stream));
+    discard();
+    error_ = 0;
+    direct_ = false;
+    file_ = std::move(held);
+    stream_ = std::move(stream);
+}
+
+bool AtomicDestination::copy_to_stream() {
+    FileHandle stream = std::move(stream_);
+    if (!file_.seek(0)) return fail(file_.error());
+    std::array<uint8_t, 1 << 16> buffer;
+    for (std::size_t got; (got = file_.read_up_to(buffer)) > 0;)
+        if (!stream.write_all({buffer.data(), got})) return fail(stream.error());
+    if (file_.error() != 0) return fail(file_.error());
+    file_.close();
+    return stream.close() || fail(stream.error());
+}
+
 bool AtomicDestination::open_temporary(const std::string& target, const struct stat* existing,
                                        mode_t new_mode) {
     for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
@@ -125,6 +147,7 @@ bool AtomicDestination::commit() {
         direct_ = false;
         return file_.close() || fail(file_.error());
     }
+    if (stream_.is_open()) return copy_to_stream();
     if (temporary_.empty()) return fail(EBADF);
     if (!file_.close()) return fail(file_.error());
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) return fail(errno);
@@ -134,6 +157,7 @@ bool AtomicDestination::commit() {
 
 void AtomicDestination::discard() {
     file_.close();
+    stream_.close();
     if (!temporary_.empty()) {
         ::unlink(temporary_.c_str());
         temporary_.clear();

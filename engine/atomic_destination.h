@@ -9,6 +9,8 @@
 // - anything else (a pipe, a terminal, /dev/stdout, a device) cannot be replaced: it is opened
 //   and written directly, and commit() only closes it. So are names under /dev and /proc, which
 //   stand for descriptors and devices even when they resolve to a regular file.
+// - hold_for(stream) (standard output given as "-"): the result goes into an unnamed temporary
+//   file, and commit() copies it to the stream, so a failed picture writes nothing there.
 // An existing destination that the user may not write is refused as opening it would be.
 //
 // Until commit() succeeds the destination is untouched, byte for byte. If commit() fails, or it
@@ -39,6 +41,10 @@ public:
     // Writes directly to a file the caller has opened (for the frames of an animation);
     // commit() closes this handle.
     void adopt(FileHandle file);
+    // Writes to `stream`, which nothing written can be taken back from, only once commit() is
+    // called; until then the result waits in an unnamed temporary file. Where none can be made,
+    // the stream is written directly.
+    void hold_for(FileHandle stream);
     // The file to write, positioned at offset 0. A caller that writes through another interface
     // writes to a duplicate of its descriptor (dup) and closes that before commit().
     FileHandle& file() { return file_; }
@@ -63,8 +69,10 @@ public:
 private:
     bool open_temporary(const std::string& target, const struct stat* existing, mode_t new_mode);
     bool fail(int error);
+    bool copy_to_stream();
 
     FileHandle file_;
+    FileHandle stream_;      // where a held result goes on commit()
     std::string temporary_;  // empty when written directly or when done
     std::string target_;
     bool direct_ = false;

@@ -25,8 +25,8 @@ void show_destination_error(Host& host, std::string_view text) {
 }
 
 bool create_destination(Host& host, AtomicDestination& destination, std::string_view path) {
-    // "-" is standard output, written in order (a PNG destination).
-    if (path == "-") destination.adopt(FileHandle(::fcntl(1, F_DUPFD_CLOEXEC, 0)));
+    // "-" is standard output (a PNG destination), which gets only a whole picture.
+    if (path == "-") destination.hold_for(FileHandle(::fcntl(1, F_DUPFD_CLOEXEC, 0)));
     if (path == "-" ? destination.file().is_open() : destination.open(path)) return true;
     show_destination_error(host, "Unable to open destination file");
     return false;

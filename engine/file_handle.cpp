@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -110,6 +111,13 @@ FileHandle open_for_reading(std::string_view path) { return open_path(path, O_RD
 
 FileHandle create_for_writing(std::string_view path) {
     return open_path(path, O_WRONLY | O_CREAT | O_TRUNC);
+}
+
+FileHandle open_unnamed_temporary() {
+    const char* folder = std::getenv("TMPDIR");
+    const int descriptor =
+        ::open(folder && *folder ? folder : "/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    return FileHandle(descriptor, descriptor < 0 ? errno : 0);
 }
 
 std::string_view error_text(int error) { return std::strerror(error); }

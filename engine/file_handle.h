@@ -54,6 +54,9 @@ private:
 FileHandle open_for_reading(std::string_view path);
 // Creates a file for writing, or empties an existing one; not open on failure.
 FileHandle create_for_writing(std::string_view path);
+// A new file without a name, for reading and writing, in $TMPDIR (else /tmp); it goes away when
+// closed. Not open on failure.
+FileHandle open_unnamed_temporary();
 
 // The system's text for an errno value ("No such file or directory").
 std::string_view error_text(int error);

@@ -71,7 +71,7 @@ bool write_png_picture(std::string_view path, const PngFormat& format,
     // A picture that cannot be written whole leaves an existing file of that name as it was.
     AtomicDestination destination;
     if (path == "-") {
-        destination.adopt(FileHandle(::dup(1)));
+        destination.hold_for(FileHandle(::dup(1)));
     } else if (!destination.open(path)) {
         problem = "cannot create " + std::string(path) + ": " +
                   std::string(error_text(destination.error()));

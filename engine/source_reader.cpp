@@ -4,7 +4,6 @@
 #include <fcntl.h>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "engine/source_decoder.h"
 #include "engine/source_reader_internal.h"
@@ -53,9 +52,7 @@ namespace {
 // its start.
 bool at_start_of_seekable_copy(FileHandle& file, const SourceStream& stream) {
     if (file.is_seekable()) return true;
-    const char* folder = std::getenv("TMPDIR");
-    FileHandle copy(
-        ::open(folder && *folder ? folder : "/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    FileHandle copy = open_unnamed_temporary();
     if (!copy.is_open() || !copy.write_all({stream.first.data(), stream.first_size})) return false;
     std::array<uint8_t, 1 << 16> buffer;
     for (std::size_t got; (got = file.read_up_to(buffer)) > 0;)
@@ -73,7 +70,7 @@ bool read_source_header(Host& host, FileHandle& file, std::span<uint8_t> image_l
     // A pipe cannot seek: it is read from where it stands, which is its start.
     SourceStream stream;
     stream.file = &file;
-    const bool at_start = file.seek(0) || !file.is_seekable();
+    const bool at_start = !file.is_seekable() || file.seek(0);
     stream.first_size = at_start ? file.read_up_to(stream.first) : 0;
     const std::span<const uint8_t> first(stream.first.data(), stream.first_size);
     bool ok = false;

@@ -1,6 +1,8 @@
 // JPEG sources, pipes, and the refusal of damaged PNG and JPEG files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/job.h"
 #include "png_test_support.h"
 
@@ -95,6 +97,17 @@ TEST(Pipes, StandardInputAndOutputGiveTheFilesBytes) {
 // stops before its line loop or at the first bad line, and nothing is taken as made.
 TEST(DamagedSources, AreRefusedWithTheFormatAndTheProblem) {
     const Bytes good = grey_png(20, 6);
+    // Samples that do not compress: their rows are decoded as the file is read, so that the
+    // destination's header has been made before the cut is met.
+    PngFixture noise;
+    noise.width = 200;
+    noise.height = 400;
+    noise.bit_depth = 16;
+    for (uint32_t i = 0, state = 1; i < noise.width * noise.height; ++i) {
+        state = state * 1664525u + 1013904223u;
+        noise.samples.push_back(uint16_t(state >> 16));
+    }
+    const Bytes tall = make_png(noise);
     std::vector<uint8_t> unused;
     const Bytes jpeg = make_jpeg(32, 32, 1, std::vector<uint8_t>(32 * 32, 128), unused);
     Bytes bad_crc = good;
@@ -112,6 +125,8 @@ TEST(DamagedSources, AreRefusedWithTheFormatAndTheProblem) {
         {"cut in the signature", Bytes(good.begin(), good.begin() + 12), "PNG"},
         {"cut in the header", Bytes(good.begin(), good.begin() + 20), "PNG"},
         {"cut in the image data", Bytes(good.begin(), good.end() - 30), "PNG"},
+        {"cut after many rows", Bytes(tall.begin(), tall.end() - std::ptrdiff_t(tall.size() / 4)),
+         "PNG"},
         {"bad CRC", bad_crc, "PNG"},
         {"header not first", wrong_order, "PNG"},
         {"wider than 8191", grey_png(8192, 1),
@@ -131,6 +146,17 @@ TEST(DamagedSources, AreRefusedWithTheFormatAndTheProblem) {
         EXPECT_EQ(run.host.messages[0].caption, "Source File Error");
         EXPECT_NE(run.host.messages[0].text.find(c.expected), std::string::npos)
             << run.host.messages[0].text;
+        EXPECT_FALSE(std::filesystem::exists(destination));
+        // Through pipes: the same refusal, no system reason for standard input (nothing failed
+        // there), and nothing at all on standard output.
+        JobRun piped;
+        const Bytes output =
+            through_pipes(c.bytes, [&] { piped = run_job_to(Settings{}, "-", "-"); });
+        EXPECT_EQ(piped.result, 0);
+        ASSERT_FALSE(piped.host.messages.empty());
+        EXPECT_EQ(piped.host.messages[0].text, run.host.messages[0].text);
+        EXPECT_EQ(piped.host.failed_files, std::vector<std::string>{});
+        EXPECT_EQ(output.size(), 0u);
     }
 }
 

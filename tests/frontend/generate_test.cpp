@@ -1,5 +1,9 @@
 // Choosing files through the real choosers and generating a stereogram from the main window.
+#include "commdlg/file_dialog.h"
 #include "depth_fixture.h"
+#include "engine/job.h"
+#include "engine/picture.h"
+#include "frontend/commands.h"
 #include "frontend/window_drawing.h"
 #include "main_window_fixture.h"
 
@@ -14,12 +18,26 @@ namespace fs = std::filesystem;
 class GenerateTest : public FileTest {
 protected:
     // Presses a letter key that opens a chooser, and answers it with `typed` and Enter (or
-    // Escape for an empty text).
-    void choose_with_key(const char* letter, const std::string& typed) {
+    // Escape for an empty text). `shown` gets the chooser's file list, then its file types.
+    void choose_with_key(const char* letter, const std::string& typed,
+                         std::vector<std::string>* shown = nullptr) {
         bool answered = false;
         wt::SetIdleHook([&] {
             if (answered) return;
             answered = true;
+            if (shown) {
+                const HWND chooser = GetParent(GetFocus());
+                for (const auto& [id, count, text] :
+                     {std::tuple{commdlg::kFileListId, LB_GETCOUNT, LB_GETTEXT},
+                      std::tuple{commdlg::kTypeComboId, CB_GETCOUNT, CB_GETLBTEXT}}) {
+                    const HWND list = GetDlgItem(chooser, id);
+                    for (LRESULT i = 0; i < SendMessage(list, count, 0, 0); ++i) {
+                        char entry[256] = {};
+                        SendMessage(list, text, WPARAM(i), reinterpret_cast<LPARAM>(entry));
+                        shown->push_back(entry);
+                    }
+                }
+            }
             if (typed.empty()) {
                 wt::KeyPress(VK_ESCAPE);
             } else {
@@ -105,6 +123,68 @@ TEST_F(GenerateTest, GenerateWritesTheStereogramAndShowsItsStatusAgain) {
     GetClientRect(main, &c);
     EXPECT_EQ(pixel(458, c.bottom - 5), RGB(192, 192, 192));  // no bar left behind
     EXPECT_NE(front().engine.random.state, 875u);             // the sequence goes on
+}
+
+// A 16-bit PNG depth map and a PNG destination chosen in their choosers, with Invert Depth:
+// the window writes the file that the engine's job of the same settings writes.
+TEST_F(GenerateTest, PngDepthMapToPngDestinationWithInvertDepth) {
+    const fs::path source = dir / "depth.png", destination = dir / "out.png";
+    engine::PngFormat format;
+    format.width = 64;
+    format.height = 16;
+    format.bit_depth = 16;
+    std::vector<uint16_t> samples;
+    for (uint32_t y = 0; y < format.height; ++y)
+        for (uint32_t x = 0; x < format.width; ++x) samples.push_back(uint16_t(x * 1000 + y * 7));
+    std::string problem;
+    ASSERT_TRUE(engine::write_png_picture(source.string(), format, samples, problem)) << problem;
+
+    std::ofstream(dir / "photo.JPEG") << "x";
+    std::ofstream(dir / "notes.txt") << "x";
+    std::vector<std::string> source_chooser, destination_chooser;
+    front().preferences.directories[kSourceFile] = dir.string();
+    front().preferences.directories[kDestinationFile] = dir.string();
+    choose_with_key("s", source.string(), &source_chooser);
+    choose_with_key("d", destination.string(), &destination_chooser);
+    EXPECT_EQ(source_chooser, (std::vector<std::string>{
+                                  "depth.png", "photo.JPEG",
+                                  "Image Files (*.BMP;*.TGA;*.PNG;*.JPG)", "BMP Files (*.BMP)",
+                                  "TGA Files (*.TGA)", "PNG Files (*.PNG)", "JPEG Files (*.JPG)"}));
+    EXPECT_EQ(
+        destination_chooser,
+        (std::vector<std::string>{"depth.png", "Image Files (*.BMP;*.TGA;*.PNG)",
+                                  "BMP Files (*.BMP)", "TGA Files (*.TGA)", "PNG Files (*.PNG)"}));
+    EXPECT_EQ(front().files[kSourceFile].title, "depth.png");
+    EXPECT_EQ(front().settings.destination_is_png, 1);
+    EXPECT_EQ(generate_check(front()), "");
+    SendMessage(main, WM_COMMAND, WPARAM(kCmdInvertDepth), 0);
+    EXPECT_TRUE(menu_state(kCmdInvertDepth) & MF_CHECKED);
+    EXPECT_EQ(front().settings.invert_depth, 1);
+
+    const engine::Settings settings = front().settings;
+    engine::EngineState engine;
+    engine.random = front().engine.random;
+    click(kGenerateButton);
+    EXPECT_EQ(wt::TakeMessageBoxLog(), "");
+
+    struct : engine::Host {
+        void message_box(std::string_view, std::string_view, engine::MessageIcon) override {}
+        void clear_status_area() override {}
+        void show_progress(int, int) override {}
+    } host;
+    const fs::path expected = dir / "expected.png";
+    ASSERT_EQ(engine::run_job(host, settings, engine, {source.string(), expected.string(), "", ""}),
+              1);
+    const auto bytes_of = [](const fs::path& path) {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    ASSERT_TRUE(fs::exists(destination));
+    EXPECT_EQ(bytes_of(destination), bytes_of(expected));
+
+    SendMessage(main, WM_COMMAND, WPARAM(kCmdInvertDepth), 0);
+    EXPECT_FALSE(menu_state(kCmdInvertDepth) & MF_CHECKED);
+    EXPECT_EQ(front().settings.invert_depth, 0);
 }
 
 TEST_F(GenerateTest, EngineErrorsAreShownOverTheMainWindow) {

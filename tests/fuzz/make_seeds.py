@@ -35,12 +35,47 @@ def png_chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
 
-def png(width, height, bit_depth, color_type, rows, plte=b""):
-    header = struct.pack(">IIBBBBB", width, height, bit_depth, color_type, 0, 0, 0)
+def png(width, height, bit_depth, color_type, rows, plte=b"", trns=b"", interlaced=False):
+    """rows: the picture's rows of samples, or with interlaced=True its passes' rows in order."""
+    header = struct.pack(">IIBBBBB", width, height, bit_depth, color_type, 0, 0, int(interlaced))
     raw = b"".join(b"\0" + row for row in rows)
     return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header)
-            + (png_chunk(b"PLTE", plte) if plte else b"")
+            + (png_chunk(b"PLTE", plte) if plte else b"") + (png_chunk(b"tRNS", trns) if trns else b"")
             + png_chunk(b"IDAT", zlib.compress(raw)) + png_chunk(b"IEND", b""))
+
+
+def adam7_rows(width, height, sample):
+    """The rows of the seven interlace passes of an 8-bit one-sample picture."""
+    passes = ((0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2), (0, 1, 1, 2))
+    return [bytes(sample(x, y) for x in range(x0, width, dx))
+            for x0, y0, dx, dy in passes if x0 < width for y in range(y0, height, dy)]
+
+
+# Two 16 x 8 JPEGs written by libjpeg-turbo at quality 40: grey, and progressive colour.
+GREY_JPEG = bytes.fromhex(
+    "ffd8ffe000104a46494600010100000100010000ffdb004300140e0f120f0d14121012171514181e32211e1c1c1e3d2c"
+    "2e243249404c4b47404645505a736250556d5645466488656d777b8182814e608d978c7d96737e817cffc0000b080008"
+    "001001011100ffc4001f0000010501010101010100000000000000000102030405060708090a0bffc400b51000020103"
+    "03020403050504040000017d01020300041105122131410613516107227114328191a1082342b1c11552d1f024336272"
+    "82090a161718191a25262728292a3435363738393a434445464748494a535455565758595a636465666768696a737475"
+    "767778797a838485868788898a92939495969798999aa2a3a4a5a6a7a8a9aab2b3b4b5b6b7b8b9bac2c3c4c5c6c7c8c9"
+    "cad2d3d4d5d6d7d8d9dae1e2e3e4e5e6e7e8e9eaf1f2f3f4f5f6f7f8f9faffda0008010100003f00cdd2ad7eef15d05e"
+    "dcff006569324ebc4adfbb8b8fe23dfa1e83279f4c57ffd9"
+)
+COLOUR_JPEG = bytes.fromhex(
+    "ffd8ffe000104a46494600010100000100010000ffdb004300140e0f120f0d14121012171514181e32211e1c1c1e3d2c"
+    "2e243249404c4b47404645505a736250556d5645466488656d777b8182814e608d978c7d96737e817cffdb0043011517"
+    "171e1a1e3b21213b7c5346537c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c7c"
+    "7c7c7c7c7c7c7c7c7c7c7c7c7c7cffc20011080008001003012200021101031101ffc400160001010100000000000000"
+    "000000000000000304ffc40014010100000000000000000000000000000003ffda000c0301000210031000000196814b"
+    "ffc400161000030000000000000000000000000000000103ffda000801010001050252148fffc4001611010101000000"
+    "00000000000000000000030002ffda0008010301013f0114d5ffc4001611010101000000000000000000000000000200"
+    "01ffda0008010201013f014f6fffc40014100100000000000000000000000000000010ffda0008010100063f023fffc4"
+    "001510010100000000000000000000000000000061ffda0008010100013f219a6fffda000c0301000200030000001087"
+    "ffc4001511010100000000000000000000000000002100ffda0008010301013f10337fffc40015110101000000000000"
+    "00000000000000000051ffda0008010201013f10adffc40014100100000000000000000000000000000010ffda000801"
+    "0100013f1012ffd9"
+)
 
 
 def png_in_runs(width, height, color_type, bits, run_bytes):
@@ -86,6 +121,23 @@ def seeds():
     background["palette4.png"] = png(w, h, 4, 3, [bytes(((x + y) % 16) * 17 for x in range(w // 2)) for y in range(h)],
                                      bytes(v for i in range(16) for v in (i * 16, 255 - i, 7)))
     background["rgba16.png"] = png(w, h, 16, 6, [bytes((x * 5 + y) % 256 for x in range(w * 8)) for y in range(h)])
+    background["grey.jpg"] = GREY_JPEG
+    background["colour.jpg"] = COLOUR_JPEG
+    # The picture readers' harnesses put the signature in front of every input themselves.
+    pictures = {
+        "grey16.png": png(w, h, 16, 0, [bytes((x * 11 + y) % 256 for x in range(w * 2)) for y in range(h)]),
+        "grey_alpha8.png": png(w, h, 8, 4, [bytes((x * 11 + y) % 256 for x in range(w * 2)) for y in range(h)]),
+        "grey2.png": png(w, h, 2, 0, [bytes((x + y) % 256 for x in range(w // 4)) for y in range(h)],
+                         trns=struct.pack(">H", 1)),
+        "palette4_trns.png": png(w, h, 4, 3, [bytes(((x + y) % 16) * 17 for x in range(w // 2)) for y in range(h)],
+                                 bytes(v for i in range(16) for v in (i * 16, 255 - i, 7)),
+                                 trns=bytes(range(0, 256, 16))),
+        "rgba16.png": background["rgba16.png"],
+        "grey8_interlaced.png": png(w, h, 8, 0, adam7_rows(w, h, lambda x, y: (x * 10 + y * 7) % 256),
+                                   interlaced=True),
+    }
+    job_sources = dict(images, **{"grey16.png": pictures["grey16.png"], "palette4_trns.png": pictures["palette4_trns.png"],
+                                  "grey.jpg": GREY_JPEG, "colour.jpg": COLOUR_JPEG})
     colors = {
         "sunset.klr": b"RED 100 100 0 40\nGREEN 20 80 0 40\nBLUE 60 0 0 40\nBLACK 10 0 30\n",
         "crlf.klr": b"red 0 100 0 100\r\nblack 1 2 3\r\n",
@@ -98,18 +150,21 @@ def seeds():
     return {
         # Two bytes of settings: style, destination and options; then oversampling, symmetric
         # lines, PNG destination, --invert and the Dual-Image background.
-        "source_job": {f"{s:02x}{t:02x}_{k}": bytes([s, t]) + v for k, v in images.items()
+        "source_job": {f"{s:02x}{t:02x}_{k}": bytes([s, t]) + v for k, v in job_sources.items()
                        for s, t in ((0x00, 0x00), (0x45, 0x08), (0x8A, 0x13), (0x13, 0x00), (0x07, 0x27),
                                     (0x8F, 0x4E), (0x0B, 0x30))},
         "background_reader": background,
+        "jpeg_source": {"grey.jpg": GREY_JPEG[3:], "colour.jpg": COLOUR_JPEG[3:]},
         "color_file": colors,
         "profile_file": profiles,
         "zdepth": {k: images[k] for k in ("rgb24.tga", "rgb16.tga", "grey_top.tga")},
         "quantix": {f"{s}_{k}": bytes([s]) + images[k] for k in ("grey.tga", "rgb24.tga", "mapped24.tga",
                                                         "mapped16.tga") for s in (0, 1)},
         "pixport": {k: images[k] for k in ("depth4.bmp", "depth4_topdown.bmp", "colors8.bmp")},
-        # PNG sources decoded ahead in parallel: grey and RGBA, 8 and 16 bits.
-        "png_source": {"grey8_runs.png": png_in_runs(90, 40, 0, 8, 1500),
+        # PNG sources of every colour type; and decoded ahead in parallel: grey and RGBA, 8 and
+        # 16 bits.
+        "png_source": {**{k: v[8:] for k, v in pictures.items()},
+                       "grey8_runs.png": png_in_runs(90, 40, 0, 8, 1500),
                        "grey16_runs.png": png_in_runs(60, 30, 0, 16, 1500),
                        "rgba8_runs.png": png_in_runs(30, 30, 6, 8, 1400),
                        "rgba16_runs.png": png_in_runs(20, 24, 6, 16, 1300)},
