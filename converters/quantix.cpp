@@ -106,10 +106,11 @@ uint32_t first_row_offset(int colors) {
 bool write_bmp_front(ConversionFiles& files, const engine::TARGAFILEHEADER& header,
                      const InputPalette& palette, int colors) {
     std::array<engine::RGBQUAD, kQuantixColors256> entries;
-    for (size_t i = 0; i < size_t(colors); ++i) {
-        if (colors == kQuantixColors16)
+    if (colors == kQuantixColors16) {
+        for (size_t i = 0; i < kDepthColors.size(); ++i)
             entries[i] = {kDepthColors[i][2], kDepthColors[i][1], kDepthColors[i][0], 0};
-        else
+    } else {
+        for (size_t i = 0; i < entries.size(); ++i)
             entries[i] = {palette.blue[i], palette.green[i], palette.red[i], 0};
     }
     const int bits = bits_per_pixel(colors);
