@@ -5,10 +5,38 @@
 #include <array>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
 namespace {
+
+#if defined(__SSE2__)
+// Each byte becomes its sum with every byte a whole number of pixels to its left in the register.
+template <std::size_t PixelBytes>
+requires(PixelBytes <= 4) __m128i prefix_sums(__m128i sum) {
+    sum = _mm_add_epi8(sum, _mm_slli_si128(sum, PixelBytes));
+    sum = _mm_add_epi8(sum, _mm_slli_si128(sum, 2 * PixelBytes));
+    if constexpr (PixelBytes <= 2) sum = _mm_add_epi8(sum, _mm_slli_si128(sum, 4 * PixelBytes));
+    if constexpr (PixelBytes == 1) sum = _mm_add_epi8(sum, _mm_slli_si128(sum, 8));
+    return sum;
+}
+
+// The last pixel of `bytes` repeated across the register.
+template <std::size_t PixelBytes>
+requires(PixelBytes <= 4) __m128i last_pixel(__m128i bytes) {
+    if constexpr (PixelBytes == 1) bytes = _mm_unpackhi_epi8(bytes, bytes);
+    if constexpr (PixelBytes <= 2) {
+        bytes = _mm_shufflehi_epi16(bytes, 0xFF);
+        return _mm_unpackhi_epi64(bytes, bytes);
+    }
+    return _mm_shuffle_epi32(bytes, 0xFF);
+}
+#endif
 
 // The pixel on the left stays in registers: reading it back from the row just written would
 // wait for each store.
@@ -16,6 +44,20 @@ template <std::size_t PixelBytes>
 void undo_sub(uint8_t* row, std::size_t size) {
     std::array<uint8_t, PixelBytes> left{};
     std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: their running sums by pixel, plus the pixel before them. Pixels
+    // of 8 bytes gain nothing: the loop below already adds 8 bytes side by side.
+    if constexpr (PixelBytes <= 4) {
+        __m128i before = _mm_setzero_si128();
+        for (; i + 16 <= size; i += 16) {
+            auto* at = reinterpret_cast<__m128i*>(row + i);
+            const __m128i sums = _mm_add_epi8(prefix_sums<PixelBytes>(_mm_loadu_si128(at)), before);
+            _mm_storeu_si128(at, sums);
+            before = last_pixel<PixelBytes>(sums);
+        }
+        if (i > 0) std::memcpy(left.data(), row + i - PixelBytes, PixelBytes);
+    }
+#endif
     for (; i + PixelBytes <= size; i += PixelBytes) {
         for (std::size_t k = 0; k < PixelBytes; ++k) {
             left[k] = uint8_t(left[k] + row[i + k]);
@@ -78,7 +120,15 @@ bool unfilter_png_row(uint8_t filter, std::span<uint8_t> row, const uint8_t* abo
 void big_endian_samples_to_host(std::span<uint8_t> samples) {
     if constexpr (std::endian::native == std::endian::big) return;
     uint8_t* bytes = samples.data();
-    for (std::size_t i = 0; i + 1 < samples.size(); i += 2) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= samples.size(); i += 16) {
+        auto* at = reinterpret_cast<__m128i*>(bytes + i);
+        const __m128i pairs = _mm_loadu_si128(at);
+        _mm_storeu_si128(at, _mm_or_si128(_mm_slli_epi16(pairs, 8), _mm_srli_epi16(pairs, 8)));
+    }
+#endif
+    for (; i + 1 < samples.size(); i += 2) {
         const uint8_t high = bytes[i];
         bytes[i] = bytes[i + 1];
         bytes[i + 1] = high;
