@@ -59,7 +59,10 @@ void decoded_row_depths(const SourceImage& source, const Settings& settings,
                             : std::clamp<int>(settings.depth_channel, kChannelRed, kChannelBlue);
     const uint32_t flip = settings.invert_depth ? kFull : 0;
     const uint8_t* in = row.data() + std::size_t(channel) * sizeof(Sample);
-    if (source.channels == 4) {
+    if (source.channels == 1) {  // the usual depth map: samples side by side, a vector loop
+        for (std::size_t x = 0; x < width; ++x)
+            out[x] = convert(load<Sample>(in + x * sizeof(Sample)) ^ flip);
+    } else if (source.channels == 4) {
         const uint8_t* alpha = row.data() + 3 * sizeof(Sample);
         for (std::size_t x = 0; x < width; ++x) {
             const uint32_t value = load<Sample>(in + x * step) ^ flip;
@@ -71,8 +74,18 @@ void decoded_row_depths(const SourceImage& source, const Settings& settings,
     }
 }
 
-// A 16-bit value as the 8-bit level it stands for: round(v / 257).
-constexpr int16_t level_of_16_bits(uint32_t value) { return int16_t((value + 128) / 257); }
+// A 16-bit value as the 8-bit level it stands for: round(v / 257), that is (v + 128) / 257, by
+// a 16-bit high multiply that vector loops do eight at a time.
+constexpr int16_t level_of_16_bits(uint32_t value) {
+    return int16_t((((value * 65281) >> 16) + 128) >> 8);
+}
+
+constexpr bool levels_of_16_bits_exact() {
+    for (uint32_t value = 0; value <= 0xFFFF; ++value)
+        if (level_of_16_bits(value) != int16_t((value + 128) / 257)) return false;
+    return true;
+}
+static_assert(levels_of_16_bits_exact());
 
 }  // namespace
 
