@@ -16,6 +16,10 @@ constexpr std::size_t kMinSegmentBytes = std::size_t(1) << 10;
 // A segment that inflates to more than this is not decoded apart (it would hold too much).
 constexpr std::size_t kMaxSegmentOutput = std::size_t(1) << 24;
 constexpr unsigned kRunsPerThread = 4;  // runs of rows per thread when undoing filters
+// Batches after the first: about this many inflated bytes, and this many segments per thread at
+// most. However many segments a batch has, it holds at most kMaxSegmentOutput per thread.
+constexpr std::size_t kBatchOutputBytes = std::size_t(8) << 20;
+constexpr std::size_t kMaxSegmentsPerThread = 4;
 
 }  // namespace
 
@@ -36,8 +40,8 @@ ParallelPngRows::ParallelPngRows(PieceStream stream, std::vector<StreamSegment> 
       segments_(std::move(segments)),
       shape_(shape),
       tasks_(threads),
-      inflaters_(threads) {
-    for (Batch& batch : batches_) batch.segments.resize(threads);
+      inflaters_(threads * kMaxSegmentsPerThread) {
+    for (Batch& batch : batches_) batch.segments.resize(inflaters_.size());
 }
 
 ParallelPngRows::~ParallelPngRows() {
@@ -65,7 +69,6 @@ void ParallelPngRows::decode_all() {
         return;
     }
     std::memset(last_row_[0].data(), 0, shape_.row_bytes);  // above the top row: zeros
-    const std::size_t per_batch = tasks_.threads();
     for (std::size_t first = 0, index = 0; first < segments_.size();) {
         {
             // Wait for the batch's place to be free: every earlier batch in it handed out.
@@ -74,7 +77,7 @@ void ParallelPngRows::decode_all() {
             if (stopping_) return;
         }
         Batch& batch = batches_[index];
-        const std::size_t count = std::min(per_batch, segments_.size() - first);
+        const std::size_t count = std::min(next_batch_segments(), segments_.size() - first);
         if (!decode_batch(first, count, batch)) break;
         first += count;
         if (batch.rows.empty()) continue;
@@ -88,11 +91,19 @@ void ParallelPngRows::decode_all() {
     finish();
 }
 
+std::size_t ParallelPngRows::next_batch_segments() const {
+    const std::size_t threads = tasks_.threads();
+    if (largest_segment_ == 0) return threads;
+    return std::clamp(kBatchOutputBytes / largest_segment_, threads,
+                      threads * kMaxSegmentsPerThread);
+}
+
 bool ParallelPngRows::decode_batch(std::size_t first_segment, std::size_t count, Batch& batch) {
     if (!inflate_segments(first_segment, count, batch)) return false;
     for (std::size_t i = 0; i < count; ++i) {
         const InflatedSegment& segment = batch.segments[i];
         inflated_bytes_ += segment.size;
+        largest_segment_ = std::max(largest_segment_, segment.size);
         adler_ = adler32_combine(adler_, segment.adler, z_off_t(segment.size));
     }
     const uint64_t expected = uint64_t(shape_.height) * (shape_.row_bytes + 1);
@@ -105,8 +116,10 @@ bool ParallelPngRows::decode_batch(std::size_t first_segment, std::size_t count,
 
 bool ParallelPngRows::inflate_segments(std::size_t first_segment, std::size_t count, Batch& batch) {
     const uint64_t expected = uint64_t(shape_.height) * (shape_.row_bytes + 1);
+    const std::size_t threads = tasks_.threads();
+    const std::size_t batch_limit = kMaxSegmentOutput * threads / std::max(count, threads);
     const auto max_output =
-        std::size_t(std::min<uint64_t>(kMaxSegmentOutput, expected - inflated_bytes_));
+        std::size_t(std::min<uint64_t>(batch_limit, expected - inflated_bytes_));
     std::atomic<bool> whole{true};
     tasks_.run(count, [&](std::size_t i) {
         const StreamSegment& segment = segments_[first_segment + i];

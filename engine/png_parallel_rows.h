@@ -1,7 +1,10 @@
 // The rows of a PNG picture decoded ahead on several threads, from image data whose writer cut
 // it into independent runs (png_segment_inflate.h). A thread of its own inflates a batch of
-// segments at a time in parallel, one per thread, and undoes the row filters in place, in
-// parallel too (a run of rows starts at every row whose filter does not look at the row above).
+// segments at a time in parallel, and undoes the row filters in place, in parallel too (a run of
+// rows starts at every row whose filter does not look at the row above). The first batch has
+// one segment per thread, so that the first rows come soon; later ones have up to a few per
+// thread, as many as the largest segment so far allows within a few megabytes, since every batch
+// costs two rounds of waking the threads, which on a busy machine take longer than the work.
 // Two batches take turns: one is handed out while the next is decoded, so memory stays bounded
 // whatever the picture's size, and few fresh pages are touched.
 //
@@ -59,6 +62,7 @@ private:
     ParallelPngRows(PieceStream stream, std::vector<StreamSegment> segments,
                     const PngRowShape& shape, unsigned threads);
     void decode_all();
+    std::size_t next_batch_segments() const;
     bool decode_batch(std::size_t first_segment, std::size_t count, Batch& batch);
     bool inflate_segments(std::size_t first_segment, std::size_t count, Batch& batch);
     bool gather_rows(std::size_t count, Batch& batch);
@@ -78,6 +82,7 @@ private:
     std::array<ByteBlock, 2> last_row_;  // the last batch's last row as stored, for the next one
     unsigned last_row_index_ = 0;
     uint64_t inflated_bytes_ = 0;
+    std::size_t largest_segment_ = 0;  // inflated bytes of the largest segment so far
     uLong adler_ = 1;
 
     // Shared with the consumer: batches decoded and not yet handed out, in order from `first_`.
