@@ -1,6 +1,6 @@
 #include "engine/png_image_data.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <cstring>
 
@@ -28,8 +28,7 @@ bool gather_png_image_data(std::span<const uint8_t> file, PieceStream& stream) {
         const uint8_t* type = chunk + 4;
         const uint8_t* data = chunk + 8;
         // The CRC covers the type and the data.
-        if (uint32_t(crc32_z(0, type, 4 + std::size_t(length))) != be32(data + length))
-            return false;
+        if (libdeflate_crc32(0, type, 4 + std::size_t(length)) != be32(data + length)) return false;
         at += kChunkFrameBytes + length;
         const bool image_data = std::memcmp(type, "IDAT", 4) == 0;
         if (image_data) {

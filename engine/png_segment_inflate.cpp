@@ -1,5 +1,7 @@
 #include "engine/png_segment_inflate.h"
 
+#include <libdeflate.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -133,10 +135,11 @@ bool SegmentInflater::inflate(std::span<const std::span<const uint8_t>> segment,
             break;
         }
     }
+    // libdeflate's sum is the same as zlib's, and many times faster.
     result.adler = 1;
     for (std::size_t i = 0; i < result.block_count(); ++i) {
         const std::span<uint8_t> bytes = result.block(i);
-        result.adler = adler32_z(result.adler, bytes.data(), bytes.size());
+        result.adler = libdeflate_adler32(uint32_t(result.adler), bytes.data(), bytes.size());
     }
     return true;
 }

@@ -3,6 +3,7 @@
 // helper threads only compress.
 #include "engine/png_writer.h"
 
+#include <libdeflate.h>
 #include <pthread.h>
 #include <zlib.h>
 
@@ -121,9 +122,10 @@ bool write_chunk(FileHandle& file, const char* type,
     uint8_t head[8];
     put_be32(head, uint32_t(length));
     std::memcpy(head + 4, type, 4);
-    uLong crc = crc32(0, head + 4, 4);
+    // libdeflate's sums are zlib's, many times faster.
+    uint32_t crc = libdeflate_crc32(0, head + 4, 4);
     for (const auto& part : parts)  // an empty part may have no address, which restarts the sum
-        if (!part.empty()) crc = crc32_z(crc, part.data(), part.size());
+        if (!part.empty()) crc = libdeflate_crc32(crc, part.data(), part.size());
     uint8_t tail[4];
     put_be32(tail, uint32_t(crc));
     if (!file.write_all(head)) return false;
@@ -150,7 +152,7 @@ void compress_strip(Compressor& compressor, std::size_t strip_bytes, PngEncoder:
     strip.failed = !whole;
     strip.packed.assign(compressor.out.get(),
                         compressor.out.get() + (compressor.out_capacity - stream.avail_out));
-    strip.adler = adler32_z(1, strip.raw.get(), strip.raw_bytes);
+    strip.adler = libdeflate_adler32(1, strip.raw.get(), strip.raw_bytes);
 }
 
 // Takes strips from the queue until the encoder stops; each helper has a compressor of its own.
