@@ -114,7 +114,19 @@ bool ParallelPngRows::decode_batch(std::size_t first_segment, std::size_t count,
     return gather_rows(count, batch) && unfilter_rows(batch);
 }
 
+// Once the segments' size is known, each gets a room of the largest size so far in one block of
+// the batch: a fresh block of its own would cost a whole huge page. A larger segment goes on in
+// blocks of its own.
+void ParallelPngRows::give_rooms(std::size_t count, Batch& batch) {
+    const std::size_t room = (largest_segment_ + 63) / 64 * 64;  // a cache line apart
+    const bool have = room > 0 && batch.rooms.reserve(room * count);
+    for (std::size_t i = 0; i < count; ++i)
+        batch.segments[i].first_room =
+            have ? std::span(batch.rooms.data() + i * room, room) : std::span<uint8_t>();
+}
+
 bool ParallelPngRows::inflate_segments(std::size_t first_segment, std::size_t count, Batch& batch) {
+    give_rooms(count, batch);
     const uint64_t expected = uint64_t(shape_.height) * (shape_.row_bytes + 1);
     const std::size_t threads = tasks_.threads();
     const std::size_t batch_limit = kMaxSegmentOutput * threads / std::max(count, threads);
@@ -138,8 +150,8 @@ bool ParallelPngRows::gather_rows(std::size_t count, Batch& batch) {
     std::vector<std::span<uint8_t>> pieces;
     pieces.emplace_back(partial_row_.data(), partial_bytes_);
     for (std::size_t i = 0; i < count; ++i)
-        for (std::size_t block = 0; block < batch.segments[i].block_count(); ++block)
-            pieces.push_back(batch.segments[i].block(block));
+        for (std::size_t piece = 0; piece < batch.segments[i].piece_count(); ++piece)
+            pieces.push_back(batch.segments[i].piece(piece));
     // A stitched row starts in each piece at most.
     if (!batch.stitched.reserve(pieces.size() * stride)) return false;
 

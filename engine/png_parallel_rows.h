@@ -54,6 +54,7 @@ private:
     // One batch: its segments inflated, then its rows unfiltered where they lie.
     struct Batch {
         std::vector<InflatedSegment> segments;
+        ByteBlock rooms;             // the segments' first rooms, side by side
         ByteBlock stitched;          // rows split between segments, made whole
         std::vector<uint8_t*> rows;  // each: the filter byte, then the row
     };
@@ -64,6 +65,7 @@ private:
     void decode_all();
     std::size_t next_batch_segments() const;
     bool decode_batch(std::size_t first_segment, std::size_t count, Batch& batch);
+    void give_rooms(std::size_t count, Batch& batch);
     bool inflate_segments(std::size_t first_segment, std::size_t count, Batch& batch);
     bool gather_rows(std::size_t count, Batch& batch);
     bool unfilter_rows(Batch& batch);

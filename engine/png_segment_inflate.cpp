@@ -110,15 +110,20 @@ bool SegmentInflater::inflate(std::span<const std::span<const uint8_t>> segment,
             stream_.avail_in = uInt(segment[next_part].size());
             ++next_part;
         }
-        const std::size_t index = result.size / kInflatedBlockBytes;
-        const std::size_t used = result.size % kInflatedBlockBytes;
-        if (index == result.blocks.size()) result.blocks.emplace_back();
-        if (!result.blocks[index].reserve(kInflatedBlockBytes)) return false;
+        uint8_t* out = result.first_room.data();
+        std::size_t room_bytes = result.first_room.size(), used = result.size;
+        if (used >= room_bytes) {  // past the first room: in the blocks
+            const std::size_t index = (used - room_bytes) / kInflatedBlockBytes;
+            used = (used - room_bytes) % kInflatedBlockBytes;
+            if (index == result.blocks.size()) result.blocks.emplace_back();
+            if (!result.blocks[index].reserve(kInflatedBlockBytes)) return false;
+            out = result.blocks[index].data();
+            room_bytes = kInflatedBlockBytes;
+        }
         // Room for a byte more than allowed, to tell a segment that fills it from one that
         // overflows.
-        stream_.next_out = result.blocks[index].data() + used;
-        stream_.avail_out =
-            uInt(std::min(kInflatedBlockBytes - used, max_output + 1 - result.size));
+        stream_.next_out = out + used;
+        stream_.avail_out = uInt(std::min(room_bytes - used, max_output + 1 - result.size));
         const uInt room = stream_.avail_out;
         const int status = ::inflate(&stream_, Z_NO_FLUSH);
         result.size += room - stream_.avail_out;
@@ -137,8 +142,8 @@ bool SegmentInflater::inflate(std::span<const std::span<const uint8_t>> segment,
     }
     // libdeflate's sum is the same as zlib's, and many times faster.
     result.adler = 1;
-    for (std::size_t i = 0; i < result.block_count(); ++i) {
-        const std::span<uint8_t> bytes = result.block(i);
+    for (std::size_t i = 0; i < result.piece_count(); ++i) {
+        const std::span<uint8_t> bytes = result.piece(i);
         result.adler = libdeflate_adler32(uint32_t(result.adler), bytes.data(), bytes.size());
     }
     return true;

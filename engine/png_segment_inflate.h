@@ -56,22 +56,33 @@ std::vector<StreamSegment> cut_at_full_flushes(const PieceStream& stream, std::s
 // The Adler-32 at the end of a zlib stream (the caller checked its size).
 uint32_t zlib_stream_adler(const PieceStream& stream);
 
-// One segment inflated: `size` bytes in blocks of kInflatedBlockBytes, kept for the next
-// segments. Growing by whole blocks copies nothing, and a block's pages are touched only as far
-// as it is filled.
+// One segment inflated: `size` bytes, first in `first_room` (the caller's, may be empty), then
+// in blocks of kInflatedBlockBytes kept for the next segments. Growing by whole blocks copies
+// nothing. A fresh block costs its whole huge page, so callers that know the segments' size give
+// each a room of that size in one shared block.
 inline constexpr std::size_t kInflatedBlockBytes = std::size_t(2) << 20;
 struct InflatedSegment {
+    std::span<uint8_t> first_room;
     std::vector<ByteBlock> blocks;
     std::size_t size = 0;
     uLong adler = 1;  // of the bytes out
-    // The bytes of block `index`.
-    std::span<uint8_t> block(std::size_t index) {
+
+    // The bytes out, in pieces: what the first room holds, then each block as far as filled.
+    std::size_t piece_count() const {
+        const std::size_t rest = size - in_first_room();
+        return (in_first_room() > 0 ? 1 : 0) +
+               (rest + kInflatedBlockBytes - 1) / kInflatedBlockBytes;
+    }
+    std::span<uint8_t> piece(std::size_t index) {
+        if (in_first_room() > 0) {
+            if (index == 0) return first_room.first(in_first_room());
+            --index;
+        }
+        const std::size_t rest = size - in_first_room();
         return {blocks[index].data(),
-                std::min(kInflatedBlockBytes, size - index * kInflatedBlockBytes)};
+                std::min(kInflatedBlockBytes, rest - index * kInflatedBlockBytes)};
     }
-    std::size_t block_count() const {
-        return (size + kInflatedBlockBytes - 1) / kInflatedBlockBytes;
-    }
+    std::size_t in_first_room() const { return std::min(size, first_room.size()); }
 };
 class SegmentInflater {
 public:
