@@ -114,11 +114,17 @@ bool ParallelPngRows::decode_batch(std::size_t first_segment, std::size_t count,
     return gather_rows(count, batch) && unfilter_rows(batch);
 }
 
-// Once the segments' size is known, each gets a room of the largest size so far in one block of
-// the batch: a fresh block of its own would cost a whole huge page. A larger segment goes on in
+// Each segment gets a room in one block of the batch, since a fresh block of its own would cost
+// a whole huge page: of the largest size so far, or at first of an even share of the picture and
+// an eighth more (writers of independent runs make them alike). A larger segment goes on in
 // blocks of its own.
 void ParallelPngRows::give_rooms(std::size_t count, Batch& batch) {
-    const std::size_t room = (largest_segment_ + 63) / 64 * 64;  // a cache line apart
+    const uint64_t share = uint64_t(shape_.height) * (shape_.row_bytes + 1) / segments_.size();
+    const std::size_t size =
+        largest_segment_ > 0
+            ? largest_segment_
+            : std::size_t(std::min<uint64_t>(share + share / 8, kInflatedBlockBytes));
+    const std::size_t room = (size + 63) / 64 * 64;  // a cache line apart
     const bool have = room > 0 && batch.rooms.reserve(room * count);
     for (std::size_t i = 0; i < count; ++i)
         batch.segments[i].first_room =
