@@ -3,8 +3,13 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -20,6 +25,26 @@ bool plain_deflate_header(const PieceStream& stream) {
     const unsigned method = stream.at(0), flags = stream.at(1);
     return (method & 0x0F) == Z_DEFLATED && (method >> 4) <= 7 && (flags & 0x20) == 0 &&
            (method * 256 + flags) % 31 == 0;
+}
+
+// The first 00 00 FF FF in [at, stop), or stop. It is looked for before the first row can be
+// decoded: sixteen places at a time, which is several times faster than a byte search.
+const uint8_t* find_flush_marker(const uint8_t* at, const uint8_t* stop) {
+#if defined(__SSE2__)
+    const __m128i zeros = _mm_setzero_si128(), ones = _mm_set1_epi8(char(0xFF));
+    const auto equal = [](const uint8_t* bytes, __m128i value) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)), value);
+    };
+    for (; stop - at >= 16 + 3; at += 16) {
+        const __m128i found =
+            _mm_and_si128(_mm_and_si128(equal(at, zeros), equal(at + 1, zeros)),
+                          _mm_and_si128(equal(at + 2, ones), equal(at + 3, ones)));
+        if (const int places = _mm_movemask_epi8(found))
+            return at + std::countr_zero(unsigned(places));
+    }
+#endif
+    const auto* marker = std::begin(kEmptyStoredBlockEnd);
+    return std::search(at, stop, marker, marker + sizeof kEmptyStoredBlockEnd);
 }
 
 }  // namespace
@@ -62,14 +87,13 @@ std::vector<StreamSegment> cut_at_full_flushes(const PieceStream& stream, std::s
         return segments;
     const std::size_t end = stream.size - kAdlerBytes;
     std::size_t begin = kZlibHeaderBytes;
-    const auto* marker = std::begin(kEmptyStoredBlockEnd);
     for (std::size_t index = 0; index < stream.pieces.size(); ++index) {
         const std::size_t start = stream.starts[index];
         const uint8_t* bytes = stream.pieces[index].data();
         const uint8_t* stop =
             bytes + (std::min(end, start + stream.pieces[index].size()) - std::min(end, start));
         for (const uint8_t* at = bytes; at < stop;) {
-            at = std::search(at, stop, marker, marker + sizeof kEmptyStoredBlockEnd);
+            at = find_flush_marker(at, stop);
             if (at == stop) break;
             at += sizeof kEmptyStoredBlockEnd;
             const std::size_t cut = start + std::size_t(at - bytes);

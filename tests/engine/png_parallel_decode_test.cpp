@@ -265,5 +265,30 @@ TEST(PngParallelDecode, LeavesWhatItCannotTrustToLibspng) {
     }
 }
 
+// A full-flush marker is found wherever it lies (the search looks at sixteen places at a time),
+// among bytes that come close to it.
+TEST(PngParallelDecode, CutsAfterEveryFullFlushMarker) {
+    const Bytes near_misses = {0x00, 0xFF, 0x00, 0x00, 0xFF, 0x00, 0xFF, 0xFF};
+    const auto filler = [&](std::size_t size) {
+        Bytes bytes;
+        for (std::size_t i = 0; i < size; ++i) bytes.push_back(near_misses[i % near_misses.size()]);
+        return bytes;
+    };
+    for (std::size_t before = 0; before < 48; ++before) {
+        SCOPED_TRACE(before);
+        Bytes data = {0x78, 0x01};
+        for (const Bytes& part :
+             {filler(before), Bytes{0x00, 0x00, 0xFF, 0xFF}, filler(37), Bytes{0, 0, 0, 0}})
+            data.insert(data.end(), part.begin(), part.end());
+        PieceStream stream;
+        stream.add(data);
+        const std::vector<StreamSegment> segments = cut_at_full_flushes(stream, 0);
+        ASSERT_EQ(segments.size(), 2u);
+        EXPECT_EQ(segments[0].begin, 2u);
+        EXPECT_EQ(segments[0].end, 2 + before + 4);
+        EXPECT_EQ(segments[1].end, data.size() - 4);
+    }
+}
+
 }  // namespace
 }  // namespace engine
