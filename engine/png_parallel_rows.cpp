@@ -39,7 +39,7 @@ ParallelPngRows::ParallelPngRows(PieceStream stream, std::vector<StreamSegment> 
     : stream_(std::move(stream)),
       segments_(std::move(segments)),
       shape_(shape),
-      tasks_(threads),
+      threads_(threads),
       inflaters_(threads * kMaxSegmentsPerThread) {
     for (Batch& batch : batches_) batch.segments.resize(inflaters_.size());
 }
@@ -69,6 +69,7 @@ void ParallelPngRows::decode_all() {
         return;
     }
     std::memset(last_row_[0].data(), 0, shape_.row_bytes);  // above the top row: zeros
+    tasks_.emplace(threads_);
     for (std::size_t first = 0, index = 0; first < segments_.size();) {
         {
             // Wait for the batch's place to be free: every earlier batch in it handed out.
@@ -92,7 +93,7 @@ void ParallelPngRows::decode_all() {
 }
 
 std::size_t ParallelPngRows::next_batch_segments() const {
-    const std::size_t threads = tasks_.threads();
+    const std::size_t threads = threads_;
     if (largest_segment_ == 0) return threads;
     return std::clamp(kBatchOutputBytes / largest_segment_, threads,
                       threads * kMaxSegmentsPerThread);
@@ -134,12 +135,12 @@ void ParallelPngRows::give_rooms(std::size_t count, Batch& batch) {
 bool ParallelPngRows::inflate_segments(std::size_t first_segment, std::size_t count, Batch& batch) {
     give_rooms(count, batch);
     const uint64_t expected = uint64_t(shape_.height) * (shape_.row_bytes + 1);
-    const std::size_t threads = tasks_.threads();
+    const std::size_t threads = threads_;
     const std::size_t batch_limit = kMaxSegmentOutput * threads / std::max(count, threads);
     const auto max_output =
         std::size_t(std::min<uint64_t>(batch_limit, expected - inflated_bytes_));
     std::atomic<bool> whole{true};
-    tasks_.run(count, [&](std::size_t i) {
+    tasks_->run(count, [&](std::size_t i) {
         const StreamSegment& segment = segments_[first_segment + i];
         const bool last = first_segment + i + 1 == segments_.size();
         if (!inflaters_[i].inflate(stream_.parts(segment.begin, segment.end), last, max_output,
@@ -204,7 +205,7 @@ bool ParallelPngRows::unfilter_rows(Batch& batch) {
     if (count == 0) return true;
     std::vector<std::size_t> run_starts{0};
     const std::size_t run_rows =
-        std::max<std::size_t>(1, count / (std::size_t(tasks_.threads()) * kRunsPerThread));
+        std::max<std::size_t>(1, count / (std::size_t(threads_) * kRunsPerThread));
     for (std::size_t r = 1; r < count; ++r)
         if (r - run_starts.back() >= run_rows && png_filter_stands_alone(rows[r][0]))
             run_starts.push_back(r);
@@ -212,7 +213,7 @@ bool ParallelPngRows::unfilter_rows(Batch& batch) {
     const uint8_t* above_first = last_row_[last_row_index_].data();
     uint8_t* keep_last = last_row_[1 - last_row_index_].data();
     std::atomic<bool> known{true};
-    tasks_.run(run_starts.size(), [&](std::size_t run) {
+    tasks_->run(run_starts.size(), [&](std::size_t run) {
         const std::size_t begin = run_starts[run];
         const std::size_t end = run + 1 < run_starts.size() ? run_starts[run + 1] : count;
         for (std::size_t r = begin; r < end; ++r) {

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <thread>
 #include <vector>
@@ -74,7 +75,9 @@ private:
     PieceStream stream_;
     std::vector<StreamSegment> segments_;
     PngRowShape shape_;
-    ParallelTasks tasks_;
+    unsigned threads_;
+    // Started by the decoding thread, so that the caller does not wait for the helpers' start.
+    std::optional<ParallelTasks> tasks_;
     std::array<Batch, kBatches> batches_;
 
     // Decoding state, touched only by the decoding thread and its tasks.
