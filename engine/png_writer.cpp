@@ -3,6 +3,7 @@
 // helper threads only compress.
 #include "engine/png_writer.h"
 
+#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <pthread.h>
 #include <zlib.h>
@@ -21,7 +22,12 @@ namespace {
 
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 constexpr std::size_t kStripBytes = std::size_t(1) << 18;  // raw bytes of a strip, about
-constexpr int kCompressionLevel = 1;
+// Palette rows (stereograms) are compressed at ISA-L's fastest level, five to seven times as fast
+// as zlib's fastest on them for files a little larger (8191 x 8191: 3.7 MB where zlib made 3.1
+// to 3.3), so the strips keep up with the rows. Grey and RGB rows stay with zlib's fastest: on
+// smooth pictures its long matches read back four times as fast.
+constexpr uint32_t kPaletteLevel = 0;
+constexpr int kFilteredLevel = 1;
 constexpr unsigned kMaxEncoderThreads = 8;
 constexpr uint8_t kFilterNone = 0, kFilterSub = 1;
 constexpr uint8_t kZlibHeader[2] = {0x78, 0x01};  // deflate, 32 KiB window, fastest level
@@ -33,10 +39,12 @@ void put_be32(uint8_t* out, uint32_t value) {
     out[3] = uint8_t(value);
 }
 
-// One deflate stream and its output space, set up once and reset for every strip.
+// The compression state of a helper and its output space, set up once: a zlib stream reset for
+// every strip of filtered rows, or ISA-L's state (some 80 KB, so not on a stack) for palette rows.
 struct Compressor {
-    z_stream stream{};
-    bool ready = false;
+    z_stream zlib{};
+    bool zlib_ready = false;
+    isal_zstream isal{};
     std::unique_ptr<uint8_t[]> out;
     std::size_t out_capacity = 0;
 
@@ -44,16 +52,17 @@ struct Compressor {
     Compressor(const Compressor&) = delete;
     Compressor& operator=(const Compressor&) = delete;
     ~Compressor() {
-        if (ready) deflateEnd(&stream);
+        if (zlib_ready) deflateEnd(&zlib);
     }
-    bool prepare(std::size_t strip_bytes) {
-        if (ready) return true;
-        if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) !=
-            Z_OK)
-            return false;
-        ready = true;
-        // The stream's bound, and room for the end of a full flush.
-        out_capacity = deflateBound(&stream, uLong(strip_bytes)) + 16;
+    bool prepare(std::size_t strip_bytes, bool with_zlib) {
+        if (with_zlib && !zlib_ready) {
+            if (deflateInit2(&zlib, kFilteredLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+                return false;
+            zlib_ready = true;
+        }
+        if (out) return true;
+        // Stored blocks at worst, and room for the end of a full flush.
+        out_capacity = compressBound(uLong(strip_bytes)) + 16;
         out.reset(new (std::nothrow) uint8_t[out_capacity]);
         return out != nullptr;
     }
@@ -134,24 +143,45 @@ bool write_chunk(FileHandle& file, const char* type,
     return file.write_all(tail);
 }
 
-// Compresses one strip as a raw deflate stream: ended by a full flush, so the next strip's
-// stream can follow it, or by the stream's end for the last strip.
-void compress_strip(Compressor& compressor, std::size_t strip_bytes, PngEncoder::Strip& strip) {
-    if (!compressor.prepare(strip_bytes) || deflateReset(&compressor.stream) != Z_OK) {
-        strip.failed = true;
-        return;
-    }
-    z_stream& stream = compressor.stream;
+// The deflate stream of a strip into compressor.out; false when it could not be made whole.
+bool deflate_with_zlib(Compressor& compressor, const PngEncoder::Strip& strip,
+                       std::size_t& packed_bytes) {
+    z_stream& stream = compressor.zlib;
+    if (deflateReset(&stream) != Z_OK) return false;
     stream.next_in = strip.raw.get();
     stream.avail_in = uInt(strip.raw_bytes);
     stream.next_out = compressor.out.get();
     stream.avail_out = uInt(compressor.out_capacity);
     const int status = deflate(&stream, strip.last ? Z_FINISH : Z_FULL_FLUSH);
-    const bool whole = strip.last ? status == Z_STREAM_END
-                                  : status == Z_OK && stream.avail_in == 0 && stream.avail_out > 0;
-    strip.failed = !whole;
-    strip.packed.assign(compressor.out.get(),
-                        compressor.out.get() + (compressor.out_capacity - stream.avail_out));
+    packed_bytes = compressor.out_capacity - stream.avail_out;
+    return strip.last ? status == Z_STREAM_END
+                      : status == Z_OK && stream.avail_in == 0 && stream.avail_out > 0;
+}
+bool deflate_with_isal(Compressor& compressor, const PngEncoder::Strip& strip,
+                       std::size_t& packed_bytes) {
+    isal_zstream& stream = compressor.isal;
+    isal_deflate_init(&stream);
+    stream.level = kPaletteLevel;
+    stream.flush = FULL_FLUSH;
+    stream.end_of_stream = strip.last ? 1 : 0;
+    stream.next_in = strip.raw.get();
+    stream.avail_in = uint32_t(strip.raw_bytes);
+    stream.next_out = compressor.out.get();
+    stream.avail_out = uint32_t(compressor.out_capacity);
+    const int status = isal_deflate_stateless(&stream);
+    packed_bytes = compressor.out_capacity - stream.avail_out;
+    return status == COMP_OK && stream.avail_in == 0;
+}
+
+// Compresses one strip as a raw deflate stream: ended by a full flush, so the next strip's
+// stream can follow it, or by the stream's end for the last strip.
+void compress_strip(Compressor& compressor, const PngEncoder& encoder, PngEncoder::Strip& strip) {
+    std::size_t packed_bytes = 0;
+    const bool with_zlib = encoder.format.color != PngColor::Palette;
+    strip.failed = !compressor.prepare(encoder.strip_bytes, with_zlib) ||
+                   !(with_zlib ? deflate_with_zlib(compressor, strip, packed_bytes)
+                               : deflate_with_isal(compressor, strip, packed_bytes));
+    strip.packed.assign(compressor.out.get(), compressor.out.get() + packed_bytes);
     strip.adler = libdeflate_adler32(1, strip.raw.get(), strip.raw_bytes);
 }
 
@@ -167,7 +197,7 @@ void* run_helper(void* argument) {
         encoder.queue.pop_front();
         PngEncoder::Strip& strip = encoder.strips[index];
         lock.unlock();
-        compress_strip(compressor, encoder.strip_bytes, strip);
+        compress_strip(compressor, encoder, strip);
         lock.lock();
         encoder.spare_raw.push_back(std::move(strip.raw));
         strip.compressed = true;
@@ -208,7 +238,7 @@ bool write_ready_strips(PngEncoder& encoder) {
 void submit_strip(PngEncoder& encoder, uint32_t index) {
     PngEncoder::Strip& strip = encoder.strips[index];
     if (encoder.helpers.empty()) {
-        compress_strip(encoder.compressors[0], encoder.strip_bytes, strip);
+        compress_strip(encoder.compressors[0], encoder, strip);
         encoder.spare_raw.push_back(std::move(strip.raw));
         strip.compressed = true;
         return;
