@@ -93,10 +93,9 @@ void ParallelPngRows::decode_all() {
 }
 
 std::size_t ParallelPngRows::next_batch_segments() const {
-    const std::size_t threads = threads_;
-    if (largest_segment_ == 0) return threads;
-    return std::clamp(kBatchOutputBytes / largest_segment_, threads,
-                      threads * kMaxSegmentsPerThread);
+    if (largest_segment_ == 0) return threads_;
+    return std::clamp(kBatchOutputBytes / largest_segment_, std::size_t(threads_),
+                      threads_ * kMaxSegmentsPerThread);
 }
 
 bool ParallelPngRows::decode_batch(std::size_t first_segment, std::size_t count, Batch& batch) {
@@ -135,8 +134,8 @@ void ParallelPngRows::give_rooms(std::size_t count, Batch& batch) {
 bool ParallelPngRows::inflate_segments(std::size_t first_segment, std::size_t count, Batch& batch) {
     give_rooms(count, batch);
     const uint64_t expected = uint64_t(shape_.height) * (shape_.row_bytes + 1);
-    const std::size_t threads = threads_;
-    const std::size_t batch_limit = kMaxSegmentOutput * threads / std::max(count, threads);
+    const std::size_t batch_limit =
+        kMaxSegmentOutput * threads_ / std::max(count, std::size_t(threads_));
     const auto max_output =
         std::size_t(std::min<uint64_t>(batch_limit, expected - inflated_bytes_));
     std::atomic<bool> whole{true};

@@ -46,14 +46,16 @@ void undo_sub(uint8_t* row, std::size_t size) {
     std::size_t i = 0;
 #if defined(__SSE2__)
     // Sixteen bytes at a time: their running sums by pixel, plus the pixel before them. Pixels
-    // of 8 bytes gain nothing: the loop below already adds 8 bytes side by side.
+    // of 8 bytes gain nothing: the loop below already adds 8 bytes side by side. The pixel
+    // before the next sixteen is this one plus the last of their own sums: one addition from
+    // block to block, so the sums of the blocks after it can be made meanwhile.
     if constexpr (PixelBytes <= 4) {
         __m128i before = _mm_setzero_si128();
         for (; i + 16 <= size; i += 16) {
             auto* at = reinterpret_cast<__m128i*>(row + i);
-            const __m128i sums = _mm_add_epi8(prefix_sums<PixelBytes>(_mm_loadu_si128(at)), before);
-            _mm_storeu_si128(at, sums);
-            before = last_pixel<PixelBytes>(sums);
+            const __m128i sums = prefix_sums<PixelBytes>(_mm_loadu_si128(at));
+            _mm_storeu_si128(at, _mm_add_epi8(sums, before));
+            before = _mm_add_epi8(before, last_pixel<PixelBytes>(sums));
         }
         if (i > 0) std::memcpy(left.data(), row + i - PixelBytes, PixelBytes);
     }
