@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/source_decoder.h"
 #include "engine/source_reader_internal.h"
 
@@ -59,7 +63,7 @@ void decoded_row_depths(const SourceImage& source, const Settings& settings,
                             : std::clamp<int>(settings.depth_channel, kChannelRed, kChannelBlue);
     const uint32_t flip = settings.invert_depth ? kFull : 0;
     const uint8_t* in = row.data() + std::size_t(channel) * sizeof(Sample);
-    if (source.channels == 1) {  // the usual depth map: samples side by side, a vector loop
+    if (source.channels == 1) {  // the usual depth map: samples side by side
         for (std::size_t x = 0; x < width; ++x)
             out[x] = convert(load<Sample>(in + x * sizeof(Sample)) ^ flip);
     } else if (source.channels == 4) {
@@ -76,8 +80,9 @@ void decoded_row_depths(const SourceImage& source, const Settings& settings,
 
 // A 16-bit value as the 8-bit level it stands for: round(v / 257), that is (v + 128) / 257, by
 // a 16-bit high multiply that vector loops do eight at a time.
+constexpr uint32_t kLevelScale = 65281;
 constexpr int16_t level_of_16_bits(uint32_t value) {
-    return int16_t((((value * 65281) >> 16) + 128) >> 8);
+    return int16_t((((value * kLevelScale) >> 16) + 128) >> 8);
 }
 
 constexpr bool levels_of_16_bits_exact() {
@@ -87,13 +92,35 @@ constexpr bool levels_of_16_bits_exact() {
 }
 static_assert(levels_of_16_bits_exact());
 
+// The levels of a 16-bit grey row, the usual depth map: eight at a time as level_of_16_bits
+// does one, since the optimised build's compiler makes no vector loop of it by itself.
+void grey_levels_of_16_bits(const Settings& settings, const uint8_t* in, std::size_t width,
+                            int16_t* out) {
+    const uint16_t flip = settings.invert_depth ? 0xFFFF : 0;
+    std::size_t x = 0;
+#if defined(__SSE2__)
+    const __m128i flips = _mm_set1_epi16(int16_t(flip)),
+                  scale = _mm_set1_epi16(int16_t(kLevelScale)), half = _mm_set1_epi16(128);
+    for (; x + 8 <= width; x += 8) {
+        const __m128i values =
+            _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * x)), flips);
+        const __m128i levels =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mulhi_epu16(values, scale), half), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), levels);
+    }
+#endif
+    for (; x < width; ++x) out[x] = level_of_16_bits(load<uint16_t>(in + 2 * x) ^ flip);
+}
+
 }  // namespace
 
 void decode_decoded_source_row(const SourceImage& source, const Settings& settings,
                                std::span<const uint8_t> row, std::span<int16_t> overlay) {
     const int lead_in = source_lead_in(settings);
     int16_t* out = overlay.data() + lead_in;
-    if (source.sample_bits == 16)
+    if (source.sample_bits == 16 && source.channels == 1)
+        grey_levels_of_16_bits(settings, row.data(), std::size_t(source.width), out);
+    else if (source.sample_bits == 16)
         decoded_row_depths<uint16_t>(source, settings, row, out, level_of_16_bits);
     else
         decoded_row_depths<uint8_t>(source, settings, row, out,

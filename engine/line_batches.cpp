@@ -73,6 +73,9 @@ struct Run {
     std::condition_variable changed;
 
     Slot& slot(int y) { return batches.slots[std::size_t(y % batches.window)]; }
+    LineBatches::RowPlace& row_place(int y) {
+        return batches.row_place_states[std::size_t(y % batches.row_places)];
+    }
 };
 
 void announce(Run& run) {
@@ -97,13 +100,16 @@ void wait_for_news(Run& run, uint64_t seen) {
 }
 
 // Rows of the next chunk: whole when their places are free (their lines of the previous turn
-// are written), and not past the end.
+// are made, and the lines of their row places' previous turn written), and not past the end.
 int rows_to_read(Run& run) {
     const int first = run.read_end.load();
     const int count = std::min(run.batches.chunk, run.height - first);
     if (count <= 0 || run.read_failed.load() ||
-        first + count > run.written.load() + run.batches.window)
+        first + count > run.written.load() + run.batches.row_places)
         return 0;
+    const int window = run.batches.window;
+    for (int y = std::max(first, window); y < first + count; ++y)
+        if (run.slot(y).made.load() != y - window) return 0;
     return count;
 }
 
@@ -181,7 +187,17 @@ void prepare_depth_line(const LineLoop& loop, const LineSizes& sizes, std::span<
 std::span<uint8_t> destination_row(Run& run, int y) {
     const LineBatches& batches = run.batches;
     const std::size_t row_bytes = batches.sizes.destination_row_bytes;
-    return batches.destination_rows.subspan(std::size_t(y % batches.window) * row_bytes, row_bytes);
+    return batches.destination_rows.subspan(std::size_t(y % batches.row_places) * row_bytes,
+                                            row_bytes);
+}
+
+// Line y's file row is made: it waits for its write, and its place takes the next line.
+void finish_line(Run& run, int y) {
+    LineBatches::RowPlace& place = run.row_place(y);
+    place.end_state = run.slot(y).end_state;
+    place.made.store(y);
+    run.slot(y).made.store(y);
+    announce(run);
 }
 
 // A Dual-Image line: its background columns, then at once its file row.
@@ -190,7 +206,6 @@ void make_dual_line(Run& run, int y, unsigned thread, std::span<int16_t> depth,
     const LineLoop& loop = run.loop;
     LineBatches& batches = run.batches;
     const LineSizes& sizes = batches.sizes;
-    Slot& slot = run.slot(y);
     std::span<const int16_t> columns;
     if (loop.fine) {
         columns =
@@ -204,8 +219,7 @@ void make_dual_line(Run& run, int y, unsigned thread, std::span<int16_t> depth,
         columns = line;
     }
     loop.pack_dual_row(y, columns, destination_row(run, y));
-    slot.made.store(y);
-    announce(run);
+    finish_line(run, y);
 }
 
 bool try_link(Run& run, unsigned thread) {
@@ -265,23 +279,24 @@ bool try_color(Run& run, unsigned thread) {
             draw_guide_dots(line, width, loop.settings->pattern_width, guide_lines);
         loop.pack_row(line, row);
     }
-    slot.made.store(y);
-    announce(run);
+    finish_line(run, y);
     return true;
 }
 
-// Lines made from the first unwritten one on, up to the end of the places. They go out a read's
-// worth of rows at a time, or all that is left before the end of the places or of the lines that
-// will be read: a write costs a call into the system, and rows written as soon as they are made
-// would go out one or two at a time while the machine is busy.
+// Lines made from the first unwritten one on, up to the end of the row places. They go out
+// write_rows rows at a time, or all that is left before the end of the row places or of the
+// lines that will be read: a write costs a call into the system, and rows written as soon as
+// they are made would go out one or two at a time while the machine is busy.
 int lines_to_write(Run& run) {
     if (run.write_failed.load()) return 0;
+    const LineBatches& batches = run.batches;
     const int first = run.written.load();
     const int last = run.read_failed.load() ? run.read_end.load() : run.height;
-    const int end = std::min(last, first - first % run.batches.window + run.batches.window);
+    const int end = std::min(last, first - first % batches.row_places + batches.row_places);
     int count = 0;
-    while (first + count < end && run.slot(first + count).made.load() == first + count) ++count;
-    return count >= run.batches.chunk || first + count == end ? count : 0;
+    while (first + count < end && run.row_place(first + count).made.load() == first + count)
+        ++count;
+    return count >= batches.write_rows || first + count == end ? count : 0;
 }
 
 void write_lines(Run& run, int count) {
@@ -289,7 +304,7 @@ void write_lines(Run& run, int count) {
     const int first = run.written.load();
     const std::size_t row_bytes = batches.sizes.destination_row_bytes;
     const std::size_t bytes = run.loop.write_rows(batches.destination_rows.subspan(
-        std::size_t(first % batches.window) * row_bytes, std::size_t(count) * row_bytes));
+        std::size_t(first % batches.row_places) * row_bytes, std::size_t(count) * row_bytes));
     const int whole = int(bytes / row_bytes);
     run.written.store(first + whole);  // before the failure: whoever sees it sees the count
     if (whole < count) run.write_failed.store(true);
@@ -415,7 +430,7 @@ void carve_lines(LineBatches& batches, Carving& carving, std::size_t positions) 
     batches.source_rows =
         carving.take<uint8_t>(std::size_t(batches.window) * sizes.source_row_bytes);
     batches.destination_rows =
-        carving.take<uint8_t>(std::size_t(batches.window) * sizes.destination_row_bytes);
+        carving.take<uint8_t>(std::size_t(batches.row_places) * sizes.destination_row_bytes);
     for (unsigned t = 0; t < batches.threads; ++t) {
         batches.thread_lines[t].depth =
             carving.take<int16_t>(std::max<std::size_t>(sizes.depth_entries, 1));
@@ -433,11 +448,19 @@ bool prepare_line_batches(LineBatches& batches, const LineSizes& sizes, unsigned
     batches.chunk = rows_per_read(int(positions), batches.threads);
     const int height_in_chunks = (std::max(sizes.height, 1) + batches.chunk - 1) / batches.chunk;
     batches.window = batches.chunk * std::min(kChunksPerWindow, height_in_chunks);
+    // Room for the lines in flight, for a write under way and for the next one filling up.
+    const std::size_t row_bytes = std::max<std::size_t>(sizes.destination_row_bytes, 1);
+    batches.write_rows = std::max(batches.chunk, int((kWriteBytes + row_bytes - 1) / row_bytes));
+    batches.row_places = std::max(batches.window, std::min(batches.window + 2 * batches.write_rows,
+                                                           std::max(sizes.height, 1)));
 
     batches.slots.reset(new (std::nothrow) Slot[std::size_t(batches.window)]);
+    batches.row_place_states.reset(new (std::nothrow)
+                                       LineBatches::RowPlace[std::size_t(batches.row_places)]);
     batches.thread_lines.reset(new (std::nothrow) LineBatches::ThreadLines[batches.threads]);
     batches.workspaces.reset(new (std::nothrow) LineWorkspace[batches.threads]);
-    if (!batches.slots || !batches.thread_lines || !batches.workspaces) return false;
+    if (!batches.slots || !batches.row_place_states || !batches.thread_lines || !batches.workspaces)
+        return false;
     Carving measure;
     carve_lines(batches, measure, positions);
     batches.memory = allocate_pages(measure.size);
@@ -473,9 +496,10 @@ bool run_line_batches(Host& host, const LineLoop& loop, RandomGenerator& random,
     announce(run);
     for (unsigned i = 0; i < started; ++i) pthread_join(workers[i], nullptr);
     // The random sequence moves on by the draws of the lines made (Dual-Image lines draw none).
-    // The place of the last one still holds its state: the line one window later is never read,
-    // being past the end, past a failed read, or behind a line whose write failed.
-    if (made > 0 && !loop.pack_dual_row) random.state = run.slot(made - 1).end_state;
+    // The row place of the last one still holds its state: the line one turn of the row places
+    // later is never read, being past the end, past a failed read, or at or behind a line whose
+    // write failed.
+    if (made > 0 && !loop.pack_dual_row) random.state = run.row_place(made - 1).end_state;
     return run.written.load() == run.height;
 }
 

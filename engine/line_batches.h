@@ -34,6 +34,9 @@ inline constexpr unsigned kMaxWorkerThreads = 8;
 inline constexpr int kWindowPixelsPerThread = 1 << 15;
 inline constexpr int kMinWindowLines = 16, kMaxWindowLines = 256;
 inline constexpr int kChunksPerWindow = 8;  // rows are read a window / 8 lines at a time
+// Rows go out at least this many bytes at a time: the system copies a large write into the file
+// in fewer, larger pieces, and a write of 32 KB cost it nearly twice as much per byte.
+inline constexpr std::size_t kWriteBytes = std::size_t(128) << 10;
 
 // Threads to use when the caller asks for `requested` (0: one per usable processor, at most
 // kMaxWorkerThreads); 1 means the calling thread alone.
@@ -100,8 +103,8 @@ struct HeldMessages final : Host {
 };
 
 // Memory of the loop, obtained once per job and sized to its lines: a place per line in flight,
-// and each thread's scratch. The places' arrays and rows lie in one block, so that the job pays
-// for the pages it uses and no more.
+// a row place per line made and not yet written, and each thread's scratch. The places' arrays
+// and rows lie in one block, so that the job pays for the pages it uses and no more.
 struct LineBatches {
     struct Slot {
         std::span<int32_t> dots;  // one dot index per position
@@ -109,7 +112,12 @@ struct LineBatches {
         uint32_t start_state = 0;     // random state before the line's draws
         uint32_t end_state = 0;       // and after them
         std::atomic<int> linked{-1};  // the line whose dots it holds
-        std::atomic<int> made{-1};    // the line whose file row is made
+        std::atomic<int> made{-1};    // the line that is done with the place
+    };
+    // A destination row's place: a line made waits there for its write.
+    struct RowPlace {
+        std::atomic<int> made{-1};  // the line whose file row it holds
+        uint32_t end_state = 0;     // random state after that line's draws
     };
     // What a thread needs only while it links or colours one line.
     struct ThreadLines {
@@ -117,13 +125,16 @@ struct LineBatches {
         std::span<int16_t> line;   // a palette index per pixel: the line being coloured
     };
     LineSizes sizes;
-    int window = 0;  // lines in flight; line y has place y % window
-    int chunk = 0;   // rows read at a time; divides window
+    int window = 0;      // lines in flight; line y has place y % window
+    int chunk = 0;       // rows read at a time; divides window
+    int row_places = 0;  // destination rows; line y has row place y % row_places
+    int write_rows = 0;  // rows written at a time, but for the last before a wrap or the end
     unsigned threads = 1;
     PageBlock memory;  // every span below lies in it
     std::unique_ptr<Slot[]> slots;
+    std::unique_ptr<RowPlace[]> row_place_states;
     std::span<uint8_t> source_rows;               // window rows of the source file
-    std::span<uint8_t> destination_rows;          // window rows of the destination file
+    std::span<uint8_t> destination_rows;          // row_places rows of the destination file
     std::unique_ptr<ThreadLines[]> thread_lines;  // one per thread
     // One per thread; not zeroed, as the generator sets what it reads.
     std::unique_ptr<LineWorkspace[]> workspaces;

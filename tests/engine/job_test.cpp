@@ -328,14 +328,16 @@ ReferenceLines reference_lines(const Settings& settings, const std::vector<Bytes
 }
 
 TEST(ThreadedJob, SameOutputWhateverTheNumberOfThreads) {
-    // 100-pixel lines: 256 in flight, read 32 at a time, so every place is used four times over.
-    std::vector<Bytes> rows(1100, Bytes(100, 0));
+    // 1000-pixel lines, with four threads: 128 in flight, read 16 at a time, and written at least
+    // 132 at a time into 392 row places, so every place is used twice over or more.
+    constexpr int kWidth = 1000;
+    std::vector<Bytes> rows(1100, Bytes(kWidth, 0));
     for (int y = 0; y < 1100; ++y)
-        for (int x = 0; x < 100; ++x)
+        for (int x = 0; x < kWidth; ++x)
             rows[y][x] = static_cast<uint8_t>((x * 7 + y * 3) % 97 < 40 ? (x + y) % 256 : 0);
-    const std::string source = greyscale_source("threads_src.tga", 100, rows);
+    const std::string source = greyscale_source("threads_src.tga", kWidth, rows);
     engine_test::TargaFixture truncated;
-    truncated.header = engine_test::targa_header(kTargaGreyscale, 100, 1100, 8);
+    truncated.header = engine_test::targa_header(kTargaGreyscale, kWidth, 1100, 8);
     for (int y = 0; y < 300; ++y)
         truncated.pixels.insert(truncated.pixels.end(), rows[y].begin(), rows[y].end());
     const std::string short_source =
@@ -352,11 +354,11 @@ TEST(ThreadedJob, SameOutputWhateverTheNumberOfThreads) {
         {kRandomColor, true, false, RLIM_INFINITY},
         {kCustomColor, true, false, RLIM_INFINITY},
         {kBlackWhite, true, true, RLIM_INFINITY},  // the source ends inside a chunk read
-        {kRandomColor, false, false, 18 + 17 + 48 + 100 * 270},  // the disk fills after line 269
-        {kRandomColor, false, false, 18 + 17 + 48 + 100 * 270 + 50},  // and inside line 270
+        {kRandomColor, false, false, 18 + 17 + 48 + kWidth * 270},  // the disk fills after line 269
+        {kRandomColor, false, false, 18 + 17 + 48 + kWidth * 270 + 50},  // and inside line 270
         {kDualImage, true, false, RLIM_INFINITY},
         {kDualImage, false, true, RLIM_INFINITY},
-        {kDualImage, false, false, 18 + 17 + 100 * 270 + 50},
+        {kDualImage, false, false, 18 + 17 + kWidth * 270 + 50},
     };
     for (const Case& c : cases) {
         Settings settings;
@@ -376,15 +378,15 @@ TEST(ThreadedJob, SameOutputWhateverTheNumberOfThreads) {
         // Both are what a line-by-line loop gives, up to where the job stopped (Dual-Image lines
         // draw no random numbers).
         const std::size_t pixels_at = 18 + 17 + 3 * std::size_t(engine_test::u16_at(one.file, 5));
-        const std::size_t lines_written = (one.file.size() - pixels_at) / 100;
+        const std::size_t lines_written = (one.file.size() - pixels_at) / kWidth;
         ASSERT_GT(lines_written, 250u) << c.style;
         if (c.style == kDualImage) {
             EXPECT_EQ(one.random_state, uint32_t{kStartSeed});
         } else {
-            const ReferenceLines reference = reference_lines(settings, rows, 100);
+            const ReferenceLines reference = reference_lines(settings, rows, kWidth);
             for (std::size_t y = 0; y < lines_written; ++y)
                 ASSERT_TRUE(std::equal(reference.rows[y].begin(), reference.rows[y].end(),
-                                       one.file.begin() + pixels_at + 100 * y))
+                                       one.file.begin() + pixels_at + kWidth * y))
                     << c.style << " line " << y;
             const std::size_t lines_made =
                 c.limit == RLIM_INFINITY ? lines_written : lines_written + 1;
