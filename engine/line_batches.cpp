@@ -448,9 +448,14 @@ bool prepare_line_batches(LineBatches& batches, const LineSizes& sizes, unsigned
     batches.chunk = rows_per_read(int(positions), batches.threads);
     const int height_in_chunks = (std::max(sizes.height, 1) + batches.chunk - 1) / batches.chunk;
     batches.window = batches.chunk * std::min(kChunksPerWindow, height_in_chunks);
-    // Room for the lines in flight, for a write under way and for the next one filling up.
+    // With threads, the writer is the loop's slowest stage, and rows go out in large writes: room
+    // for the lines in flight, for a write under way and for the next one filling up. A thread
+    // alone would only pay for the fresh pages of that room.
     const std::size_t row_bytes = std::max<std::size_t>(sizes.destination_row_bytes, 1);
-    batches.write_rows = std::max(batches.chunk, int((kWriteBytes + row_bytes - 1) / row_bytes));
+    batches.write_rows =
+        batches.threads == 1
+            ? batches.chunk
+            : std::max(batches.chunk, int((kWriteBytes + row_bytes - 1) / row_bytes));
     batches.row_places = std::max(batches.window, std::min(batches.window + 2 * batches.write_rows,
                                                            std::max(sizes.height, 1)));
 
