@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 namespace engine {
 namespace {
 
 constexpr std::size_t kHugePageBytes = std::size_t(2) << 20;
+constexpr std::size_t kCacheLine = 64;
 
 std::size_t round_up(std::size_t bytes, std::size_t unit) {
     return (bytes + unit - 1) / unit * unit;
@@ -38,13 +41,25 @@ std::byte* map_huge_pages(std::size_t bytes) {
 
 }  // namespace
 
-void UnmapPages::operator()(std::byte* block) const { ::munmap(block, size); }
+void UnmapPages::operator()(std::byte* block) const {
+    if (size == 0)
+        std::free(block);
+    else
+        ::munmap(block, size);
+}
 
 PageBlock allocate_pages(std::size_t bytes) {
-    const bool huge = bytes >= kHugePageBytes / 2;
-    const std::size_t size = round_up(std::max<std::size_t>(bytes, 1),
-                                      huge ? kHugePageBytes : std::size_t(::sysconf(_SC_PAGESIZE)));
-    std::byte* const block = huge ? map_huge_pages(size) : map_pages(size);
+    if (bytes < kHugePageBytes / 2) {
+        // A small block comes from the allocator, which hands the pages of the last job's block
+        // to the next one: an animation makes a job per frame, and fresh pages for each would
+        // cost more than clearing the old ones.
+        const std::size_t size = round_up(std::max<std::size_t>(bytes, 1), kCacheLine);
+        auto* const block = static_cast<std::byte*>(std::aligned_alloc(kCacheLine, size));
+        if (block != nullptr) std::memset(block, 0, size);
+        return PageBlock(block, UnmapPages{0});
+    }
+    const std::size_t size = round_up(bytes, kHugePageBytes);
+    std::byte* const block = map_huge_pages(size);
     return PageBlock(block, UnmapPages{block ? size : 0});
 }
 

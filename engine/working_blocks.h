@@ -36,12 +36,13 @@ ZeroedBlock<T> allocate_zeroed(std::size_t count) {
     return ZeroedBlock<T>(static_cast<T*>(std::calloc(count, sizeof(T))));
 }
 
-// A zeroed block of whole pages straight from the system, for the line loop's working memory.
-// The first touch of every page costs the process a fault, and on some virtual machines a costly
-// one, so a block of a megabyte or more is asked for in 2 MB pages where the system grants them:
-// one fault in place of 512.
+// A zeroed block for the line loop's working memory, starting on a cache line. The first touch of
+// every fresh page costs the process a fault, and on some virtual machines a costly one, so a
+// block of a megabyte or more is whole pages straight from the system, asked for in 2 MB pages
+// where the system grants them: one fault in place of 512. A smaller block comes from the
+// allocator, which reuses the pages of blocks released before.
 struct UnmapPages {
-    std::size_t size = 0;
+    std::size_t size = 0;  // of the mapping; 0: the block came from the allocator
     void operator()(std::byte* block) const;
 };
 using PageBlock = std::unique_ptr<std::byte[], UnmapPages>;
