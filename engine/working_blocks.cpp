@@ -41,7 +41,7 @@ std::byte* map_huge_pages(std::size_t bytes) {
 
 }  // namespace
 
-void UnmapPages::operator()(std::byte* block) const {
+void ReleasePageBlock::operator()(std::byte* block) const {
     if (size == 0)
         std::free(block);
     else
@@ -56,11 +56,11 @@ PageBlock allocate_pages(std::size_t bytes) {
         const std::size_t size = round_up(std::max<std::size_t>(bytes, 1), kCacheLine);
         auto* const block = static_cast<std::byte*>(std::aligned_alloc(kCacheLine, size));
         if (block != nullptr) std::memset(block, 0, size);
-        return PageBlock(block, UnmapPages{0});
+        return PageBlock(block, ReleasePageBlock{0});
     }
     const std::size_t size = round_up(bytes, kHugePageBytes);
     std::byte* const block = map_huge_pages(size);
-    return PageBlock(block, UnmapPages{block ? size : 0});
+    return PageBlock(block, ReleasePageBlock{block ? size : 0});
 }
 
 }  // namespace engine

@@ -41,11 +41,11 @@ ZeroedBlock<T> allocate_zeroed(std::size_t count) {
 // block of a megabyte or more is whole pages straight from the system, asked for in 2 MB pages
 // where the system grants them: one fault in place of 512. A smaller block comes from the
 // allocator, which reuses the pages of blocks released before.
-struct UnmapPages {
+struct ReleasePageBlock {
     std::size_t size = 0;  // of the mapping; 0: the block came from the allocator
     void operator()(std::byte* block) const;
 };
-using PageBlock = std::unique_ptr<std::byte[], UnmapPages>;
+using PageBlock = std::unique_ptr<std::byte[], ReleasePageBlock>;
 
 // Null when the memory cannot be had.
 PageBlock allocate_pages(std::size_t bytes);
