@@ -31,9 +31,12 @@ std::unique_ptr<ParallelPngRows> ParallelPngRows::start(PieceStream stream,
     std::unique_ptr<ParallelPngRows> rows(new (std::nothrow) ParallelPngRows(
         std::move(stream), std::move(segments), shape, std::max(threads, 1u)));
     if (!rows) return rows;
-    rows->stage_.emplace("png rows");
+    rows->stage_.emplace("png rows, reader thread");
     rows->ahead_ = rows->reader_.start([decoder = rows.get()] { decoder->decode_all(); });
-    if (!rows->ahead_ && !rows->prepare_decoding()) rows->finish();
+    if (!rows->ahead_) {
+        rows->stage_->name = "png rows, as they are taken";
+        if (!rows->prepare_decoding()) rows->finish();
+    }
     return rows;
 }
 
@@ -58,7 +61,7 @@ ParallelPngRows::~ParallelPngRows() {
 
 void ParallelPngRows::finish() {
     if (stage_) {
-        stage_->threads = (tasks_ ? tasks_->peak_threads() : 1) + (ahead_ ? 1 : 0);
+        stage_->threads = tasks_ ? tasks_->peak_threads() : 1;
         stage_.reset();
     }
     {
