@@ -178,9 +178,12 @@ bool run_frames(engine::Host& host, const FramePlan& plan, FrameSink& sink, unsi
     run.slots = std::make_unique<FrameSlot[]>(std::size_t(run.window));
     run.done.assign(std::size_t(run.window), -1);
 
+    // The calling thread is one of the makers: it makes the frame it waits for when no other
+    // maker has claimed it. With fresh dots the one maker works ahead of it while it takes frames.
     engine::TraceStage stage("frames");
     engine::WorkGroup makers_at_work;
-    for (unsigned i = 0; i < makers; ++i) makers_at_work.offer([&run] { work(run); });
+    const unsigned offered = plan.fresh_dots ? 1 : makers - 1;
+    for (unsigned i = 0; i < offered; ++i) makers_at_work.offer([&run] { work(run); });
 
     host.clear_status_area();
     const bool all_taken = take_frames(host, run, sink);

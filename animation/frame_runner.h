@@ -1,8 +1,8 @@
 // Makes the frames of an animation, several at once, and hands them on in order. Each frame is
-// the engine's whole job on that frame's files, written into memory; worker threads make the
-// frames (each frame on one thread when there are enough of them, else with the threads shared
-// among its lines), and the calling thread takes them one after the other, shows the progress
-// in frames and the messages of a failed frame. At most a few frames per thread are in memory
+// the engine's whole job on that frame's files, written into memory; the engine's worker pool
+// and the calling thread make the frames (each frame on one thread when there are enough of
+// them, else with the threads shared among its lines), and the calling thread takes them one
+// after the other, shows the progress in frames and the messages of a failed frame. At most a few frames per thread are in memory
 // at once, however long the sequence.
 #pragma once
 
@@ -63,9 +63,10 @@ struct FramePlan {
     bool to_files = false;
 };
 
-// Makes the frames on up to `threads` threads (0: one per processor) and gives them to `sink` in
-// order, with progress in frames through `host`. Stops at the first frame that fails, after its
-// messages, each led by the frame's source file. True when every frame was taken.
+// Makes the frames on up to `threads` threads, the calling one among them (0: the engine's thread
+// budget), and gives them to `sink` in order, with progress in frames through `host`. Stops at
+// the first frame that fails, after its messages, each led by the frame's source file. True when
+// every frame was taken.
 bool run_frames(engine::Host& host, const FramePlan& plan, FrameSink& sink, unsigned threads);
 
 }  // namespace animation
