@@ -59,13 +59,6 @@ Pool& pool() {
     return *shared;
 }
 
-// Takes a start out of those the tests made fail. Locked.
-bool start_refused(Pool& p) {
-    if (p.failing_starts == 0) return false;
-    --p.failing_starts;
-    return true;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Processors
 
@@ -123,6 +116,15 @@ unsigned measure_processors() { return 1; }
 // ---------------------------------------------------------------------------------------------
 // Workers
 
+#ifndef TERVIX_NO_THREADS
+
+// Takes a start out of those the tests made fail. Locked.
+bool start_refused(Pool& p) {
+    if (p.failing_starts == 0) return false;
+    --p.failing_starts;
+    return true;
+}
+
 void run_worker(Pool& p) {
     std::unique_lock lock(p.mutex);
     for (;;) {
@@ -153,7 +155,6 @@ void run_worker(Pool& p) {
     p.gone.notify_all();
 }
 
-#ifndef TERVIX_NO_THREADS
 void* start_worker(void*) {
     run_worker(pool());
     return nullptr;
