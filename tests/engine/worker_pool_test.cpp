@@ -53,6 +53,9 @@ TEST(WorkerPool, EveryJobRunsOnceWhenWaitedForHoweverManyWorkersStart) {
 }
 
 TEST(WorkerPool, WithdrawnJobsNeverRunAndThoseUnderWayEndFirst) {
+#ifdef TERVIX_NO_THREADS
+    GTEST_SKIP() << "a build without threads";
+#endif
     const PoolSetting setting(2, 0);
     std::atomic<bool> release{false};
     std::atomic<int> started{0}, ended{0};
@@ -94,6 +97,9 @@ TEST(WorkerPool, KeepAtMostBoundsTheJobsInFlightAndNestedGroupsDoNotWaitForWorke
 }
 
 TEST(WorkerPool, OneReaderThreadAtATime) {
+#ifdef TERVIX_NO_THREADS
+    GTEST_SKIP() << "a build without threads";
+#endif
     const PoolSetting setting(2, 0);
     std::atomic<bool> release{false};
     ReaderThread first, second;
