@@ -1,7 +1,6 @@
 #include "files/atomic_destination.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -26,7 +25,8 @@ bool names_a_system_file(std::string_view path) {
 uint64_t random_bits() {
     static std::atomic<uint64_t> counter{0};  // the frames of an animation open theirs at once
     uint64_t bits = 0;
-    if (::getrandom(&bits, sizeof bits, GRND_NONBLOCK) != ssize_t(sizeof bits)) bits = 0;
+    // getentropy, unlike getrandom, is there in every C library we build with (WebAssembly too).
+    if (::getentropy(&bits, sizeof bits) != 0) bits = 0;
     return bits ^ (uint64_t(::getpid()) << 32) ^ ++counter;
 }
 
