@@ -38,8 +38,9 @@ inline constexpr int kChunksPerWindow = 8;  // rows are read a window / 8 lines 
 // in fewer, larger pieces, and a write of 32 KB cost it nearly twice as much per byte.
 inline constexpr std::size_t kWriteBytes = std::size_t(128) << 10;
 
-// Threads to use when the caller asks for `requested` (0: one per usable processor, at most
-// kMaxWorkerThreads); 1 means the calling thread alone.
+// Threads to use when the caller asks for `requested` (0: the engine's thread budget, one per
+// processor the process may use), at most kMaxWorkerThreads; 1 means the calling thread alone.
+// The threads beyond the calling one come from the engine's worker pool (worker_pool.h).
 unsigned worker_thread_count(unsigned requested);
 
 // Lines in flight, and rows read at a time (a window holds kChunksPerWindow of them), for lines
