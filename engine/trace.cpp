@@ -77,7 +77,8 @@ TraceStage::TraceStage(std::string_view name) : on(trace_on()) {
 TraceStage::~TraceStage() {
     if (!on) return;
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-    trace("stage %s: %u threads, %.3f s", name.c_str(), threads, seconds.count());
+    trace("stage %s: %u thread%s, %.3f s", name.c_str(), threads, threads == 1 ? "" : "s",
+          seconds.count());
 }
 
 TraceCatcher::TraceCatcher() {

@@ -29,8 +29,8 @@ void trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // "source <name>: <decoder>": which decoder read a file.
 void trace_source(std::string_view name, std::string_view decoder);
 
-// A stage of the work, timed from its start to its end: "stage <name>: <threads> threads,
-// <seconds> s". The threads are those that really ran it, set before the end.
+// A stage of the work, timed from its start to its end: "stage <name>: <n> threads, <seconds>
+// s" ("1 thread" for one). The threads are those that really ran it, set before the end.
 struct TraceStage {
     explicit TraceStage(std::string_view name);
     TraceStage(const TraceStage&) = delete;
