@@ -5,9 +5,12 @@
 #include "animation/animation_run.h"
 #include "batch/command_line.h"
 #include "batch/stderr_host.h"
+#include "engine/background_reader.h"
+#include "engine/file_kinds.h"
 #include "engine/generate_check.h"
 #include "engine/job.h"
 #include "engine/shift_table.h"
+#include "engine/source_reader.h"
 
 namespace batch {
 namespace {
@@ -26,6 +29,28 @@ int run_animated(StderrHost& host, const BatchOptions& options) {
     return kExitJobError;
 }
 
+// Names a source or background that is plainly no picture, an empty file among them, before the
+// job runs: true after the message.
+bool refuse_foreign_inputs(StderrHost& host, const BatchOptions& options) {
+    const struct {
+        std::string_view path, role, caption;
+    } inputs[] = {
+        {options.paths.source, "source", engine::kSourceErrorCaption},
+        {options.settings.output_style == engine::kDualImage
+             ? std::string_view(options.paths.background)
+             : std::string_view(),
+         "background", engine::kBackgroundErrorCaption},
+    };
+    for (const auto& input : inputs) {
+        const engine::ForeignKind kind = engine::foreign_kind_of_file(input.path);
+        if (kind == engine::ForeignKind::None) continue;
+        host.message_box(engine::foreign_kind_message(input.role, kind), input.caption,
+                         engine::MessageIcon::Stop);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int run_batch(std::span<const std::string_view> args, std::FILE* out, std::FILE* err,
@@ -38,6 +63,7 @@ int run_batch(std::span<const std::string_view> args, std::FILE* out, std::FILE*
         return *status;
 
     StderrHost host(err, err_is_terminal && !options.quiet);
+    if (refuse_foreign_inputs(host, options)) return kExitJobError;
     if (animation::animation_output(options.paths) != animation::AnimationOutput::None)
         return run_animated(host, options);
     if (const auto refusal = engine::generate_check(options.settings.output_style, options.paths)) {
