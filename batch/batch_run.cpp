@@ -1,10 +1,12 @@
 #include "batch/batch_run.h"
 
+#include <array>
 #include <string>
 
 #include "animation/animation_run.h"
 #include "batch/command_line.h"
 #include "batch/stderr_host.h"
+#include "cli/destination_check.h"
 #include "engine/background_reader.h"
 #include "engine/file_kinds.h"
 #include "engine/generate_check.h"
@@ -16,6 +18,9 @@ namespace batch {
 namespace {
 
 constexpr std::string_view kProgramName = "tervix-batch";
+// Pictures, animations and videos; any other name that is no picture kind's is a BMP file.
+constexpr std::array<std::string_view, 7> kWrittenExtensions = {".png", ".tga",  ".bmp", ".gif",
+                                                                ".mp4", ".webm", ".mkv"};
 
 // A sequence of frames, or a GIF or video: the Generate check is made for every frame.
 int run_animated(StderrHost& host, const BatchOptions& options) {
@@ -62,6 +67,11 @@ int run_batch(std::span<const std::string_view> args, std::FILE* out, std::FILE*
             cli::answer_parse({kProgramName, usage_text()}, outcome, error, out, err))
         return *status;
 
+    if (const auto refusal = cli::destination_refusal(
+            options.paths.destination, {kWrittenExtensions}, cli::standard_output_is_terminal())) {
+        cli::print_error(err, kProgramName, *refusal);
+        return kExitUsage;
+    }
     StderrHost host(err, err_is_terminal && !options.quiet);
     if (refuse_foreign_inputs(host, options)) return kExitJobError;
     if (animation::animation_output(options.paths) != animation::AnimationOutput::None)
