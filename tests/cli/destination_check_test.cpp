@@ -85,6 +85,7 @@ Ran run_on_terminal(const std::vector<std::string>& args) {
         ::dup2(slave, STDOUT_FILENO);
         ::dup2(err[1], STDERR_FILENO);
         std::vector<char*> argv;
+        argv.reserve(args.size() + 1);
         for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
         ::execv(argv[0], argv.data());

@@ -98,6 +98,7 @@ Ended run(const Launch& launch, int signal_number, bool& stopped) {
             ::setrlimit(RLIMIT_FSIZE, &limit);
         }
         std::vector<char*> argv;
+        argv.reserve(launch.args.size() + 1);
         for (const std::string& arg : launch.args) argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
         ::execv(argv[0], argv.data());
