@@ -21,6 +21,10 @@
 namespace files {
 namespace {
 
+// A handler may touch only atomics that need no lock.
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
+              std::atomic<pid_t>::is_always_lock_free && std::atomic<long>::is_always_lock_free);
+
 enum SlotState : int { kFree, kFilling, kLive, kRemoving };
 
 struct TemporarySlot {
