@@ -203,6 +203,33 @@ TEST_F(InstallEndToEnd, AsksOnceForEachDiskThatIsNotBesideTheFirst) {
     CheckSameFiles(folders, target);
 }
 
+// SIGTERM (the session ending) ends the installer at once, without the exit question, in
+// whatever dialog it waits; what it copied stays.
+TEST_F(InstallEndToEnd, TerminateEndsTheInstallerAtOnceUnderXvfb) {
+    if (!OnPath("xvfb-run") || !OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("xprop"))
+        GTEST_SKIP() << "Xvfb, xdotool or xprop is not installed";
+    const fs::path work = scratch->path / "terminate", dist = work / "dist";
+    fs::create_directories(work);
+    fs::copy(Dist(), dist, fs::copy_options::recursive);
+    // Display numbers are looked for from one of this process's own: X servers started by tests
+    // running at the same time do not race for the same number.
+    Shell("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -n " + std::to_string(200 + getpid() % 500) +
+          " -s '-screen 0 1024x768x24' bash " TERVIX_SOURCE_DIR
+          "/tests/installer/terminate_xvfb.sh '" +
+          dist.string() + "' '" + work.string() + "' >'" + (work / "xvfb.log").string() + "' 2>&1");
+    EXPECT_EQ(ReadFile(work / "steps"), "") << ReadFile(work / "xvfb.log");
+    EXPECT_EQ(ReadFile(work / "status"), "exit 0\nexit 0\n")
+        << ReadFile(work / "install1.log") << ReadFile(work / "install2.log");
+    // Disk 1's files were copied before the prompt for disk 2, and stay.
+    size_t kept = 0;
+    for (const auto& entry : fs::directory_iterator(dist / "disk1")) {
+        const fs::path name = entry.path().filename();
+        if (name == "install.inf" || name == "tervix-install") continue;
+        kept += fs::exists(work / "home/tervix" / name) ? 1 : 0;
+    }
+    EXPECT_GT(kept, 0u);
+}
+
 TEST_F(InstallEndToEnd, InstallsUnderXvfbThroughKeyPresses) {
     if (!OnPath("xvfb-run") || !OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("xprop") ||
         !OnPath("xwininfo"))
