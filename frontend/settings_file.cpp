@@ -28,7 +28,7 @@ bool is_writable_directory(const std::string& path) {
 // folder when that is the program's folder or cannot be written.
 std::string installed_start_directory(const std::string& program_directory) {
     std::error_code error;
-    const std::string current = std::filesystem::current_path(error).string();
+    std::string current = std::filesystem::current_path(error).string();
     if (!error && current != program_directory && is_writable_directory(current)) return current;
     const char* home = std::getenv("HOME");
     return home && *home ? home : current;

@@ -182,7 +182,7 @@ bool WriteMenuFile(const MenuPlaces& places, const Manifest& manifest) {
 // opens and its search words go into the entry made for it, and a file argument in its Exec
 // (%f and the like) is passed on.
 
-inline constexpr size_t kMaxOwnEntryBytes = 64 * 1024;
+inline constexpr size_t kMaxOwnEntryBytes = size_t(64) * 1024;
 constexpr std::string_view kOwnKeys[] = {"Comment", "GenericName", "Categories", "MimeType",
                                          "Keywords"};
 

@@ -35,7 +35,8 @@ constexpr int REQUEST_WAIT_MS = 200;    // how long the first copy waits for the
 constexpr std::string_view REQUEST = "come-forward\n";
 constexpr std::string_view OPEN_LINE = "open ";
 constexpr std::string_view ANSWER = "ok\n";
-constexpr size_t MAX_REQUEST_BYTES = 64 * 1024;  // a few files' paths; more is not a request
+constexpr size_t MAX_REQUEST_BYTES =
+    size_t(64) * 1024;  // a few files' paths; more is not a request
 constexpr const char* LISTENER_CLASS = "TervixInstanceListener";
 
 struct Instance {
