@@ -372,12 +372,16 @@ void* start_worker(void* argument) {
 }
 
 unsigned usable_processors() {
+#ifdef TERVIX_NO_THREADS
+    return 1;  // a build without threads (WebAssembly) starts none
+#else
     // The processors this process may run on (taskset, a container's share), which can be
     // fewer than the machine has: a thread more than those never repays its start.
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
         return unsigned(CPU_COUNT(&set));
     return std::max(1u, std::thread::hardware_concurrency());
+#endif
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ constexpr std::size_t kMaxSegmentsPerThread = 4;
 std::unique_ptr<ParallelPngRows> ParallelPngRows::start(PieceStream stream,
                                                         const PngRowShape& shape,
                                                         unsigned threads) {
+#ifdef TERVIX_NO_THREADS
+    return nullptr;  // without threads the library decodes the rows in order
+#endif
     std::vector<StreamSegment> segments = cut_at_full_flushes(stream, kMinSegmentBytes);
     if (segments.size() < 2 || shape.height <= 0 || shape.row_bytes == 0) return nullptr;
     std::unique_ptr<ParallelPngRows> rows(new (std::nothrow) ParallelPngRows(

@@ -16,8 +16,10 @@ void for_row_bands(int rows, int band, unsigned threads,
     const auto worker = [&] {
         for (int b = next++; b < bands; b = next++) work(b * band, std::min(rows, (b + 1) * band));
     };
+#ifndef TERVIX_NO_THREADS  // a build without threads (WebAssembly) does every band itself
     std::vector<std::jthread> pool;
     for (unsigned t = 1; t < threads; ++t) pool.emplace_back(worker);
+#endif
     worker();
 }
 
