@@ -143,3 +143,26 @@ export async function reveal({ stereogram, options = {} } = {}) {
     args.push('--', `${kFolder}/stereogram`, kPicture);
     return runOnFiles(module, '_tervix_reveal', { stereogram: bytesOf(stereogram, 'stereogram') }, args);
 }
+
+// A depth map made in JavaScript (`values`: a Uint16Array of width x height, 0 the far plane,
+// 65535 the nearest, rows from the top) as the 16-bit grey PNG file tervix-depth writes.
+export async function depthPng({ width, height, values }) {
+    const module = await engine();
+    if (!(width >= 1 && height >= 1 && values?.length === width * height))
+        throw new Error('a depth map needs width x height values');
+    const pointer = module._malloc(values.length * 2);
+    const path = `${kFolder}/depth.png`;
+    try {
+        module.HEAPU16.set(values, pointer / 2);
+        const pathBytes = module.lengthBytesUTF8(path) + 1;
+        const pathPointer = module._malloc(pathBytes);
+        module.stringToUTF8(path, pathPointer, pathBytes);
+        const status = module._tervix_depth_png(width, height, pointer, pathPointer);
+        module._free(pathPointer);
+        if (status !== 0) throw new Error(module.UTF8ToString(module._tervix_messages()));
+        return module.FS.readFile(path);
+    } finally {
+        module._free(pointer);
+        removeJobFiles(module);
+    }
+}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "batch/batch_run.h"
+#include "engine/picture.h"
 #include "reveal/reveal_run.h"
 
 namespace {
@@ -48,6 +49,18 @@ int tervix_reveal(int count, const char* const* args) {
     return run_caught(count, args, [](std::span<const std::string_view> list, std::FILE* out) {
         return reveal::run_reveal(list, out, out);
     });
+}
+
+// Writes a depth map (`width` x `height` values, 0 the far plane, 65535 the nearest, rows from
+// the top) to `path` as the 16-bit grey PNG tervix-depth makes; returns 0, else 1 with the
+// problem in the messages.
+int tervix_depth_png(int width, int height, const uint16_t* values, const char* path) {
+    engine::PngFormat format;
+    format.width = uint32_t(width);
+    format.height = uint32_t(height);
+    format.bit_depth = 16;
+    const std::span<const uint16_t> samples(values, std::size_t(width) * std::size_t(height));
+    return engine::write_png_picture(path, format, samples, last_messages, 1) ? 0 : 1;
 }
 
 // What the last run printed.
