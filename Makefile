@@ -167,6 +167,12 @@ bench: deps
 	cmake --preset bench >/dev/null
 	cmake --build build/bench -j $(JOBS)
 	build/bench/bin/tervix-bench
+	@# The browser edition's figures, when `make web` has built it.
+	@if [ -f $(WEB_OUT)/tervix.js ]; then \
+	  cmake --build build/bench -j $(JOBS) --target tervix-batch >/dev/null && \
+	  (cd web && npm ci --no-audit --no-fund --silent) && \
+	  node web/bench/web_bench.mjs $(WEB_OUT) build/bench/bin; \
+	fi
 
 fuzz: deps
 	$(call ensure_packages,$(FUZZ_PACKAGES))
