@@ -123,6 +123,7 @@ async function makeTextDepth() {
         const result = await ask('depthPng', map);
         state.depth = result.png;
         state.depthName = 'text';
+        $('depth').value = '';  // the map is no longer the file, which may be chosen again
         redraw();
     } catch (error) {
         setStatus(error.message, true);

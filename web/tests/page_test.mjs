@@ -99,6 +99,32 @@ test('typed text becomes a depth map and the revealed depth can be shown', async
     assert.equal(width, 1280);
 });
 
+test("a style's own input: the background picture of --style dual", async () => {
+    await page.getByLabel('Depth map', { exact: true }).setInputFiles(sample('sphere.tga'));
+    await previewSettled();
+    await page.getByLabel('--style').selectOption('dual');
+    await page.getByLabel('--background (background picture)').setInputFiles(sample('marble.bmp'));
+    await page.waitForFunction(() => document.body.dataset.state === 'ready' &&
+        !document.getElementById('status').classList.contains('error') &&
+        document.getElementById('status').textContent.startsWith('sphere.tga'));
+    const shown = await page.evaluate(async () => {
+        const response = await fetch(document.getElementById('preview').src);
+        return Array.from(new Uint8Array(await response.arrayBuffer()));
+    });
+    const native = runBatch(['--style', 'dual', '--background', sample('marble.bmp'), '--depth-factor', '60',
+        '--seed', '1234', '--guide-dots'], sample('sphere.tga'));
+    assert.equal(native.status, 0, native.stderr);
+    assert.equal(pixelDifference(Uint8Array.from(shown), native.png), null);
+    await page.getByLabel('--style').selectOption('bw');
+});
+
+test("the layout fits a phone's width without sideways scrolling", async () => {
+    await page.setViewportSize({ width: 360, height: 740 });
+    const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+    await page.setViewportSize({ width: 1280, height: 900 });
+    assert.ok(overflow <= 0, `${overflow} pixels too wide`);
+});
+
 test('every control is labelled and reached from the keyboard', async () => {
     const unlabelled = await page.evaluate(() => [...document.querySelectorAll('input, select, textarea')]
         .filter((control) => control.labels.length === 0).map((control) => control.id));
