@@ -40,6 +40,13 @@ bool starts_like_jpeg(std::span<const uint8_t> first);
 bool read_png_source_header(Host& host, const SourceStream& stream, SourceImage& source);
 bool read_jpeg_source_header(Host& host, const SourceStream& stream, SourceImage& source);
 
+// Rows of a PNG source given so far by each path: decoded on several threads, on the reader
+// thread from one stream, or by libspng.
+struct PngRowsByPath {
+    int parallel = 0, stream = 0, library = 0;
+};
+PngRowsByPath png_rows_by_path(const SourceImage& source);
+
 // Gives `source` the header of the Targa source of Type 3 (grey) or 2 (colour) stored top to
 // bottom that a PNG or JPEG source acts as.
 void act_as_top_to_bottom_targa(SourceImage& source, bool colour);
