@@ -171,6 +171,10 @@ struct PngDecoder final : SourceDecoder {
         return problem.empty();
     }
 
+    std::size_t held_bytes() const override {
+        return (whole ? row_bytes * std::size_t(height) : 0) + file.block.capacity;
+    }
+
     int read_rows(int count, std::span<uint8_t> rows, std::string& problem) override {
         int done = 0;
         if (parallel) {
@@ -351,6 +355,11 @@ bool read_png_source_header(Host& host, const SourceStream& stream, SourceImage&
         if (!start_decoding_ahead(host, *decoder, layout)) return false;
     } else {
         const std::size_t size = decoder->row_bytes * std::size_t(source.height);
+        if (size > kMaxHeldDecodeBytes) {
+            show_source_error(host, std::string("Unable to read PNG source: ") +
+                                        std::string(kTooMuchMemory));
+            return false;
+        }
         decoder->whole.reset(new (std::nothrow) uint8_t[size]);
         if (!decoder->whole) {
             show_source_error(

@@ -13,6 +13,16 @@
 namespace engine {
 
 inline constexpr std::size_t kSourceKindBytes = kBitmapFileHeaderSize;  // read to tell the kind
+// Memory bounds, so that no accepted input makes a program hold more than 1 GB: a source decoder
+// that must hold a whole picture (an interlaced PNG, a progressive JPEG's coefficients) holds at
+// most kMaxHeldDecodeBytes (every grey picture of the largest size fits); a background, besides
+// its pixels, at most kMaxBackgroundDecodeBytes while it is decoded; a program that reads a
+// picture whole, at most kMaxWholePictureBytes with its decoder.
+inline constexpr std::size_t kMaxHeldDecodeBytes = std::size_t(520) << 20;
+inline constexpr std::size_t kMaxBackgroundDecodeBytes = std::size_t(128) << 20;
+inline constexpr std::size_t kMaxWholePictureBytes = std::size_t(900) << 20;
+inline constexpr std::string_view kTooMuchMemory =
+    "the picture would need more than 1 GB of memory to decode";
 
 // The file from its start: the kind bytes already read, then whatever follows them.
 struct SourceStream {
@@ -30,6 +40,9 @@ struct SourceDecoder {
     // Decodes the next `count` rows, SourceImage::file_row_bytes each, into `rows` and returns
     // how many were decoded whole; fewer with `problem` saying why.
     virtual int read_rows(int count, std::span<uint8_t> rows, std::string& problem) = 0;
+    // Bytes held for the whole picture until the decoder ends (a whole decoded picture,
+    // coefficients), beyond a few rows' worth.
+    virtual std::size_t held_bytes() const { return 0; }
 };
 
 bool starts_like_png(std::span<const uint8_t> first);
