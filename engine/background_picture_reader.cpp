@@ -240,7 +240,7 @@ bool read_png_background(Host& host, const SourceStream& stream, BackgroundImage
 bool read_jpeg_background(Host& host, const SourceStream& stream, BackgroundImage& background) {
     HeldMessages reader;
     SourceImage picture;
-    if (!read_jpeg_source_header(reader, stream, picture)) {
+    if (!read_jpeg_source_header(reader, stream, picture, HeldBound{kMaxBackgroundDecodeBytes})) {
         // The decoder speaks of a source; its reason is what counts here.
         constexpr std::string_view kPrefix = "Unable to read JPEG source: ";
         const std::string problem =
@@ -249,10 +249,6 @@ bool read_jpeg_background(Host& host, const SourceStream& stream, BackgroundImag
             show_format_problem(host, "JPEG", std::string_view(problem).substr(kPrefix.size()));
         else
             show_background_error(host, kTooLargeMessage);
-        return false;
-    }
-    if (picture.decoder->held_bytes() > kMaxBackgroundDecodeBytes) {
-        show_format_problem(host, "JPEG", kTooMuchMemory);
         return false;
     }
     const bool colour = picture.channels == 3;

@@ -169,7 +169,8 @@ void show_jpeg_problem(Host& host, std::string_view problem) {
 
 }  // namespace
 
-bool read_jpeg_source_header(Host& host, const SourceStream& stream, SourceImage& source) {
+bool read_jpeg_source_header(Host& host, const SourceStream& stream, SourceImage& source,
+                             const HeldBound& bound) {
     auto decoder = std::shared_ptr<JpegDecoder>(new (std::nothrow) JpegDecoder());
     if (!decoder) {
         show_jpeg_problem(host, "out of memory");
@@ -187,13 +188,15 @@ bool read_jpeg_source_header(Host& host, const SourceStream& stream, SourceImage
                           format_too_large("Image too large...\nMax Width = %d\nMax Height = %d"));
         return false;
     }
-    decoder->coefficients = coefficient_bytes(decoder->info);
-    if (decoder->coefficients > kMaxHeldDecodeBytes) {
-        show_jpeg_problem(host, kTooMuchMemory);
-        return false;
-    }
     if (!choose_output(*decoder)) {
         show_jpeg_problem(host, "only grey and colour (YCbCr or RGB) pictures can be read");
+        return false;
+    }
+    // Before the decoding starts, which reads a picture of several scans whole.
+    decoder->coefficients = coefficient_bytes(decoder->info);
+    if (!bound.allows(decoder->coefficients, uint64_t(info.image_width) * info.image_height,
+                      info.out_color_space == JCS_RGB ? 3 : 1)) {
+        show_jpeg_problem(host, kTooMuchMemory);
         return false;
     }
     if (!start_output(*decoder)) {

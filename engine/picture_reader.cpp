@@ -46,8 +46,10 @@ bool allocate(Picture& picture, std::size_t held, std::string& problem) {
 bool read_decoded(const SourceStream& stream, bool png, Picture& picture, std::string& problem) {
     ProblemHost host;
     SourceImage source;
-    if (!(png ? read_png_source_header(host, stream, source)
-              : read_jpeg_source_header(host, stream, source)))
+    // The samples kept (16 bits each) and a transparency map that may come.
+    const HeldBound bound{kMaxWholePictureBytes, sizeof(uint16_t), 1};
+    if (!(png ? read_png_source_header(host, stream, source, bound)
+              : read_jpeg_source_header(host, stream, source, bound)))
         return fail(problem, host.problem);
     const bool colour = source.targa_header.image_type == kTargaTrueColor;
     picture.kind = png ? PictureKind::Png : PictureKind::Jpeg;

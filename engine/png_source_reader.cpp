@@ -304,7 +304,8 @@ PngRowsByPath png_rows_by_path(const SourceImage& source) {
     return decoder ? decoder->rows_by_path : PngRowsByPath{};
 }
 
-bool read_png_source_header(Host& host, const SourceStream& stream, SourceImage& source) {
+bool read_png_source_header(Host& host, const SourceStream& stream, SourceImage& source,
+                            const HeldBound& bound) {
     auto decoder = std::shared_ptr<PngDecoder>(new (std::nothrow) PngDecoder());
     if (!decoder || !(decoder->context = spng_ctx_new(0))) {
         show_source_error(host, "Unable to read PNG source: out of memory");
@@ -347,6 +348,13 @@ bool read_png_source_header(Host& host, const SourceStream& stream, SourceImage&
     decoder->height = source.height;
 
     if (header.interlace_method == SPNG_INTERLACE_NONE) {
+        if (!bound.allows(decoder->file.block.capacity,
+                          uint64_t(source.width) * uint64_t(source.height),
+                          layout.channels == 1 ? 1 : 3)) {
+            show_source_error(
+                host, std::string("Unable to read PNG source: ") + std::string(kTooMuchMemory));
+            return false;
+        }
         if (const int status = spng_decode_image(context, nullptr, 0, layout.format,
                                                  layout.flags | SPNG_DECODE_PROGRESSIVE)) {
             show_png_problem(host, "data", status);
@@ -355,9 +363,10 @@ bool read_png_source_header(Host& host, const SourceStream& stream, SourceImage&
         if (!start_decoding_ahead(host, *decoder, layout)) return false;
     } else {
         const std::size_t size = decoder->row_bytes * std::size_t(source.height);
-        if (size > kMaxHeldDecodeBytes) {
-            show_source_error(host, std::string("Unable to read PNG source: ") +
-                                        std::string(kTooMuchMemory));
+        if (!bound.allows(size, uint64_t(source.width) * uint64_t(source.height),
+                          layout.channels == 1 ? 1 : 3)) {
+            show_source_error(
+                host, std::string("Unable to read PNG source: ") + std::string(kTooMuchMemory));
             return false;
         }
         decoder->whole.reset(new (std::nothrow) uint8_t[size]);

@@ -50,8 +50,20 @@ bool starts_like_jpeg(std::span<const uint8_t> first);
 
 // Read the header, set up the decoder in `source.decoder` and fill the rest of `source`; false
 // after one message (caption "Source File Error") that names the format and the problem.
-bool read_png_source_header(Host& host, const SourceStream& stream, SourceImage& source);
-bool read_jpeg_source_header(Host& host, const SourceStream& stream, SourceImage& source);
+// `bound`: what the decoder may hold, with what the caller keeps of the picture.
+struct HeldBound {
+    std::size_t max_bytes = kMaxHeldDecodeBytes;
+    std::size_t per_sample = 0;  // bytes the caller keeps per decoded sample (grey 1, colour 3)
+    std::size_t per_pixel = 0;   // and per pixel
+    bool allows(std::size_t held, uint64_t pixels, int channels) const {
+        const uint64_t kept = pixels * (per_sample * uint64_t(channels) + per_pixel);
+        return held <= max_bytes && kept <= max_bytes - held;
+    }
+};
+bool read_png_source_header(Host& host, const SourceStream& stream, SourceImage& source,
+                            const HeldBound& bound = {});
+bool read_jpeg_source_header(Host& host, const SourceStream& stream, SourceImage& source,
+                             const HeldBound& bound = {});
 
 // Rows of a PNG source given so far by each path: decoded on several threads, on the reader
 // thread from one stream, or by libspng.
