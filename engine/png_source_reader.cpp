@@ -297,6 +297,56 @@ bool start_decoding_ahead(Host& host, PngDecoder& decoder, const DecodedLayout& 
     return true;
 }
 
+// Rows as the line loop asks for them: decoded ahead, or by libspng.
+bool start_rows_in_order(Host& host, PngDecoder& decoder, const DecodedLayout& layout,
+                         const HeldBound& bound) {
+    const uint64_t pixels =
+        uint64_t(decoder.row_bytes / std::size_t(layout.channels * layout.bits / 8)) *
+        uint64_t(decoder.height);
+    if (!bound.allows(decoder.file.block.capacity, pixels, layout.channels == 1 ? 1 : 3)) {
+        show_source_error(host,
+                          std::string("Unable to read PNG source: ") + std::string(kTooMuchMemory));
+        return false;
+    }
+    if (const int status = spng_decode_image(decoder.context, nullptr, 0, layout.format,
+                                             layout.flags | SPNG_DECODE_PROGRESSIVE)) {
+        show_png_problem(host, "data", status);
+        return false;
+    }
+    return start_decoding_ahead(host, decoder, layout);
+}
+
+// An interlaced picture has no row complete before the last pass: decoded whole, then checked
+// to the file's end.
+bool decode_interlaced_whole(Host& host, PngDecoder& decoder, const DecodedLayout& layout,
+                             const HeldBound& bound) {
+    const std::size_t size = decoder.row_bytes * std::size_t(decoder.height);
+    const uint64_t pixels =
+        uint64_t(decoder.row_bytes / std::size_t(layout.channels * layout.bits / 8)) *
+        uint64_t(decoder.height);
+    if (!bound.allows(size, pixels, layout.channels == 1 ? 1 : 3)) {
+        show_source_error(host,
+                          std::string("Unable to read PNG source: ") + std::string(kTooMuchMemory));
+        return false;
+    }
+    decoder.whole.reset(new (std::nothrow) uint8_t[size]);
+    if (!decoder.whole) {
+        show_source_error(host,
+                          "Unable to read PNG source: out of memory for the interlaced picture");
+        return false;
+    }
+    if (const int status = spng_decode_image(decoder.context, decoder.whole.get(), size,
+                                             layout.format, layout.flags)) {
+        show_png_problem(host, "data", status);
+        return false;
+    }
+    if (std::string problem; !decoder.finish_check(problem)) {
+        show_source_error(host, "Unable to read PNG source data: " + problem);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 PngRowsByPath png_rows_by_path(const SourceImage& source) {
@@ -347,44 +397,10 @@ bool read_png_source_header(Host& host, const SourceStream& stream, SourceImage&
     decoder->row_bytes = std::size_t(source.file_row_bytes);
     decoder->height = source.height;
 
-    if (header.interlace_method == SPNG_INTERLACE_NONE) {
-        if (!bound.allows(decoder->file.block.capacity,
-                          uint64_t(source.width) * uint64_t(source.height),
-                          layout.channels == 1 ? 1 : 3)) {
-            show_source_error(
-                host, std::string("Unable to read PNG source: ") + std::string(kTooMuchMemory));
-            return false;
-        }
-        if (const int status = spng_decode_image(context, nullptr, 0, layout.format,
-                                                 layout.flags | SPNG_DECODE_PROGRESSIVE)) {
-            show_png_problem(host, "data", status);
-            return false;
-        }
-        if (!start_decoding_ahead(host, *decoder, layout)) return false;
-    } else {
-        const std::size_t size = decoder->row_bytes * std::size_t(source.height);
-        if (!bound.allows(size, uint64_t(source.width) * uint64_t(source.height),
-                          layout.channels == 1 ? 1 : 3)) {
-            show_source_error(
-                host, std::string("Unable to read PNG source: ") + std::string(kTooMuchMemory));
-            return false;
-        }
-        decoder->whole.reset(new (std::nothrow) uint8_t[size]);
-        if (!decoder->whole) {
-            show_source_error(
-                host, "Unable to read PNG source: out of memory for the interlaced picture");
-            return false;
-        }
-        if (const int status = spng_decode_image(context, decoder->whole.get(), size, layout.format,
-                                                 layout.flags)) {
-            show_png_problem(host, "data", status);
-            return false;
-        }
-        if (std::string problem; !decoder->finish_check(problem)) {
-            show_source_error(host, "Unable to read PNG source data: " + problem);
-            return false;
-        }
-    }
+    const bool decoding = header.interlace_method == SPNG_INTERLACE_NONE
+                              ? start_rows_in_order(host, *decoder, layout, bound)
+                              : decode_interlaced_whole(host, *decoder, layout, bound);
+    if (!decoding) return false;
     source.format = SourceFormat::Png;
     act_as_top_to_bottom_targa(source, header.color_type != SPNG_COLOR_TYPE_GRAYSCALE &&
                                            header.color_type != SPNG_COLOR_TYPE_GRAYSCALE_ALPHA);
