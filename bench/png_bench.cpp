@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <cstdlib>
+#include <random>
 
 #include <cstdio>
 #include <string>
@@ -136,11 +137,14 @@ bool write_foreign_png(const std::string& path, int width, int height,
 void run_foreign_png_bench(const std::string& dir) {
     constexpr int kWidth = 7680, kHeight = 4320;
     const std::string targa = dir + "/foreign_scene.tga", png = dir + "/foreign_scene.png";
+    // A depth map made by a program is finer than 8 bits: the scene's levels with a slope and a
+    // grain in the low bits (below 128, so every 8-bit level round(v / 257) stays as it is).
     std::vector<uint16_t> samples(std::size_t(kWidth) * kHeight);
+    std::minstd_rand grain(5);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
             samples[std::size_t(y) * kWidth + std::size_t(x)] =
-                uint16_t(scene_depth(x, y, kWidth, kHeight) * 257);
+                uint16_t(scene_depth(x, y, kWidth, kHeight) * 257 + (x + y) % 64 + grain() % 40);
     if (!write_scene_targa(targa, kWidth, kHeight) ||
         !write_foreign_png(png, kWidth, kHeight, samples)) {
         std::printf("PNG bench: cannot write the %dx%d files\n", kWidth, kHeight);

@@ -14,6 +14,7 @@
 // Every path reads the file to its IEND, checking every chunk's CRC and the image data's
 // Adler-32 (png_image_data.h): a damaged file is refused, whichever path read it.
 #include <spng.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstring>
@@ -51,7 +52,33 @@ struct HeldFile {
     std::size_t position = 0;       // of libspng's next read
     PngFileCheck* check = nullptr;  // follows what libspng reads
 
-    std::span<const uint8_t> bytes() const { return {block.data(), size}; }
+    // A regular file is mapped rather than read: its pages are those of the system's cache, with
+    // no copy and no fresh pages to clear before the first row. (The job never writes over its
+    // source in place: destinations are replaced by renaming.)
+    const uint8_t* mapped = nullptr;
+
+    HeldFile() = default;
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    ~HeldFile() {
+        if (mapped) ::munmap(const_cast<uint8_t*>(mapped), size);
+    }
+    const uint8_t* data() const { return mapped ? mapped : block.data(); }
+    std::span<const uint8_t> bytes() const { return {data(), size}; }
+    std::size_t held_bytes() const { return mapped ? 0 : block.capacity; }
+    bool map_whole_file(uint64_t file_size) {
+        if (!stream.file->is_seekable() || file_size <= size) return false;
+        void* at = ::mmap(nullptr, std::size_t(file_size), PROT_READ, MAP_PRIVATE,
+                          stream.file->descriptor(), 0);
+        if (at == MAP_FAILED) return false;
+        ::madvise(at, std::size_t(file_size), MADV_SEQUENTIAL);
+        ::madvise(at, std::size_t(file_size), MADV_WILLNEED);
+        mapped = static_cast<const uint8_t*>(at);
+        size = std::size_t(file_size);
+        block = ByteBlock{};
+        whole = true;
+        return true;
+    }
     // Room for `more` bytes past those held; the block doubles, so that its pages are seldom
     // touched afresh.
     bool make_room(std::size_t more) {
@@ -68,6 +95,7 @@ struct HeldFile {
         if (!keeping) return;  // what was read is not all held
         keeping = false;
         const std::optional<uint64_t> file_size = stream.file->size();
+        if (file_size && *file_size < kMaxFileInMemory && map_whole_file(*file_size)) return;
         if (file_size && *file_size<kMaxFileInMemory&& * file_size> size)
             make_room(std::size_t(*file_size) - size + 1);  // +1: the end is seen at once
         while (size < kMaxFileInMemory && make_room(1)) {
@@ -82,7 +110,7 @@ struct HeldFile {
     }
     std::size_t read(uint8_t* out, std::size_t wanted) {
         const std::size_t held = std::min(wanted, size - std::min(position, size));
-        if (held > 0) std::memcpy(out, block.data() + position, held);
+        if (held > 0) std::memcpy(out, data() + position, held);
         std::size_t rest = 0;
         if (held < wanted && !whole) {
             rest = stream.read(out + held, wanted - held);
@@ -172,7 +200,7 @@ struct PngDecoder final : SourceDecoder {
     }
 
     std::size_t held_bytes() const override {
-        return (whole ? row_bytes * std::size_t(height) : 0) + file.block.capacity;
+        return (whole ? row_bytes * std::size_t(height) : 0) + file.held_bytes();
     }
 
     int read_rows(int count, std::span<uint8_t> rows, std::string& problem) override {
@@ -303,7 +331,7 @@ bool start_rows_in_order(Host& host, PngDecoder& decoder, const DecodedLayout& l
     const uint64_t pixels =
         uint64_t(decoder.row_bytes / std::size_t(layout.channels * layout.bits / 8)) *
         uint64_t(decoder.height);
-    if (!bound.allows(decoder.file.block.capacity, pixels, layout.channels == 1 ? 1 : 3)) {
+    if (!bound.allows(decoder.file.held_bytes(), pixels, layout.channels == 1 ? 1 : 3)) {
         show_source_error(host,
                           std::string("Unable to read PNG source: ") + std::string(kTooMuchMemory));
         return false;

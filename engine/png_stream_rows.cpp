@@ -125,42 +125,44 @@ bool StreamPngRows::check_stream_end() {
 }
 
 bool StreamPngRows::decode_batch(Batch& batch, std::size_t rows) {
-    const std::size_t stride = shape_.row_bytes + 1, row_bytes = shape_.row_bytes;
     batch.rows = rows;
-    if (!inflate_into({batch.bytes.data(), rows * stride})) return false;
-    const uint8_t* above = above_.data();
-    for (std::size_t r = 0; r < rows; ++r) {
-        uint8_t* row = batch.bytes.data() + r * stride;
-        if (!unfilter_png_row(row[0], {row + 1, row_bytes}, above, shape_.pixel_bytes)) {
-            problem_ = "a row has an unknown filter";
-            return false;
-        }
-        // The row above stays in file order until this one is done.
-        if (shape_.swap_to_host && r > 0) big_endian_samples_to_host({row - stride + 1, row_bytes});
-        above = row + 1;
+    return inflate_into({batch.bytes.data(), rows * (shape_.row_bytes + 1)});
+}
+
+// Undoes a row's filter where it lies and copies it out in host order. The row stays in file
+// order, for the row below.
+bool StreamPngRows::give_row(Batch& batch, std::size_t index, uint8_t* out) {
+    const std::size_t stride = shape_.row_bytes + 1, row_bytes = shape_.row_bytes;
+    uint8_t* row = batch.bytes.data() + index * stride;
+    const uint8_t* above = index == 0 ? above_.data() : row - stride + 1;
+    if (!unfilter_png_row(row[0], {row + 1, row_bytes}, above, shape_.pixel_bytes)) {
+        unfilter_problem_ = "a row has an unknown filter";
+        return false;
     }
-    uint8_t* last = batch.bytes.data() + (rows - 1) * stride + 1;
-    std::memcpy(above_.data(), last, row_bytes);
-    if (shape_.swap_to_host) big_endian_samples_to_host({last, row_bytes});
+    std::memcpy(out, row + 1, row_bytes);
+    if (shape_.swap_to_host) big_endian_samples_to_host({out, row_bytes});
+    // The batch goes back after its last row: that row is kept for the next batch's first.
+    if (index + 1 == batch.rows) std::memcpy(above_.data(), row + 1, row_bytes);
     return true;
 }
 
 int StreamPngRows::take_rows(int count, std::span<uint8_t> out) {
-    const std::size_t row_bytes = shape_.row_bytes, stride = row_bytes + 1;
+    const std::size_t row_bytes = shape_.row_bytes;
     int done = 0;
     std::unique_lock lock(mutex_);
     while (done < count) {
         changed_.wait(lock, [this] { return ready_ > 0 || finished_; });
         if (ready_ == 0) break;
         // The batch is the consumer's until handed back: copied without the lock.
-        const Batch& batch = batches_[first_];
+        Batch& batch = batches_[first_];
         lock.unlock();
         const auto n = std::min(std::size_t(count - done), batch.rows - next_row_);
-        for (std::size_t i = 0; i < n; ++i)
-            std::memcpy(out.data() + (std::size_t(done) + i) * row_bytes,
-                        batch.bytes.data() + (next_row_ + i) * stride + 1, row_bytes);
-        done += int(n);
-        next_row_ += n;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!give_row(batch, next_row_, out.data() + std::size_t(done) * row_bytes))
+                return done;
+            ++done;
+            ++next_row_;
+        }
         lock.lock();
         if (next_row_ == batch.rows) {
             next_row_ = 0;

@@ -1,6 +1,7 @@
-// The rows of a PNG picture whose image data is one zlib stream, decoded ahead on a reader
-// thread while the caller works on the rows before: ISA-L inflates a batch of rows at a time and
-// the filters are undone where the rows lie. A few batches take turns, so memory stays bounded
+// The rows of a PNG picture whose image data is one zlib stream, inflated ahead on a reader
+// thread while the caller works on the rows before: ISA-L inflates a batch of rows at a time. The
+// caller's thread undoes the filters as it takes the rows, where they lie, which splits the work
+// about evenly between the two threads. A few batches take turns, so memory stays bounded
 // whatever the picture's size.
 //
 // The stream is read to its end: its Adler-32 must match, and it must hold exactly the picture's
@@ -36,7 +37,9 @@ public:
     // Copies the next rows (up to `count`, row_bytes each) into `out` and returns how many; fewer
     // only when the picture's rows are all given or the data is damaged (problem() says how).
     int take_rows(int count, std::span<uint8_t> out);
-    std::string_view problem() const { return problem_; }
+    std::string_view problem() const {
+        return unfilter_problem_.empty() ? problem_ : unfilter_problem_;
+    }
 
 private:
     struct Batch {
@@ -48,6 +51,7 @@ private:
     StreamPngRows(PieceStream stream, const PngRowShape& shape);
     void decode_all();
     bool decode_batch(Batch& batch, std::size_t rows);
+    bool give_row(Batch& batch, std::size_t index, uint8_t* out);
     bool inflate_into(std::span<uint8_t> out);
     bool check_stream_end();
     void finish();
@@ -60,7 +64,7 @@ private:
     ZlibStreamInflater inflater_;
     std::size_t piece_ = 0;           // the next piece of the stream to read
     std::span<const uint8_t> input_;  // what is left of the piece being read
-    ByteBlock above_;                 // the last batch's last row as stored
+    ByteBlock above_;  // the consumer's: the last batch's last row, unfiltered, in file order
     std::size_t rows_decoded_ = 0;
 
     // Shared with the consumer: batches decoded and not yet handed out, in order from `first_`.
@@ -69,8 +73,9 @@ private:
     std::condition_variable changed_;
     std::size_t first_ = 0, ready_ = 0;
     bool finished_ = false, stopping_ = false;
-    std::string_view problem_;  // set before finished_
-    std::size_t next_row_ = 0;  // the consumer's place in batch `first_`
+    std::string_view problem_;           // set before finished_
+    std::size_t next_row_ = 0;           // the consumer's place in batch `first_`
+    std::string_view unfilter_problem_;  // the consumer's
 
     std::thread reader_;
 };
