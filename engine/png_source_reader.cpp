@@ -29,6 +29,7 @@
 #include "engine/png_stream_rows.h"
 #include "engine/source_decoder.h"
 #include "engine/source_reader_internal.h"
+#include "engine/trace.h"
 
 namespace engine {
 
@@ -143,6 +144,7 @@ struct PngDecoder final : SourceDecoder {
     // The file as libspng reads it, checked to its end.
     std::unique_ptr<PngFileCheck> check;
     PngRowsByPath rows_by_path;
+    bool parallel_started = false;
 
     ~PngDecoder() override {
         parallel.reset();
@@ -201,6 +203,11 @@ struct PngDecoder final : SourceDecoder {
 
     std::size_t held_bytes() const override {
         return (whole ? row_bytes * std::size_t(height) : 0) + file.held_bytes();
+    }
+
+    std::string_view path_taken() const override {
+        if (parallel_started) return stream_rows ? kTracePngFallback : kTracePngParallel;
+        return stream_rows ? kTracePngStream : kTracePngLibrary;
     }
 
     int read_rows(int count, std::span<uint8_t> rows, std::string& problem) override {
@@ -317,6 +324,7 @@ bool start_decoding_ahead(Host& host, PngDecoder& decoder, const DecodedLayout& 
     shape.pixel_bytes = std::size_t(layout.channels * layout.bits / 8);
     shape.swap_to_host = layout.bits == 16;
     decoder.parallel = ParallelPngRows::start(decoder.image_data, shape, worker_thread_count(0));
+    decoder.parallel_started = decoder.parallel != nullptr;
     if (!decoder.parallel) decoder.stream_rows = StreamPngRows::start(decoder.image_data, shape);
     if (!decoder.parallel && !decoder.stream_rows) {
         show_source_error(host, "Unable to read PNG source: out of memory");

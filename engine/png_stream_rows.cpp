@@ -25,7 +25,8 @@ std::unique_ptr<StreamPngRows> StreamPngRows::start(PieceStream stream, const Pn
     for (Batch& batch : rows->batches_)
         if (!batch.bytes.reserve(rows->batch_rows_ * stride)) return nullptr;
     std::memset(rows->above_.data(), 0, shape.row_bytes);  // above the top row: zeros
-    rows->reader_ = std::thread([reader = rows.get()] { reader->decode_all(); });
+    rows->stage_.emplace("png stream rows");
+    rows->ahead_ = rows->reader_.start([reader = rows.get()] { reader->decode_all(); });
     return rows;
 }
 
@@ -41,10 +42,11 @@ StreamPngRows::~StreamPngRows() {
         stopping_ = true;
     }
     changed_.notify_all();
-    if (reader_.joinable()) reader_.join();
+    reader_.join();
 }
 
 void StreamPngRows::finish() {
+    stage_.reset();
     {
         const std::lock_guard lock(mutex_);
         finished_ = true;
@@ -53,27 +55,34 @@ void StreamPngRows::finish() {
 }
 
 void StreamPngRows::decode_all() {
-    const auto height = std::size_t(shape_.height);
-    for (std::size_t index = 0; rows_decoded_ < height; index = (index + 1) % kBatches) {
+    for (;;) {
         {
             // Wait for the batch's place to be free: every earlier batch in it handed out.
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [this] { return stopping_ || ready_ < kBatches; });
             if (stopping_) return;
         }
-        Batch& batch = batches_[index];
-        const std::size_t rows = std::min(batch_rows_, height - rows_decoded_);
-        if (!decode_batch(batch, rows)) break;
-        rows_decoded_ += rows;
-        // The last rows wait for the stream's end to be checked.
-        if (rows_decoded_ == height && !check_stream_end()) break;
-        {
-            const std::lock_guard lock(mutex_);
-            ++ready_;
-        }
-        changed_.notify_all();
+        if (!decode_next()) break;
     }
     finish();
+}
+
+bool StreamPngRows::decode_next() {
+    const auto height = std::size_t(shape_.height);
+    if (rows_decoded_ == height) return false;
+    Batch& batch = batches_[next_place_];
+    const std::size_t rows = std::min(batch_rows_, height - rows_decoded_);
+    if (!decode_batch(batch, rows)) return false;
+    rows_decoded_ += rows;
+    // The last rows wait for the stream's end to be checked.
+    if (rows_decoded_ == height && !check_stream_end()) return false;
+    {
+        const std::lock_guard lock(mutex_);
+        ++ready_;
+    }
+    changed_.notify_all();
+    next_place_ = (next_place_ + 1) % kBatches;
+    return true;
 }
 
 // Inflates exactly out.size() bytes; false with the problem set when the stream gives fewer.
@@ -151,6 +160,11 @@ int StreamPngRows::take_rows(int count, std::span<uint8_t> out) {
     int done = 0;
     std::unique_lock lock(mutex_);
     while (done < count) {
+        if (!ahead_ && ready_ == 0 && !finished_) {
+            lock.unlock();
+            if (!decode_next()) finish();
+            lock.lock();
+        }
         changed_.wait(lock, [this] { return ready_ > 0 || finished_; });
         if (ready_ == 0) break;
         // The batch is the consumer's until handed back: copied without the lock.

@@ -2,7 +2,8 @@
 // thread while the caller works on the rows before: ISA-L inflates a batch of rows at a time. The
 // caller's thread undoes the filters as it takes the rows, where they lie, which splits the work
 // about evenly between the two threads. A few batches take turns, so memory stays bounded
-// whatever the picture's size.
+// whatever the picture's size. When the reader thread cannot be had (another decoder has it, or
+// it cannot start), take_rows inflates each batch itself when it needs one, with the same rows.
 //
 // The stream is read to its end: its Adler-32 must match, and it must hold exactly the picture's
 // rows. The last rows are given only once that is known, so a damaged stream never yields a
@@ -14,14 +15,16 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "engine/png_parallel_rows.h"
 #include "engine/png_segment_inflate.h"
 #include "engine/png_stream_inflate.h"
+#include "engine/trace.h"
+#include "engine/worker_pool.h"
 
 namespace engine {
 
@@ -50,6 +53,7 @@ private:
 
     StreamPngRows(PieceStream stream, const PngRowShape& shape);
     void decode_all();
+    bool decode_next();  // the next batch into its place; false when none will come
     bool decode_batch(Batch& batch, std::size_t rows);
     bool give_row(Batch& batch, std::size_t index, uint8_t* out);
     bool inflate_into(std::span<uint8_t> out);
@@ -66,6 +70,8 @@ private:
     std::span<const uint8_t> input_;  // what is left of the piece being read
     ByteBlock above_;  // the consumer's: the last batch's last row, unfiltered, in file order
     std::size_t rows_decoded_ = 0;
+    std::size_t next_place_ = 0;  // of the next batch
+    std::optional<TraceStage> stage_;
 
     // Shared with the consumer: batches decoded and not yet handed out, in order from `first_`.
     std::array<Batch, kBatches> batches_;
@@ -77,7 +83,8 @@ private:
     std::size_t next_row_ = 0;           // the consumer's place in batch `first_`
     std::string_view unfilter_problem_;  // the consumer's
 
-    std::thread reader_;
+    bool ahead_ = false;  // the reader thread inflates; else take_rows does
+    ReaderThread reader_;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "engine/source_reader.h"
 
@@ -43,6 +44,9 @@ struct SourceDecoder {
     // Bytes held for the whole picture until the decoder ends (a whole decoded picture,
     // coefficients), beyond a few rows' worth.
     virtual std::size_t held_bytes() const { return 0; }
+    // Which path gave the rows so far, as the trace names it (trace.h); empty: the format's one
+    // decoder.
+    virtual std::string_view path_taken() const { return {}; }
 };
 
 bool starts_like_png(std::span<const uint8_t> first);

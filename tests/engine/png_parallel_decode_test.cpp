@@ -15,6 +15,7 @@
 #include "engine/png_parallel_rows.h"
 #include "engine/png_writer.h"
 #include "engine/source_decoder.h"
+#include "engine/worker_pool.h"
 #include "engine/source_reader_internal.h"
 #include "image_test_support.h"
 
@@ -270,6 +271,10 @@ TEST(PngParallelDecode, LeavesWhatItCannotTrustToTheStreamDecoder) {
         const PngRowsByPath paths = reader_rows(png, c.shape).paths;
         EXPECT_EQ(paths.parallel + paths.stream, int(c.shape.height));
         EXPECT_EQ(paths.library, 0);
+        // No thread to be had: the caller's thread decodes each batch, with the same rows.
+        fail_thread_starts(1000);
+        expect_same_rows_as_libspng(png, c.shape);
+        fail_thread_starts(0);
     }
 }
 
