@@ -76,7 +76,7 @@ private:
     bool inflate_segments(std::size_t first_segment, std::size_t count, Batch& batch);
     bool gather_rows(std::size_t count, Batch& batch);
     bool unfilter_rows(Batch& batch);
-    void finish();  // no more batches will come
+    void finish(bool on_reader);  // no more batches will come
 
     PieceStream stream_;
     std::vector<StreamSegment> segments_;
