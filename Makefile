@@ -21,6 +21,9 @@ BENCH_PACKAGES := libbenchmark-dev netpbm
 FUZZ_PACKAGES  := clang libclang-rt-14-dev
 LINT_PACKAGES  := clang-format clang-tidy
 
+# apt-get waits up to ten minutes for the package manager's lock that another program holds.
+APT_WAIT := -o DPkg::Lock::Timeout=600
+
 # Installs the named packages that dpkg does not know as installed.
 define ensure_packages
 	@missing=""; for p in $(1); do \
@@ -28,13 +31,13 @@ define ensure_packages
 	done; \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:$$missing"; \
-	  $(SUDO) apt-get update -qq && \
-	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	  $(SUDO) apt-get update -qq $(APT_WAIT) && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $(APT_WAIT) $$missing; \
 	fi
 endef
 
 .PHONY: all deps build demo test test-main test-lint format test-sanitize test-tsan test-deb test-readme bench fuzz \
-        dist clean release install uninstall refresh-desktop-caches deb
+        dist clean release install uninstall deb
 
 all: release
 
@@ -56,24 +59,13 @@ release: deps
 	cmake --build $(RELEASE) -j $(JOBS)
 
 # Installs into $(DESTDIR)$(PREFIX); $(RELEASE)/install_manifest.txt lists what was installed.
+# `make uninstall` removes it, the folders it made and the desktop caches it left alone
+# (packaging/install_tree.sh).
 install: release
-	cmake --install $(RELEASE)
-	@$(MAKE) --no-print-directory refresh-desktop-caches
+	bash packaging/install_tree.sh install $(RELEASE) $(PREFIX)
 
 uninstall:
-	@[ -f $(RELEASE)/install_manifest.txt ] || { echo "Nothing installed from this tree."; exit 1; }
-	xargs -d '\n' rm -f < $(RELEASE)/install_manifest.txt
-	xargs -d '\n' -n1 dirname < $(RELEASE)/install_manifest.txt | grep '/tervix\(/\|$$\)' | \
-	  sort -ru | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty
-	@$(MAKE) --no-print-directory refresh-desktop-caches
-	rm -f $(RELEASE)/install_manifest.txt
-
-# The menu entry's colour-file type and the MIME database of a real (not staged) install.
-refresh-desktop-caches:
-	@if [ -z "$(DESTDIR)" ]; then \
-	  ! command -v update-mime-database >/dev/null || update-mime-database $(PREFIX)/share/mime; \
-	  ! command -v update-desktop-database >/dev/null || update-desktop-database -q $(PREFIX)/share/applications; \
-	fi
+	@bash packaging/install_tree.sh uninstall $(RELEASE)
 
 # build/tervix_<version>_<arch>.deb, checked by lintian.
 deb: deps

@@ -20,8 +20,10 @@ using engine::Settings;
 constexpr std::string_view kUsage =
     "Usage: tervix-batch [OPTIONS] SOURCE DESTINATION\n"
     "Makes a random-dot stereogram of the depth image SOURCE (a PNG or JPEG picture, a 16-colour\n"
-    "BMP or a Targa file) into DESTINATION: a PNG when its name ends in .png, else a file of the\n"
-    "source's type (Targa when its extension starts with .tga, else BMP). A SOURCE \"-\" is read\n"
+    "BMP or a Targa file) into DESTINATION: a PNG when its name ends in .png, for any source;\n"
+    "else a file of the source's type, which its name must show: a Targa, PNG or JPEG source\n"
+    "needs a name whose extension starts with .tga, a BMP source a BMP name (out.bmp). With\n"
+    "--style dual the background's type stands in for the source's. A SOURCE \"-\" is read\n"
     "from standard input; a DESTINATION \"-\" is a PNG written to standard output.\n"
     "\n"
     "  --style bw|random|custom|dual     output style (default bw)\n"
