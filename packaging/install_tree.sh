@@ -62,18 +62,21 @@ uninstall)
     remove_caches "$root"
     # The folders of the installed files up to the prefix, deepest first; those the install
     # made go when they are empty.
+    declare -A there_before=() folders=()
+    while IFS= read -r folder; do there_before[$folder]=1; done < <(tail -n +2 "$record")
     while IFS= read -r file; do
-        folder=$(dirname "$file")
-        while [ "${folder#"$root"}" != "$folder" ]; do
-            echo "$folder"
+        folder=${file%/*}
+        while [ -z "${folders[$folder]:-}" ] && [ "${folder#"$root"}" != "$folder" ]; do
+            folders[$folder]=1
             [ "$folder" != "$root" ] || break
-            folder=$(dirname "$folder")
+            folder=${folder%/*}
         done
-    done <"$manifest" | sort -ru | while IFS= read -r folder; do
-        if ! grep -qxF -- "$folder" <(tail -n +2 "$record") && [ -d "$folder" ]; then
+    done <"$manifest"
+    while IFS= read -r folder; do
+        if [ -z "${there_before[$folder]:-}" ] && [ -d "$folder" ]; then
             rmdir --ignore-fail-on-non-empty -- "$folder"
         fi
-    done
+    done < <(printf '%s\n' "${!folders[@]}" | sort -r)
     rm -f "$manifest" "$record"
     ;;
 *)
