@@ -25,14 +25,20 @@ LINT_PACKAGES  := clang-format clang-tidy
 # apt-get waits up to ten minutes for the package manager's lock that another program holds.
 APT_WAIT := -o DPkg::Lock::Timeout=600
 
-# Installs the named packages that dpkg does not know as installed.
+# Installs the named packages that dpkg does not know as installed. `apt-get update` does not
+# wait for the lock of the package lists, so it is tried again every 10 seconds for ten minutes
+# while another program holds that lock.
 define ensure_packages
 	@missing=""; for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:$$missing"; \
-	  $(SUDO) apt-get update -qq $(APT_WAIT) && \
+	  for try in $$(seq 60); do \
+	    if said=$$($(SUDO) apt-get update -qq $(APT_WAIT) 2>&1); then break; fi; \
+	    if [ $$try = 60 ] || ! echo "$$said" | grep -q 'Could not get lock'; then echo "$$said" >&2; exit 1; fi; \
+	    echo "Waiting for the package lists, which another program is updating..."; sleep 10; \
+	  done; \
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $(APT_WAIT) $$missing; \
 	fi
 endef
