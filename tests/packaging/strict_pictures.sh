@@ -66,11 +66,12 @@ check() {
     checked=$((checked + 1))
 }
 
-# The tree's pictures (the fuzz seeds are damaged on purpose and made at build time).
+# The tree's pictures (the fuzz seeds are damaged on purpose and made at build time; the web
+# page's packages are not ours).
 while IFS= read -r -d '' file; do
     check "$file"
-done < <(find "$source_dir/samples" "$source_dir/resources" "$source_dir/tests" \
-    -path "$source_dir/tests/fuzz" -prune -o -type f -print0)
+done < <(find "$source_dir/samples" "$source_dir/resources" "$source_dir/tests" "$source_dir/web" \
+    \( -path "$source_dir/tests/fuzz" -o -name node_modules \) -prune -o -type f -print0 2>/dev/null)
 [ "$checked" -ge 30 ] || { echo "only $checked pictures found under $source_dir" >&2; exit 1; }
 
 # Pictures of every kind the programs write.
