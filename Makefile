@@ -15,7 +15,7 @@ BUILD_PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev scdoc libg
                   libfreetype-dev libfontconfig-dev fonts-dejavu-core libassimp-dev \
                   libspng-dev zlib1g-dev libdeflate-dev libisal-dev libjpeg62-turbo-dev
 GUI_PACKAGES   := libsdl2-dev libx11-dev libpng-dev
-TEST_PACKAGES  := xvfb xauth xdotool x11-utils desktop-file-utils appstream bash-completion
+TEST_PACKAGES  := xvfb xauth xdotool x11-utils openbox util-linux desktop-file-utils appstream bash-completion
 DEB_PACKAGES   := dpkg-dev file lintian
 BENCH_PACKAGES := libbenchmark-dev netpbm
 FUZZ_PACKAGES  := clang libclang-rt-14-dev
