@@ -183,15 +183,17 @@ struct StoppingHost final : Host {
     bool stop_requested() override { return progress_calls >= stop_after; }
 };
 
-// A stop asked for between lines ends the job quietly after the lines in flight, whatever the
-// number of threads; the destination keeps its old bytes and no temporary file is left.
+// A stop asked for between lines ends the job quietly after the lines in flight: the
+// destination keeps its old bytes and no temporary file is left. With other threads the lines may
+// all be made before the calling thread asks (a busy machine may not run it for a while); then
+// the whole picture is written, never a part of it.
 TEST(StoppedJob, LeavesTheOldDestinationAndNoMessage) {
-    constexpr int kHeight = 3000;
-    const std::string source = flat_source("stop_src.tga", 64, kHeight, 7);
+    constexpr int kWidth = 1000, kHeight = 3000;
+    const std::string source = flat_source("stop_src.tga", kWidth, kHeight, 7);
+    const Bytes old_bytes{'o', 'l', 'd'};
     for (const unsigned threads : {1u, 4u}) {
         SCOPED_TRACE(threads);
         const std::string destination = engine_test::scratch_path("stop_dest.tga");
-        const Bytes old_bytes{'o', 'l', 'd'};
         engine_test::write_file("stop_dest.tga", old_bytes);
         StoppingHost host;
         host.stop_after = 5;
@@ -201,12 +203,18 @@ TEST(StoppedJob, LeavesTheOldDestinationAndNoMessage) {
         engine.worker_threads = threads;
         seed_random(engine.random, kStartSeed);
         JobPaths paths{source, destination, {}, {}};
-        EXPECT_EQ(run_job(host, settings, engine, paths), 0);
+        const int16_t result = run_job(host, settings, engine, paths);
         EXPECT_EQ(host.messages, 0);
+        EXPECT_EQ(engine_test::leftovers(destination), 0);
+        if (threads > 1 && result == 1) {
+            EXPECT_EQ(host.progress_calls, kHeight);
+            EXPECT_GT(engine_test::read_file(destination).size(), std::size_t(kWidth) * kHeight);
+            continue;
+        }
+        EXPECT_EQ(result, 0);
         EXPECT_GE(host.progress_calls, host.stop_after);
         EXPECT_LT(host.progress_calls, kHeight);
         EXPECT_EQ(engine_test::read_file(destination), old_bytes);
-        EXPECT_EQ(engine_test::leftovers(destination), 0);
     }
 }
 
