@@ -61,6 +61,7 @@ ParallelPngRows::~ParallelPngRows() {
 
 void ParallelPngRows::finish() {
     if (stage_) {
+        // The tasks' peak counts the thread that runs the steps, the reader among them.
         stage_->threads = tasks_ ? tasks_->peak_threads() : 1;
         stage_.reset();
     }
