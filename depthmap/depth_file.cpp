@@ -3,6 +3,9 @@
 #include <array>
 #include <vector>
 
+#include <unistd.h>
+
+#include "engine/atomic_destination.h"
 #include "engine/file_handle.h"
 #include "engine/image_records.h"
 #include "engine/picture.h"
@@ -26,13 +29,18 @@ std::vector<uint8_t> encode_targa8(const DepthImage& image) {
     return bytes;
 }
 
+// An existing file is replaced only by a complete one, as the PNG writer does; "-" is standard
+// output.
 bool write_file(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {
-    engine::FileHandle file = engine::create_for_writing(path);
-    if (!file.is_open()) {
-        error = "cannot create " + path;
+    engine::AtomicDestination destination;
+    if (path == "-") {
+        destination.hold_for(engine::FileHandle(::dup(STDOUT_FILENO)));
+    } else if (!destination.open(path)) {
+        error =
+            "cannot create " + path + ": " + std::string(engine::error_text(destination.error()));
         return false;
     }
-    if (!file.write_all(bytes) || !file.close()) {
+    if (!destination.file().write_all(bytes) || !destination.commit()) {
         error = "cannot write " + path;
         return false;
     }
