@@ -10,12 +10,16 @@ RELEASE    := build/release
 # What `make demo` runs, so that it builds only these.
 DEMO_PROGRAMS := tervix-batch zdepth quantix pixport tervix-depth tervix-reveal
 
-# tervix-depth needs FreeType, fontconfig, its default font and assimp even without the GUI.
+# tervix-depth needs FreeType, fontconfig, Pango (with HarfBuzz and FriBidi), its default font
+# and assimp even without the GUI.
 BUILD_PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev scdoc libgif-dev \
                   libfreetype-dev libfontconfig-dev fonts-dejavu-core libassimp-dev \
+                  libpango1.0-dev libharfbuzz-dev libfribidi-dev \
                   libspng-dev zlib1g-dev libdeflate-dev libisal-dev libjpeg62-turbo-dev
 GUI_PACKAGES   := libsdl2-dev libx11-dev libpng-dev
-TEST_PACKAGES  := xvfb xauth xdotool x11-utils desktop-file-utils appstream bash-completion
+# The text tests draw every script (fonts for them) against the desktop's own layout (pango-view).
+TEST_PACKAGES  := xvfb xauth xdotool x11-utils desktop-file-utils appstream bash-completion \
+                  fonts-noto-core fonts-noto-cjk pango1.0-tools
 DEB_PACKAGES   := dpkg-dev file lintian
 BENCH_PACKAGES := libbenchmark-dev netpbm
 FUZZ_PACKAGES  := clang libclang-rt-14-dev
