@@ -82,7 +82,11 @@ void apply_limits(const ReaderLimits& limits) {
                                 const ReaderLimits& limits) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent) ::_exit(1);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
+    // The parent's handlers (removing its temporary files, reporting its own crashes) are not
+    // the child's: a fault of the library ends the child by its signal, which the parent reads.
+    for (const int signal :
+         {SIGINT, SIGTERM, SIGHUP, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGXCPU})
+        ::signal(signal, SIG_DFL);
     ::signal(SIGPIPE, SIG_IGN);
     // The library's own complaints (an assertion that fails) are not the program's messages.
     const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
@@ -91,6 +95,7 @@ void apply_limits(const ReaderLimits& limits) {
         ::dup2(null, STDERR_FILENO);
     }
     apply_limits(limits);
+    if (limits.prepare_child) limits.prepare_child();
 
     Mesh mesh;
     std::string error;
