@@ -2,10 +2,10 @@
 // installed, and the same name as a font description for the text layout.
 #pragma once
 
+#include <pango/pango.h>
+
 #include <string>
 #include <string_view>
-
-using PangoFontDescription = struct _PangoFontDescription;
 
 namespace depthmap {
 

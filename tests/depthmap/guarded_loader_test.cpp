@@ -1,9 +1,11 @@
 #include "depthmap/guarded_loader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -83,6 +85,9 @@ TEST(GuardedLoader, ReaderThatHangsOrAbortsIsRefusedByNameAndLeavesNothing) {
         // The library spins for ever on a header that ends without its end.
         {"hang.ply", "ply\nformat ascii 1.0\nelement vertex 1\n", "took longer than"},
         // A face of three vertices and then an empty face: an assertion of the library aborts.
+        // A material file that is a pipe no one writes: the library waits without using the
+        // processor, and only the wall-time limit ends it.
+        {"waits.obj", "mtllib fifo\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "took longer than"},
         {"abort.ply",
          binary_ply(kTriangleElements,
                     triangle_vertices() + '\3' + little_endian({0, 1, 2}) + std::string(1, '\0')),
@@ -92,6 +97,7 @@ TEST(GuardedLoader, ReaderThatHangsOrAbortsIsRefusedByNameAndLeavesNothing) {
         const fs::path folder = fresh_folder(std::string("guard_") + c.name);
         const fs::path model = folder / c.name;
         write_bytes(model, c.bytes);
+        ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
         const std::string output = folder / "out.png";
         const cli::CaughtRun result = run({"--model", model.c_str(), output});
         EXPECT_EQ(result.status, kExitFailure) << c.name;
@@ -99,7 +105,9 @@ TEST(GuardedLoader, ReaderThatHangsOrAbortsIsRefusedByNameAndLeavesNothing) {
                                            ": the model cannot be read: "))
             << result.err;
         EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
-        EXPECT_EQ(names_in(folder), std::vector<std::string>{c.name});
+        std::vector<std::string> left = {c.name, "fifo"};
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(names_in(folder), left);
         EXPECT_TRUE(no_child_left()) << c.name;
         fs::remove_all(folder);
     }
