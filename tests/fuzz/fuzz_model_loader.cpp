@@ -56,7 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view hint = kHints[data[0] % kHints.size()];
     const std::string path = model_path(hint);
     if (!write_model(path, std::span(data + 1, size - 1))) return 0;
+    // Hangs of the library are common among mutated files: they are given up on sooner here.
     depthmap::ReaderLimits limits;
+    limits.cpu_seconds = 1;
+    limits.wall_milliseconds = 2000;
     limits.prepare_child = no_crash_reports;
     depthmap::Mesh guarded, mesh;
     std::string error;
