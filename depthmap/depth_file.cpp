@@ -5,10 +5,10 @@
 
 #include <unistd.h>
 
-#include "engine/atomic_destination.h"
-#include "engine/file_handle.h"
 #include "engine/image_records.h"
 #include "engine/picture.h"
+#include "files/atomic_destination.h"
+#include "files/file_handle.h"
 
 namespace depthmap {
 namespace {
@@ -32,12 +32,12 @@ std::vector<uint8_t> encode_targa8(const DepthImage& image) {
 // An existing file is replaced only by a complete one, as the PNG writer does; "-" is standard
 // output.
 bool write_file(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {
-    engine::AtomicDestination destination;
+    files::AtomicDestination destination;
     if (path == "-") {
-        destination.hold_for(engine::FileHandle(::dup(STDOUT_FILENO)));
+        destination.hold_for(files::FileHandle(::dup(STDOUT_FILENO)));
     } else if (!destination.open(path)) {
         error =
-            "cannot create " + path + ": " + std::string(engine::error_text(destination.error()));
+            "cannot create " + path + ": " + std::string(files::error_text(destination.error()));
         return false;
     }
     if (!destination.file().write_all(bytes) || !destination.commit()) {

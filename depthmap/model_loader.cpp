@@ -12,7 +12,7 @@
 #include <new>
 #include <vector>
 
-#include "engine/file_handle.h"
+#include "files/file_handle.h"
 
 namespace depthmap {
 namespace {
@@ -176,7 +176,7 @@ bool load_model_file(const std::string& path, Mesh& mesh, std::string& error) {
     }
     if (error = size_problem(uint64_t(info.st_size)); !error.empty()) return false;
     std::vector<uint8_t> start(std::min<std::size_t>(kMaxPlyHeader, std::size_t(info.st_size)));
-    engine::FileHandle file = engine::open_for_reading(path);
+    files::FileHandle file = files::open_for_reading(path);
     const std::size_t got = file.is_open() ? file.read_up_to(start) : 0;
     if (!ply_counts_fit(std::span(start).first(got), uint64_t(info.st_size))) {
         error = kCountsBeyondFile;
