@@ -104,6 +104,7 @@ void apply_limits(const ReaderLimits& limits) {
         header.vertices = mesh.vertices.size();
         header.triangles = mesh.triangles.size();
     } else {
+        mesh = {};  // only the message is sent
         if (error.empty()) error = "the model cannot be read";
         error.resize(std::min<std::size_t>(error.size(), kMaxMessageBytes));
         header.message_bytes = uint32_t(error.size());
