@@ -16,7 +16,7 @@ struct ReaderLimits {
     int cpu_seconds = 5;
     int wall_milliseconds = 8000;
     // Address space the child may take beyond what it shares with the parent when it starts.
-    uint64_t memory_bytes = uint64_t(2) << 30;
+    uint64_t memory_bytes = uint64_t(1) << 30;
     // Runs in the child before it reads, when set: a fuzzer turns off its crash reports there,
     // since the child's failures are answers, not faults of the program.
     void (*prepare_child)() = nullptr;
