@@ -182,11 +182,13 @@ int reap(pid_t child, Clock::time_point deadline, bool& killed) {
 
 std::string failure_message(int status, bool killed, const ReaderLimits& limits) {
     const std::string refusal = "the model cannot be read: ";
-    if (killed || (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) ||
-        (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL))
+    if (killed)
         return refusal + "reading it took longer than " +
-               std::to_string(std::max(limits.cpu_seconds, limits.wall_milliseconds / 1000)) +
-               " seconds";
+               std::to_string(limits.wall_milliseconds / 1000) + " seconds";
+    // SIGXCPU at the soft limit on processor time, SIGKILL at the hard one.
+    if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL))
+        return refusal + "reading it took more than " + std::to_string(limits.cpu_seconds) +
+               " seconds of processor time";
     if (WIFSIGNALED(status))
         return refusal + "the model library failed on it (" + ::strsignal(WTERMSIG(status)) + ")";
     return refusal + "the model library stopped without an answer";

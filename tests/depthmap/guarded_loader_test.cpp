@@ -82,8 +82,9 @@ TEST(GuardedLoader, ReaderThatHangsOrAbortsIsRefusedByNameAndLeavesNothing) {
         std::string_view reason;
     };
     const std::vector<Case> cases = {
-        // The library spins for ever on a header that ends without its end.
-        {"hang.ply", "ply\nformat ascii 1.0\nelement vertex 1\n", "took longer than"},
+        // The library spins for ever on a header that ends without its end: the limit on
+        // processor time ends it (or, on a busy machine, the one on wall time).
+        {"hang.ply", "ply\nformat ascii 1.0\nelement vertex 1\n", "took "},
         // A face of three vertices and then an empty face: an assertion of the library aborts.
         // A material file that is a pipe no one writes: the library waits without using the
         // processor, and only the wall-time limit ends it.
