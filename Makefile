@@ -18,12 +18,16 @@ BUILD_PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev scdoc libg
                   libspng-dev zlib1g-dev libdeflate-dev libisal-dev libjpeg62-turbo-dev
 GUI_PACKAGES   := libsdl2-dev libx11-dev libpng-dev
 # The text tests draw every script (fonts for them) against the desktop's own layout (pango-view).
-TEST_PACKAGES  := xvfb xauth xdotool x11-utils desktop-file-utils appstream bash-completion \
-                  fonts-noto-core fonts-noto-cjk pango1.0-tools
+TEST_PACKAGES  := xvfb xauth xdotool x11-utils openbox util-linux desktop-file-utils appstream \
+                  bash-completion fonts-noto-core fonts-noto-cjk pango1.0-tools
 DEB_PACKAGES   := dpkg-dev file lintian
 BENCH_PACKAGES := libbenchmark-dev netpbm
 FUZZ_PACKAGES  := clang libclang-rt-14-dev
 LINT_PACKAGES  := clang-format clang-tidy
+# The browser edition: emcc, node and npm for the build and the tests, the page's tests in
+# Chromium, and dpkg-dev for `apt-get source` of the libraries built with emcc. A node that
+# brings its own npm (another node package than Debian's) needs no npm package.
+WEB_PACKAGES   := emscripten nodejs chromium dpkg-dev $(if $(shell command -v npm),,npm)
 
 # Installs the named packages that dpkg does not know as installed.
 define ensure_packages
@@ -38,7 +42,7 @@ define ensure_packages
 endef
 
 .PHONY: all deps build demo test test-main test-lint format test-sanitize test-tsan test-deb test-readme bench fuzz \
-        dist clean release install uninstall refresh-desktop-caches deb
+        dist clean release install uninstall refresh-desktop-caches deb web serve test-web
 
 all: release
 
@@ -94,8 +98,8 @@ test-deb: deb
 	bash tests/packaging/deb_check.sh build/tervix_*.deb
 
 test: deps
-	$(call ensure_packages,$(TEST_PACKAGES) $(LINT_PACKAGES))
-	$(MAKE) --no-print-directory test-main test-lint test-sanitize test-tsan test-deb test-readme
+	$(call ensure_packages,$(TEST_PACKAGES) $(LINT_PACKAGES) $(WEB_PACKAGES))
+	$(MAKE) --no-print-directory test-main test-lint test-sanitize test-tsan test-deb test-readme test-web
 
 test-main:
 	cmake --preset ci >/dev/null
@@ -134,11 +138,45 @@ test-tsan:
 test-readme: demo
 	bash tests/readme/readme_examples.sh README.md $(RELEASE)/bin
 
+# The browser edition: a static site in build/web/ (the page, tervix.js, the WebAssembly engine),
+# which asks no other origin for anything. Debian's emscripten runs its linker under node with
+# the packaged node modules.
+WEB_OUT  := build/web
+WEB_WASM := build/web-wasm
+WEB_LIBS := build/web-libs
+export NODE_PATH := /usr/share/nodejs
+web:
+	$(call ensure_packages,$(WEB_PACKAGES) cmake make)
+	bash web/build_libraries.sh $(WEB_LIBS)
+	emcmake cmake -S web -B $(WEB_WASM) -DTERVIX_WEB_LIBS=$(CURDIR)/$(WEB_LIBS) >/dev/null
+	cmake --build $(WEB_WASM) -j $(JOBS)
+	rm -rf $(WEB_OUT) && mkdir -p $(WEB_OUT)
+	cp web/page/* web/tervix.js $(WEB_WASM)/tervix-engine.js $(WEB_WASM)/tervix-engine.wasm $(WEB_OUT)/
+
+# Serves the site on http://127.0.0.1:$(PORT)/ only.
+PORT ?= 8080
+serve: web
+	node web/serve.mjs $(WEB_OUT) $(PORT)
+
+# The API under node against tervix-batch, and the page in headless Chromium.
+test-web: web
+	cmake --preset ci >/dev/null
+	cmake --build build/ci -j $(JOBS) --target tervix-batch tervix-depth
+	cd web && npm ci --no-audit --no-fund --silent
+	node web/tests/api_test.mjs $(WEB_OUT) build/ci/bin
+	node web/tests/page_test.mjs $(WEB_OUT) build/ci/bin
+
 bench: deps
 	$(call ensure_packages,$(BENCH_PACKAGES))
 	cmake --preset bench >/dev/null
 	cmake --build build/bench -j $(JOBS)
 	build/bench/bin/tervix-bench
+	@# The browser edition's figures, when `make web` has built it.
+	@if [ -f $(WEB_OUT)/tervix.js ]; then \
+	  cmake --build build/bench -j $(JOBS) --target tervix-batch >/dev/null && \
+	  (cd web && npm ci --no-audit --no-fund --silent) && \
+	  node web/bench/web_bench.mjs $(WEB_OUT) build/bench/bin; \
+	fi
 
 fuzz: deps
 	$(call ensure_packages,$(FUZZ_PACKAGES))

@@ -130,6 +130,7 @@ bool apply_valued_option(std::string_view name, std::string_view value, BatchOpt
             return false;
         }
         options.seed = static_cast<uint16_t>(*number);
+        options.seed_given = true;
         return true;
     }
     if (name == "--random-background") {
@@ -152,6 +153,7 @@ bool apply_valued_option(std::string_view name, std::string_view value, BatchOpt
     if (is_animation_valued_option(name))
         return apply_animation_option(name, value, options.animation, error);
     options.paths.background = value;  // --background
+    options.background_given = true;
     return true;
 }
 
@@ -199,6 +201,35 @@ bool check_combination(const BatchOptions& options, std::string& error) {
             error =
                 "--pattern-width and --density do not apply to --style dual: the background "
                 "decides the pattern";
+            return false;
+        }
+    }
+    // Options that the chosen style never reads would be dropped without a word.
+    const struct {
+        bool given;
+        bool used;
+        std::string_view text;
+    } unused[] = {
+        {options.background_given, style == engine::kDualImage,
+         "--background applies only to --style dual"},
+        {options.color_file_given, style == engine::kCustomColor,
+         "--color-file applies only to --style custom"},
+        {options.settings.random_background_flag != 0, style == engine::kRandomColor,
+         "--random-background applies only to --style random"},
+        {options.density_given, style != engine::kRandomColor,
+         "--density does not apply to --style random, which colours every dot"},
+        // The Dual-Image Stereogram takes every dot from the background: it draws no random
+        // numbers and has no guide dots.
+        {options.seed_given, style != engine::kDualImage,
+         "--seed does not apply to --style dual, which draws no random dots"},
+        {options.animation.fresh_dots, style != engine::kDualImage,
+         "--fresh-dots does not apply to --style dual, which draws no random dots"},
+        {options.settings.guide_dots != 0, style != engine::kDualImage,
+         "--guide-dots does not apply to --style dual"},
+    };
+    for (const auto& option : unused) {
+        if (option.given && !option.used) {
+            error = option.text;
             return false;
         }
     }

@@ -1,7 +1,9 @@
 #include "depthmap/depth_run.h"
 
+#include <array>
 #include <string>
 
+#include "cli/destination_check.h"
 #include "engine/generate_check.h"
 
 #include "depthmap/command_line.h"
@@ -33,12 +35,18 @@ int run_depth(std::span<const std::string_view> args, std::FILE* out, std::FILE*
     if (const auto status =
             cli::answer_parse({kProgramName, usage_text()}, outcome, error, out, err))
         return *status;
+    constexpr std::array<std::string_view, 2> kWritten = {".png", ".tga"};
+    if (const auto refusal = cli::destination_refusal(options.output, {kWritten},
+                                                      cli::standard_output_is_terminal())) {
+        cli::print_error(err, kProgramName, *refusal);
+        return cli::kExitUsage;
+    }
     // Checked before the model is read, so that nothing is written over it.
     if (options.source == DepthSource::Model &&
         engine::same_file(options.model_path, options.output)) {
         cli::print_error(err, kProgramName,
                          options.output + ": the depth map would replace its own model file");
-        return kExitFailure;
+        return kExitUsage;
     }
     DepthImage image;
     if (!make_depth(options, image, error) ||

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "depthmap/model_loader.h"
+#include "files/interruption_cleanup.h"
 
 namespace depthmap {
 namespace {
@@ -230,6 +231,8 @@ bool load_model_guarded(const std::string& path, const ReaderLimits& limits, Mes
         error = "the model cannot be read: its reader cannot start";
         return false;
     }
+    // An interrupted program ends the reader before it ends itself.
+    const int helper = files::track_helper(child);
     const Clock::time_point deadline =
         Clock::now() + std::chrono::milliseconds(limits.wall_milliseconds);
     std::string message;
@@ -237,6 +240,7 @@ bool load_model_guarded(const std::string& path, const ReaderLimits& limits, Mes
     ::close(ends[0]);
     bool killed = false;
     const int status = reap(child, got == Received::TimedOut ? Clock::now() : deadline, killed);
+    files::forget_helper(helper);
     if (got == Received::All && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
         if (message.empty()) return true;
         mesh = {};

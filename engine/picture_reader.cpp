@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/file_kinds.h"
 #include "engine/image_checks.h"
 #include "engine/picture.h"
 #include "engine/source_decoder.h"
@@ -227,6 +228,9 @@ bool read_picture_from(FileHandle& file, Picture& picture, std::string& problem)
     const std::span<const uint8_t> first(stream.first.data(), stream.first_size);
     if (starts_like_png(first)) return read_decoded(stream, true, picture, problem);
     if (starts_like_jpeg(first)) return read_decoded(stream, false, picture, problem);
+    if (const ForeignKind kind = file.error() == 0 ? foreign_kind(first) : ForeignKind::None;
+        kind != ForeignKind::None)
+        return fail(problem, foreign_kind_message("picture", kind));
     const std::vector<uint8_t> bytes = read_rest(file, first);
     if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M')
         return read_bmp(bytes, picture, problem);

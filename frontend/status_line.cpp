@@ -26,6 +26,7 @@ const std::array<std::string_view, kStatusTextCount> kStatusTexts{
     "TERVIX will generate a Dual-Image Stereogram - Use Background file.",
     "Use generate to create the stereogram.",
     "Use exit to quit program.",
+    "Generation stopped.",
 };
 
 namespace {

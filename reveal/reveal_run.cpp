@@ -1,7 +1,9 @@
 #include "reveal/reveal_run.h"
 
+#include <array>
 #include <string>
 
+#include "cli/destination_check.h"
 #include "reveal/command_line.h"
 #include "reveal/picture_file.h"
 #include "reveal/reveal_depth.h"
@@ -20,6 +22,12 @@ int run_reveal(std::span<const std::string_view> args, std::FILE* out, std::FILE
     if (const auto status =
             cli::answer_parse({kProgramName, usage_text()}, outcome, error, out, err))
         return *status;
+    constexpr std::array<std::string_view, 1> kWritten = {".png"};
+    if (const auto refusal = cli::destination_refusal(command.output, {kWritten},
+                                                      cli::standard_output_is_terminal())) {
+        cli::print_error(err, kProgramName, *refusal);
+        return cli::kExitUsage;
+    }
     GreyPicture stereogram, result;
     RevealResult found;
     const RevealOptions options{.pattern_width = command.pattern_width};

@@ -473,6 +473,41 @@ TEST(Animation, SequencesThatAreNotOneAnimationAreRefusedWithNothingMade) {
     }
 }
 
+// A sequence stops at its first missing number; the frames after the gap are counted and named
+// in a warning, and the run still succeeds with the frames before it.
+TEST(Animation, AGapInTheSequenceIsNamedWithTheFramesLeftOut) {
+    const Bytes tga = disc_targa(40, 10, 0);
+    const struct {
+        const char* what;
+        std::vector<std::string> frames;
+        const char* pattern;
+        std::string warning;  // after the folder; "" for none
+    } cases[] = {
+        {"no gap", {"f0.tga", "f1.tga", "f2.tga"}, "f%d.tga", ""},
+        {"three after the gap",
+         {"f0.tga", "f1.tga", "f3.tga", "f4.tga", "f9.tga"},
+         "f%d.tga",
+         "Warning: The sequence stops at frame 1: DIR/f2.tga is missing, so 3 later frames (from "
+         "DIR/f3.tga) are left out\n"},
+        {"padded names only",
+         {"f01.tga", "f02.tga", "f04.tga", "f5.tga", "f004.tga", "f04.bmp", "g05.tga"},
+         "f%02d.tga",
+         "Warning: The sequence stops at frame 2: DIR/f03.tga is missing, so 1 later frame (from "
+         "DIR/f04.tga) is left out\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch scratch;
+        for (const std::string& name : c.frames) write_bytes(scratch.path(name), tga);
+        const BatchResult made = run({scratch.path(c.pattern), scratch.path("o%d.tga")});
+        EXPECT_EQ(made.status, 0) << made.err;
+        std::string warning = c.warning;
+        for (std::size_t at; (at = warning.find("DIR")) != std::string::npos;)
+            warning.replace(at, 3, scratch.dir);
+        EXPECT_EQ(made.err, warning);
+    }
+}
+
 TEST(Animation, AFailingFrameStopsTheRunNamingItsFileAndLeavesNoHalfPicture) {
     for (const std::string destination : {"o%d.tga", "a.gif"}) {
         Scratch scratch;

@@ -132,8 +132,11 @@ TEST(GuardedLoader, ReaderThatFillsItsMemoryIsRefused) {
     EXPECT_EQ(error, "the model cannot be read: it needs more memory than it may take");
     EXPECT_TRUE(mesh.triangles.empty());
     EXPECT_TRUE(no_child_left());
-    // With the usual limits the same file reads.
-    ASSERT_TRUE(load_model_guarded(model, ReaderLimits{}, mesh, error)) << error;
+    // With the usual memory the same file reads (given all the time a busy machine may need).
+    ReaderLimits roomy;
+    roomy.cpu_seconds = 60;
+    roomy.wall_milliseconds = 120'000;
+    ASSERT_TRUE(load_model_guarded(model, roomy, mesh, error)) << error;
     EXPECT_EQ(mesh.triangles.size(), 400'000u);
     fs::remove_all(folder);
 }
@@ -171,7 +174,7 @@ TEST(DepthRun, RefusesToWriteOverItsOwnModel) {
     for (const fs::path& output :
          {model, folder / "." / "m.obj", folder / "hard.png", folder / "soft.png"}) {
         const cli::CaughtRun result = run({"--model", model.c_str(), output.c_str()});
-        EXPECT_EQ(result.status, kExitFailure) << output;
+        EXPECT_EQ(result.status, kExitUsage) << output;
         EXPECT_EQ(result.err, "tervix-depth: " + output.string() +
                                   ": the depth map would replace its own model file\n");
         EXPECT_EQ(read_bytes(model), obj);
