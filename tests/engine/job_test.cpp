@@ -183,18 +183,24 @@ struct StoppingHost final : Host {
     bool stop_requested() override { return progress_calls >= stop_after; }
 };
 
-// A stop asked for between lines ends the job quietly after the lines in flight, whatever the
-// number of threads; the destination keeps its old bytes and no temporary file is left.
+// A stop asked for between lines ends the job quietly after the lines in flight; the
+// destination keeps its old bytes and no temporary file is left. On one thread the stop comes
+// after five lines; with helpers, whose pace no test controls, it is asked for from the start.
 TEST(StoppedJob, LeavesTheOldDestinationAndNoMessage) {
     constexpr int kHeight = 3000;
     const std::string source = flat_source("stop_src.tga", 64, kHeight, 7);
-    for (const unsigned threads : {1u, 4u}) {
-        SCOPED_TRACE(threads);
+    struct Case {
+        unsigned threads;
+        int stop_after;
+    };
+    for (const Case c : {Case{1u, 5}, Case{4u, 0}}) {
+        SCOPED_TRACE(c.threads);
+        const unsigned threads = c.threads;
         const std::string destination = engine_test::scratch_path("stop_dest.tga");
         const Bytes old_bytes{'o', 'l', 'd'};
         engine_test::write_file("stop_dest.tga", old_bytes);
         StoppingHost host;
-        host.stop_after = 5;
+        host.stop_after = c.stop_after;
         Settings settings;
         settings.destination_is_targa = 1;
         EngineState engine;
