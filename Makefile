@@ -17,7 +17,8 @@ BUILD_PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev scdoc libg
                   libpango1.0-dev libharfbuzz-dev libfribidi-dev \
                   libspng-dev zlib1g-dev libdeflate-dev libisal-dev libjpeg62-turbo-dev
 GUI_PACKAGES   := libsdl2-dev libx11-dev libpng-dev
-# The text tests draw every script (fonts for them) against the desktop's own layout (pango-view).
+# The Noto fonts and pango-view: the text tests of tervix-depth draw every script and compare
+# it with the desktop's own layout.
 TEST_PACKAGES  := xvfb xauth xdotool x11-utils openbox util-linux desktop-file-utils appstream bash-completion \
                   pngcheck libpng-tools libjpeg-turbo-progs giflib-tools \
                   fonts-noto-core fonts-noto-cjk pango1.0-tools
