@@ -3,9 +3,12 @@
 #include <array>
 #include <vector>
 
-#include "engine/file_handle.h"
+#include <unistd.h>
+
 #include "engine/image_records.h"
 #include "engine/picture.h"
+#include "files/atomic_destination.h"
+#include "files/file_handle.h"
 
 namespace depthmap {
 namespace {
@@ -26,13 +29,18 @@ std::vector<uint8_t> encode_targa8(const DepthImage& image) {
     return bytes;
 }
 
+// An existing file is replaced only by a complete one, as the PNG writer does; "-" is standard
+// output.
 bool write_file(const std::string& path, std::span<const uint8_t> bytes, std::string& error) {
-    engine::FileHandle file = engine::create_for_writing(path);
-    if (!file.is_open()) {
-        error = "cannot create " + path;
+    files::AtomicDestination destination;
+    if (path == "-") {
+        destination.hold_for(files::FileHandle(::dup(STDOUT_FILENO)));
+    } else if (!destination.open(path)) {
+        error =
+            "cannot create " + path + ": " + std::string(files::error_text(destination.error()));
         return false;
     }
-    if (!file.write_all(bytes) || !file.close()) {
+    if (!destination.file().write_all(bytes) || !destination.commit()) {
         error = "cannot write " + path;
         return false;
     }

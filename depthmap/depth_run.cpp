@@ -4,8 +4,10 @@
 #include <string>
 
 #include "cli/destination_check.h"
+#include "engine/generate_check.h"
+
 #include "depthmap/command_line.h"
-#include "depthmap/model_loader.h"
+#include "depthmap/guarded_loader.h"
 #include "depthmap/zbuffer.h"
 
 namespace depthmap {
@@ -16,7 +18,7 @@ constexpr std::string_view kProgramName = "tervix-depth";
 bool make_depth(const DepthOptions& options, DepthImage& image, std::string& error) {
     if (options.source == DepthSource::Text) return render_text_depth(options.text, image, error);
     Mesh mesh;
-    if (!load_model_file(options.model_path, mesh, error)) {
+    if (!load_model_guarded(options.model_path, ReaderLimits{}, mesh, error)) {
         error = options.model_path + ": " + error;
         return false;
     }
@@ -38,6 +40,13 @@ int run_depth(std::span<const std::string_view> args, std::FILE* out, std::FILE*
                                                       cli::standard_output_is_terminal())) {
         cli::print_error(err, kProgramName, *refusal);
         return cli::kExitUsage;
+    }
+    // Checked before the model is read, so that nothing is written over it.
+    if (options.source == DepthSource::Model &&
+        engine::same_file(options.model_path, options.output)) {
+        cli::print_error(err, kProgramName,
+                         options.output + ": the depth map would replace its own model file");
+        return kExitUsage;
     }
     DepthImage image;
     if (!make_depth(options, image, error) ||

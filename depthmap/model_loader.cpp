@@ -9,15 +9,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
-#include "engine/file_handle.h"
+#include "files/file_handle.h"
 
 namespace depthmap {
 namespace {
 
+// Only the geometry is asked for: the rest (animation keys, bones, materials) is dropped before
+// any step looks at it, so a file whose animation the library would call invalid still reads.
+// Every mesh the library hands back is checked again here as it is copied.
 constexpr unsigned kImportSteps =
-    aiProcess_Triangulate | aiProcess_SortByPType | aiProcess_ValidateDataStructure;
+    aiProcess_RemoveComponent | aiProcess_Triangulate | aiProcess_SortByPType;
+constexpr int kDroppedComponents =
+    aiComponent_NORMALS | aiComponent_TANGENTS_AND_BITANGENTS | aiComponent_COLORS |
+    aiComponent_TEXCOORDS | aiComponent_BONEWEIGHTS | aiComponent_ANIMATIONS |
+    aiComponent_TEXTURES | aiComponent_LIGHTS | aiComponent_CAMERAS | aiComponent_MATERIALS;
+constexpr std::string_view kOutOfMemory = "std::bad_alloc";
+
+constexpr std::string_view kNeedsTooMuchMemory =
+    "the model cannot be read: it needs more memory than it may take";
 
 constexpr const char* kCountsBeyondFile =
     "the model file is damaged: it declares more than it holds";
@@ -101,15 +113,22 @@ bool import_scene(ReadScene read, Mesh& mesh, std::string& error) {
     Assimp::Importer importer;
     importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE,
                                 aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+    importer.SetPropertyInteger(AI_CONFIG_PP_RVC_FLAGS, kDroppedComponents);
     try {
         const aiScene* scene = read(importer);
         if (!scene) {
+            // The library turns a failed allocation into its error text.
             const std::string reason = importer.GetErrorString();
-            error =
-                reason.empty() ? "the model cannot be read" : "the model cannot be read: " + reason;
+            error = reason.empty()           ? "the model cannot be read"
+                    : reason == kOutOfMemory ? std::string(kNeedsTooMuchMemory)
+                                             : "the model cannot be read: " + reason;
             return false;
         }
         return collect_triangles(*scene, mesh, error);
+    } catch (const std::bad_alloc&) {
+        mesh = {};
+        error = kNeedsTooMuchMemory;
+        return false;
     } catch (...) {
         mesh = {};
         error = "the model cannot be read: it is too large or damaged";
@@ -157,7 +176,7 @@ bool load_model_file(const std::string& path, Mesh& mesh, std::string& error) {
     }
     if (error = size_problem(uint64_t(info.st_size)); !error.empty()) return false;
     std::vector<uint8_t> start(std::min<std::size_t>(kMaxPlyHeader, std::size_t(info.st_size)));
-    engine::FileHandle file = engine::open_for_reading(path);
+    files::FileHandle file = files::open_for_reading(path);
     const std::size_t got = file.is_open() ? file.read_up_to(start) : 0;
     if (!ply_counts_fit(std::span(start).first(got), uint64_t(info.st_size))) {
         error = kCountsBeyondFile;

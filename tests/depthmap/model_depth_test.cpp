@@ -145,6 +145,43 @@ TEST(ModelLoader, HostileFilesGiveAMessageNotACrash) {
     }
 }
 
+// A chunk of a .b3d file: its tag, its length and its contents, all little-endian.
+std::string b3d_chunk(std::string_view tag, const std::string& body) {
+    std::string chunk(tag);
+    const auto length = uint32_t(body.size());
+    for (int i = 0; i < 4; ++i) chunk += char(length >> (8 * i));
+    return chunk + body;
+}
+
+template <typename... Values>
+std::string packed(Values... values) {
+    std::string bytes;
+    (bytes.append(reinterpret_cast<const char*>(&values), sizeof(values)), ...);
+    return bytes;
+}
+
+TEST(ModelLoader, ReadsTheGeometryOfAFileWhoseAnimationIsOutOfStep) {
+    // One triangle, and a position key at frame 5 of an animation one frame long, as models
+    // made for games often have: the library's own check refuses such an animation, but only
+    // the geometry is needed.
+    const std::string vertices =
+        packed(0, 0, 0) + packed(0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f);
+    const std::string mesh = b3d_chunk("MESH", packed(-1) + b3d_chunk("VRTS", vertices) +
+                                                   b3d_chunk("TRIS", packed(-1) + packed(0, 1, 2)));
+    const std::string keys =
+        b3d_chunk("KEYS", packed(1) + packed(1, 0.f, 0.f, 0.f) + packed(5, 0.f, 1.f, 0.f));
+    const std::string animation = b3d_chunk("ANIM", packed(0, 1, 25.f));
+    const std::string node = b3d_chunk(
+        "NODE", std::string("root", 5) + packed(0.f, 0.f, 0.f, 1.f, 1.f, 1.f, 1.f, 0.f, 0.f, 0.f) +
+                    mesh + keys + animation);
+    const std::string file = b3d_chunk("BB3D", packed(1) + node);
+    Mesh loaded;
+    std::string error;
+    ASSERT_TRUE(load_model_memory(bytes_of(file), "b3d", loaded, error)) << error;
+    EXPECT_EQ(loaded.triangles.size(), 1u);
+    EXPECT_EQ(loaded.vertices.size(), 3u);
+}
+
 TEST(ModelDepth, WorkIsBoundedBeforeDrawing) {
     // Many triangles that each cover the whole picture would take minutes: refused at once.
     Mesh mesh;

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes a small seed corpus for every fuzz harness: python3 make_seeds.py <folder>.
 Each harness gets <folder>/<harness>/ with a few valid files of the kinds it reads."""
+import base64
+import json
 import os
 import random
 import struct
@@ -168,6 +170,62 @@ def seeds():
                        "grey16_runs.png": png_in_runs(60, 30, 0, 16, 1500),
                        "rgba8_runs.png": png_in_runs(30, 30, 6, 8, 1400),
                        "rgba16_runs.png": png_in_runs(20, 24, 6, 16, 1300)},
+        # A small model in each format the harness picks by its first byte (0 STL, 1 OBJ,
+        # 2 PLY, 3 glTF, 4 GLB, 5 OFF).
+        "model_loader": models(),
+    }
+
+
+def models():
+    corners = [(0, 0, 0), (1, 0, 0), (0, 1, 0), (0, 0, 1)]
+    faces = [(0, 1, 2), (0, 1, 3), (0, 2, 3), (1, 2, 3)]
+    ascii_stl = "solid t\n" + "".join(
+        "facet normal 0 0 1\nouter loop\n" +
+        "".join("vertex %d %d %d\n" % corners[i] for i in f) + "endloop\nendfacet\n"
+        for f in faces) + "endsolid t\n"
+    binary_stl = bytes(80) + struct.pack("<I", len(faces)) + b"".join(
+        struct.pack("<3f", 0, 0, 1) + b"".join(struct.pack("<3f", *corners[i]) for i in f) +
+        b"\0\0" for f in faces)
+    obj = "".join("v %d %d %d\n" % c for c in corners) + \
+        "".join("f %d %d %d\n" % tuple(i + 1 for i in f) for f in faces)
+    ply_header = ("ply\nformat %s 1.0\nelement vertex 4\nproperty float x\nproperty float y\n"
+                  "property float z\nelement face 4\nproperty list uchar int vertex_indices\n"
+                  "end_header\n")
+    ascii_ply = ply_header % "ascii" + "".join("%d %d %d\n" % c for c in corners) + \
+        "".join("3 %d %d %d\n" % f for f in faces)
+    binary_ply = (ply_header % "binary_little_endian").encode() + \
+        b"".join(struct.pack("<3f", *c) for c in corners) + \
+        b"".join(struct.pack("<B3i", 3, *f) for f in faces)
+    off = "OFF\n4 4 0\n" + "".join("%d %d %d\n" % c for c in corners) + \
+        "".join("3 %d %d %d\n" % f for f in faces)
+    positions = b"".join(struct.pack("<3f", *c) for c in corners)
+    indices = b"".join(struct.pack("<3H", *f) for f in faces)
+    buffer = positions + indices
+    gltf = {
+        "asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}],
+        "nodes": [{"mesh": 0}],
+        "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "indices": 1}]}],
+        "buffers": [{"byteLength": len(buffer)}],
+        "bufferViews": [{"buffer": 0, "byteLength": len(positions)},
+                        {"buffer": 0, "byteOffset": len(positions), "byteLength": len(indices)}],
+        "accessors": [{"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3",
+                       "min": [0, 0, 0], "max": [1, 1, 1]},
+                      {"bufferView": 1, "componentType": 5123, "count": 12, "type": "SCALAR"}],
+    }
+    embedded = dict(gltf, buffers=[{"byteLength": len(buffer), "uri":
+                                    "data:application/octet-stream;base64," +
+                                    base64.b64encode(buffer).decode()}])
+    json_chunk = json.dumps(gltf).encode()
+    json_chunk += b" " * (-len(json_chunk) % 4)
+    bin_chunk = buffer + bytes(-len(buffer) % 4)
+    glb_body = struct.pack("<I4s", len(json_chunk), b"JSON") + json_chunk + \
+        struct.pack("<I4s", len(bin_chunk), b"BIN\0") + bin_chunk
+    glb = struct.pack("<4sII", b"glTF", 2, 12 + len(glb_body)) + glb_body
+    return {
+        "ascii.stl": b"\0" + ascii_stl.encode(), "binary.stl": b"\0" + binary_stl,
+        "tetra.obj": b"\1" + obj.encode(), "ascii.ply": b"\2" + ascii_ply.encode(),
+        "binary.ply": b"\2" + binary_ply, "tetra.gltf": b"\3" + json.dumps(embedded).encode(),
+        "tetra.glb": b"\4" + glb, "tetra.off": b"\5" + off.encode(),
     }
 
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Usage: deb_check.sh PACKAGE.deb
 # The package made by `make deb` (which lintian has passed): named tervix_<version>_<arch>.deb,
-# it depends on run-time libraries only, suggests ffmpeg, and holds every program with its man
-# page, the run-time files and the desktop files under /usr.
+# it depends on run-time libraries only, suggests ffmpeg, recommends the Noto fonts, and holds
+# every program with its man page, the run-time files and the desktop files under /usr.
 set -euo pipefail
 deb=$1
 failures=0
@@ -15,6 +15,11 @@ depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libc6' <<<"$depends" || fail "no library dependencies: $depends"
 ! grep -qE -- '-dev\b|cmake|g\+\+|gtest' <<<"$depends" || fail "build tools among the dependencies: $depends"
 [ "$(dpkg-deb -f "$deb" Suggests)" = ffmpeg ] || fail "does not suggest ffmpeg"
+# The fonts that let tervix-depth draw text in nearly every script.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for font in fonts-noto-core fonts-noto-cjk; do
+    grep -qw -- "$font" <<<"$recommends" || fail "does not recommend $font: $recommends"
+done
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 programs=$(grep -oE '^\./usr/bin/[^/]+$' <<<"$contents" | sed 's|.*/||')
