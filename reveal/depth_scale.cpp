@@ -9,10 +9,15 @@
 namespace reveal {
 namespace {
 
-// A background this close to a whole pixel is taken for one the engine made.
-constexpr double kWholePixel = 0.15;
-// Pixels of a made pair lie between s and s + 1 for a separation truncated to s.
-constexpr double kTruncation = 0.5;
+// The engine truncates separations to whole pixels, or to 1/N pixel when it oversamples N times
+// (N up to 8): a background this close to such a step is taken for one the engine made.
+constexpr double kStepTolerance = 0.04;
+constexpr int kFinestStep = 8;
+
+bool on_engine_step(double separation) {
+    const double steps = separation * kFinestStep;
+    return std::abs(steps - std::round(steps)) <= kStepTolerance * kFinestStep;
+}
 
 // The depth level whose unrounded separation is s: the rule falls as the level rises.
 double level_of(const engine::ShiftRule& rule, double s) {
@@ -43,7 +48,7 @@ int converging_pattern_width(const ScaleInputs& inputs) {
     for (int p = std::max(start, 2); p <= std::min(int(engine::kMaxPatternWidth), 40 * start);
          ++p) {
         const double miss = std::abs(engine::unrounded_separation(rule_for(p, inputs), 255) -
-                                     (inputs.background + kTruncation));
+                                     (inputs.background + 0.5));
         if (miss < best_miss) best_miss = miss, best = p;
     }
     return best;
@@ -57,16 +62,21 @@ DepthScale choose_depth_scale(const ScaleInputs& inputs, int highest_separation)
     scale.background = inputs.background;
     scale.nearest = inputs.nearest;
     const bool given = inputs.pattern_width || inputs.depth_factor || inputs.pixels_per_inch;
-    const bool whole = std::abs(inputs.background - std::round(inputs.background)) <= kWholePixel;
     int pattern_width = inputs.pattern_width;
-    if (pattern_width == 0 && (given || whole))
-        pattern_width = inputs.converging ? converging_pattern_width(inputs)
-                                          : int(std::lround(inputs.background));
+    // The far plane's separation lies just below the pattern width: a whole pixel below it, or
+    // 1/N pixel when oversampled N times.
+    if (pattern_width == 0 && (given || on_engine_step(inputs.background)))
+        pattern_width = inputs.converging
+                            ? converging_pattern_width(inputs)
+                            : int(std::floor(inputs.background + 1.0 / kFinestStep)) + 1;
+    // A separation s stands for those from s to the next step: the middle of that.
+    const double truncation =
+        inputs.converging ? 0.5 : std::clamp((pattern_width - inputs.background) / 2, 0.0, 0.5);
     if (pattern_width >= 2) {
         scale.rule = rule_for(pattern_width, inputs);
         // Separations well beyond what the rule makes mean another rule made the picture.
         const double lowest = engine::unrounded_separation(scale.rule, 255);
-        scale.by_rule = given || inputs.nearest >= lowest - 1.0;
+        scale.by_rule = given || inputs.nearest >= 0.9 * lowest - 1.0;
     }
     scale.table.resize(std::size_t(highest_separation + 1) * kSubPixels);
     const double span =
@@ -75,7 +85,7 @@ DepthScale choose_depth_scale(const ScaleInputs& inputs, int highest_separation)
         const double s = double(i) / kSubPixels;
         double t;
         if (scale.by_rule) {
-            t = level_of(scale.rule, s + kTruncation) / engine::kTopDepthLevel;
+            t = level_of(scale.rule, s + truncation) / engine::kTopDepthLevel;
             if (inputs.converging) t = 1.0 - t;
         } else {
             t = span > 0

@@ -20,7 +20,12 @@ constexpr int kUniqueness = 5;  // percent the best cost must beat the second be
 constexpr int kCrossCheck = 1;  // pixels the match from the other side may differ by
 constexpr int kPrefilterCap = 31;
 
+// The matcher counts disparities in sixteens: the range grows downwards to fill them, so that no
+// separation above range.high, a multiple of a low one among them, is tried.
 int disparity_count(SeparationRange range) { return (range.high - range.low + 16) / 16 * 16; }
+int lowest_tried(SeparationRange range) {
+    return std::max(1, range.high + 1 - disparity_count(range));
+}
 
 void match_band(const GreyPicture& picture, SeparationRange range, int first, int end,
                 std::vector<uint16_t>& out) {
@@ -29,13 +34,14 @@ void match_band(const GreyPicture& picture, SeparationRange range, int first, in
     // The matcher takes a picture and its view as read-only; both are this band of the picture.
     const cv::Mat band(bottom - top, picture.width, CV_8UC1,
                        const_cast<uint8_t*>(picture.row(top)));
+    const int low = lowest_tried(range);
     const int count = disparity_count(range);
     const cv::Ptr<cv::StereoSGBM> matcher =
-        cv::StereoSGBM::create(range.low, count, kBlockSize, kSmallStep, kLargeStep, kCrossCheck,
+        cv::StereoSGBM::create(low, count, kBlockSize, kSmallStep, kLargeStep, kCrossCheck,
                                kPrefilterCap, kUniqueness, 0, 0, cv::StereoSGBM::MODE_SGBM);
     cv::Mat disparity;
     matcher->compute(band, band, disparity);
-    const int16_t invalid = int16_t((range.low - 1) * kSubPixels);
+    const int16_t invalid = int16_t((low - 1) * kSubPixels);
     for (int y = first; y < end; ++y) {
         const int16_t* in = disparity.ptr<int16_t>(y - top);
         uint16_t* row = out.data() + std::size_t(y) * std::size_t(picture.width);
@@ -47,7 +53,9 @@ void match_band(const GreyPicture& picture, SeparationRange range, int first, in
 
 }  // namespace
 
-int first_paired_column(SeparationRange range) { return range.low + disparity_count(range); }
+int first_paired_column(SeparationRange range) {
+    return lowest_tried(range) + disparity_count(range);
+}
 
 std::vector<uint16_t> match_pairs(const GreyPicture& picture, SeparationRange range,
                                   unsigned threads) {

@@ -22,11 +22,13 @@ constexpr double kLeastSpan = 0.5;
 
 constexpr const char* kNoStereogram = "no stereogram found: the picture has no repeating pattern";
 
-// The separations the matcher tries: the surveyed ones and a little room on either side.
+// The separations the matcher tries: the surveyed ones and a little room on either side, but
+// none as large as twice the smallest, which every pair of that one matches as well.
 SeparationRange matching_range(const Survey& survey, const RevealOptions& options, int width) {
-    SeparationRange range{survey.low - survey.low / 8 - 2, survey.high + survey.high / 16 + 2};
+    SeparationRange range{survey.low - survey.low / 8 - 2, survey.high + survey.high / 32 + 1};
     if (options.pattern_width > 0 && options.viewing != Viewing::Converging)
-        range.high = std::max(range.high, options.pattern_width + 1);
+        range.high = std::max(range.high, options.pattern_width);
+    range.high = std::max(survey.high, std::min(range.high, 2 * survey.low - 1));
     range.low = std::max(range.low, 1);
     range.high = std::min(range.high, width - 1);
     return range;
