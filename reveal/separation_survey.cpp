@@ -17,13 +17,13 @@ constexpr int kPlaceRows = 5;
 constexpr int kGridRows = 48;
 constexpr int kGridColumns = 48;
 // A place matches when its best window costs at most this share of a typical one...
-constexpr double kMatchShare = 0.4;
+constexpr double kMatchShare = 0.5;
 // ...and of every window a few pixels to either side of it (a dip, not a slope).
 constexpr double kDipShare = 0.6;
 constexpr int kDipNear = 3, kDipFar = 6;
 // Windows this close to the best one count as equally good; the smallest separation among them
 // wins, so a multiple of the true separation never does.
-constexpr double kNearBest = 0.25;
+constexpr double kNearBest = 0.5;
 // A typical window must differ by at least this much per pixel: a flat colour matches anything.
 constexpr int kLeastDifference = 3;
 // Separations this share of places lie beyond are stray matches, left out of low and high.
@@ -128,6 +128,7 @@ std::optional<Survey> survey_separations(const GreyPicture& picture, int low, in
     const int tolerance = std::max(1, survey.background / 50);
     std::size_t nearer = 0, farther = 0;
     for (const int s : found) {
+        if (s >= 2 * survey.low) break;  // a multiple of a smaller separation
         nearer += s < survey.background - tolerance ? 1 : 0;
         farther += s > survey.background + tolerance ? 1 : 0;
     }
