@@ -13,9 +13,10 @@ DEMO_PROGRAMS := tervix-batch zdepth quantix pixport tervix-depth tervix-reveal
 # tervix-depth needs FreeType, fontconfig, its default font and assimp even without the GUI.
 BUILD_PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev scdoc libgif-dev \
                   libfreetype-dev libfontconfig-dev fonts-dejavu-core libassimp-dev \
-                  libspng-dev zlib1g-dev libdeflate-dev libisal-dev libjpeg62-turbo-dev
+                  libspng-dev zlib1g-dev libdeflate-dev libisal-dev libjpeg62-turbo-dev \
+                  libopencv-calib3d-dev
 GUI_PACKAGES   := libsdl2-dev libx11-dev libpng-dev
-TEST_PACKAGES  := xvfb xauth xdotool x11-utils desktop-file-utils appstream bash-completion
+TEST_PACKAGES  := netpbm python3 xvfb xauth xdotool x11-utils desktop-file-utils appstream bash-completion
 DEB_PACKAGES   := dpkg-dev file lintian
 BENCH_PACKAGES := libbenchmark-dev netpbm
 FUZZ_PACKAGES  := clang libclang-rt-14-dev

@@ -38,7 +38,7 @@ void match_band(const GreyPicture& picture, SeparationRange range, int first, in
     const int count = disparity_count(range);
     const cv::Ptr<cv::StereoSGBM> matcher =
         cv::StereoSGBM::create(low, count, kBlockSize, kSmallStep, kLargeStep, kCrossCheck,
-                               kPrefilterCap, kUniqueness, 0, 0, cv::StereoSGBM::MODE_SGBM);
+                               kPrefilterCap, kUniqueness, 0, 0, cv::StereoSGBM::MODE_SGBM_3WAY);
     cv::Mat disparity;
     matcher->compute(band, band, disparity);
     const int16_t invalid = int16_t((low - 1) * kSubPixels);
