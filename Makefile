@@ -102,7 +102,7 @@ test-main:
 # The programs' sources (not the tests') through clang-tidy's checks in .clang-tidy, and every
 # source through clang-format; a warning or an unformatted file fails. `make format` formats.
 LINT_SOURCES = $(shell git ls-files '*.cpp' '*.h')
-TIDY_FOLDERS = cli|dialogs|engine|batch|converters|animation|depthmap|reveal|platform|frontend|coloreditor|installer|resources
+TIDY_FOLDERS = cli|dialogs|files|engine|batch|converters|animation|depthmap|reveal|platform|frontend|coloreditor|installer|resources
 test-lint:
 	@echo "clang-format: $(words $(LINT_SOURCES)) files"
 	@clang-format --dry-run --Werror $(LINT_SOURCES)

@@ -1,11 +1,11 @@
 // The frame runner. Frames are claimed in order under one lock; frame i lives in slot i % window
 // from its claim until the sink has taken it, and no frame is claimed while its slot still holds
-// a frame not taken, which bounds the memory. The calling thread takes the frames in order; it
-// makes them itself only when no worker thread could be started (with fresh dots the frames are
-// made by one thread at a time, in order).
+// a frame not taken, which bounds the memory. The makers are jobs offered to the engine's worker
+// pool; the calling thread takes the frames in order, and makes the frame it waits for itself
+// when no maker has claimed it, so the frames come whether or not any worker starts (with fresh
+// dots the frames are made by one thread at a time, in order).
 #include "animation/frame_runner.h"
 
-#include <pthread.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -14,6 +14,8 @@
 #include <mutex>
 
 #include "animation/prefixed_host.h"
+#include "engine/trace.h"
+#include "engine/worker_pool.h"
 
 namespace animation {
 namespace {
@@ -34,7 +36,6 @@ struct Runner {
     int next = 0;   // the next frame to claim
     int taken = 0;  // frames the sink has taken
     bool stopping = false;
-    bool alone = false;  // no worker thread: the calling thread makes the frames
 
     FrameSlot& slot(int index) { return slots[std::size_t(index % window)]; }
 };
@@ -87,6 +88,10 @@ void make_frame(Runner& run, int index, FrameSlot& slot) {
 // Claims the next frame when its slot is free; -1 when there is none to claim now. Locked.
 int claim_frame(Runner& run) {
     if (run.stopping || run.next >= run.plan.count || run.next >= run.taken + run.window) return -1;
+    // Fresh dots: a frame goes on with the random sequence where the one before left it.
+    if (run.plan.fresh_dots && run.next > 0 &&
+        run.done[std::size_t((run.next - 1) % run.window)] != run.next - 1)
+        return -1;
     return run.next++;
 }
 
@@ -112,19 +117,16 @@ void work(Runner& run) {
     }
 }
 
-void* start_worker(void* runner) {
-    work(*static_cast<Runner*>(runner));
-    return nullptr;
-}
-
-// Waits until frame `index` is finished, or makes it when there are no workers.
+// Waits until frame `index` is finished; makes it here when no maker has claimed it yet.
 FrameSlot& wait_for_frame(Runner& run, int index) {
     FrameSlot& slot = run.slot(index);
-    if (run.alone) {
+    std::unique_lock lock(run.mutex);
+    if (run.next == index && claim_frame(run) == index) {
+        lock.unlock();
         make_frame(run, index, slot);
+        finish_frame(run, index);
         return slot;
     }
-    std::unique_lock lock(run.mutex);
     run.changed.wait(lock, [&] { return run.done[std::size_t(index % run.window)] == index; });
     return slot;
 }
@@ -176,12 +178,9 @@ bool run_frames(engine::Host& host, const FramePlan& plan, FrameSink& sink, unsi
     run.slots = std::make_unique<FrameSlot[]>(std::size_t(run.window));
     run.done.assign(std::size_t(run.window), -1);
 
-    // A thread the system refuses is done without; the calling thread makes what nobody claims.
-    std::array<pthread_t, engine::kMaxWorkerThreads> workers;
-    unsigned started = 0;
-    while (started < makers && pthread_create(&workers[started], nullptr, start_worker, &run) == 0)
-        ++started;
-    run.alone = started == 0;
+    engine::TraceStage stage("frames");
+    engine::WorkGroup makers_at_work;
+    for (unsigned i = 0; i < makers; ++i) makers_at_work.offer([&run] { work(run); });
 
     host.clear_status_area();
     const bool all_taken = take_frames(host, run, sink);
@@ -190,7 +189,8 @@ bool run_frames(engine::Host& host, const FramePlan& plan, FrameSink& sink, unsi
         run.stopping = true;
         run.changed.notify_all();
     }
-    for (unsigned i = 0; i < started; ++i) pthread_join(workers[i], nullptr);
+    makers_at_work.withdraw();
+    stage.threads = makers_at_work.peak_on_workers() + 1;
     host.clear_status_area();
     return all_taken;
 }

@@ -22,6 +22,7 @@
 #include "engine/png_destination.h"
 #include "engine/shift_table.h"
 #include "engine/source_reader.h"
+#include "engine/trace.h"
 #include "engine/working_blocks.h"
 
 namespace engine {
@@ -338,16 +339,25 @@ int16_t run_job(Host& host, const Settings& requested, EngineState& engine, cons
         job.destination.adopt(FileHandle(::dup(destination->descriptor())));
         job.destination_given = true;
     }
-    if (!prepare_job(host, settings, engine, paths, job)) {
+    bool prepared = false;
+    {
+        const TraceStage stage("prepare");
+        prepared = prepare_job(host, settings, engine, paths, job);
+    }
+    if (!prepared) {
         tell_file_failures(host, paths, job);
         return 0;
     }
 
     host.clear_status_area();
     const bool all_lines = run_lines(host, settings, engine, job);
+    trace_source(paths.source, source_decoder_name(job.source));
     // A PNG destination's last rows and end chunk are written now.
-    const bool finished =
-        !all_lines || !settings.destination_is_png || finish_png_destination(job.png);
+    bool finished = true;
+    {
+        const TraceStage stage("finish");
+        finished = !all_lines || !settings.destination_is_png || finish_png_destination(job.png);
+    }
     host.clear_status_area();
     if (!finished) {
         show_destination_line_error(host);

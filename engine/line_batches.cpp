@@ -8,9 +8,6 @@
 // little before it sleeps, since the next news is usually a few microseconds away.
 #include "engine/line_batches.h"
 
-#include <pthread.h>
-#include <sched.h>
-
 #include <algorithm>
 #include <array>
 #include <condition_variable>
@@ -20,6 +17,8 @@
 
 #include "engine/depth_line.h"
 #include "engine/dual_line_generator.h"
+#include "engine/trace.h"
+#include "engine/worker_pool.h"
 #include "engine/working_blocks.h"
 
 namespace engine {
@@ -360,30 +359,10 @@ int follow_lines(Run& run) {
     }
 }
 
-struct WorkerStart {
-    Run* run = nullptr;
-    unsigned thread = 0;
-};
-
-void* start_worker(void* argument) {
-    const WorkerStart& start = *static_cast<const WorkerStart*>(argument);
-    work(*start.run, start.thread);
-    return nullptr;
-}
-
-unsigned usable_processors() {
-    // The processors this process may run on (taskset, a container's share), which can be
-    // fewer than the machine has: a thread more than those never repays its start.
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return unsigned(CPU_COUNT(&set));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
 }  // namespace
 
 unsigned worker_thread_count(unsigned requested) {
-    if (requested == 0) requested = usable_processors();
+    if (requested == 0) requested = thread_budget();
     return std::min(requested, kMaxWorkerThreads);
 }
 
@@ -487,19 +466,18 @@ bool prepare_fine_workspaces(LineBatches& batches, const FineLine& fine) {
 bool run_line_batches(Host& host, const LineLoop& loop, RandomGenerator& random,
                       LineBatches& batches) {
     if (batches.sizes.height <= 0) return true;
+    TraceStage stage("lines");
     Run run(host, loop, batches, random.state);
-    // A thread the system refuses is done without: the threads started share its work.
-    std::array<WorkerStart, kMaxWorkerThreads> starts;
-    std::array<pthread_t, kMaxWorkerThreads> workers;
-    unsigned started = 0;
-    for (unsigned thread = 1; thread < batches.threads; ++thread, ++started) {
-        starts[started] = {&run, thread};
-        if (pthread_create(&workers[started], nullptr, start_worker, &starts[started]) != 0) break;
-    }
+    // The other threads' shares are offered to the pool; a share no worker takes is done
+    // without, since every thread (the calling one included) does whatever task is free.
+    WorkGroup helpers;
+    for (unsigned thread = 1; thread < batches.threads; ++thread)
+        helpers.offer([&run, thread] { work(run, thread); });
     const int made = follow_lines(run);
     run.stopping.store(true);
     announce(run);
-    for (unsigned i = 0; i < started; ++i) pthread_join(workers[i], nullptr);
+    helpers.withdraw();
+    stage.threads = helpers.peak_on_workers() + 1;
     // The random sequence moves on by the draws of the lines made (Dual-Image lines draw none).
     // The row place of the last one still holds its state: the line one turn of the row places
     // later is never read, being past the end, past a failed read, or at or behind a line whose

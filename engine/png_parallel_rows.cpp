@@ -30,7 +30,10 @@ std::unique_ptr<ParallelPngRows> ParallelPngRows::start(PieceStream stream,
     if (segments.size() < 2 || shape.height <= 0 || shape.row_bytes == 0) return nullptr;
     std::unique_ptr<ParallelPngRows> rows(new (std::nothrow) ParallelPngRows(
         std::move(stream), std::move(segments), shape, std::max(threads, 1u)));
-    if (rows) rows->decoder_ = std::thread([decoder = rows.get()] { decoder->decode_all(); });
+    if (!rows) return rows;
+    rows->stage_.emplace("png rows");
+    rows->ahead_ = rows->reader_.start([decoder = rows.get()] { decoder->decode_all(); });
+    if (!rows->ahead_ && !rows->prepare_decoding()) rows->finish();
     return rows;
 }
 
@@ -50,10 +53,14 @@ ParallelPngRows::~ParallelPngRows() {
         stopping_ = true;
     }
     changed_.notify_all();
-    if (decoder_.joinable()) decoder_.join();
+    reader_.join();
 }
 
 void ParallelPngRows::finish() {
+    if (stage_) {
+        stage_->threads = (tasks_ ? tasks_->peak_threads() : 1) + (ahead_ ? 1 : 0);
+        stage_.reset();
+    }
     {
         const std::lock_guard lock(mutex_);
         finished_ = true;
@@ -61,35 +68,47 @@ void ParallelPngRows::finish() {
     changed_.notify_all();
 }
 
-void ParallelPngRows::decode_all() {
-    const std::size_t stride = shape_.row_bytes + 1;
-    if (!partial_row_.reserve(stride) || !last_row_[0].reserve(shape_.row_bytes) ||
-        !last_row_[1].reserve(shape_.row_bytes)) {
-        finish();
-        return;
-    }
+// The reader's scratch; false when it cannot be had.
+bool ParallelPngRows::prepare_decoding() {
+    if (!partial_row_.reserve(shape_.row_bytes + 1) || !last_row_[0].reserve(shape_.row_bytes) ||
+        !last_row_[1].reserve(shape_.row_bytes))
+        return false;
     std::memset(last_row_[0].data(), 0, shape_.row_bytes);  // above the top row: zeros
     tasks_.emplace(threads_);
-    for (std::size_t first = 0, index = 0; first < segments_.size();) {
-        {
-            // Wait for the batch's place to be free: every earlier batch in it handed out.
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return stopping_ || ready_ < kBatches; });
-            if (stopping_) return;
+    return true;
+}
+
+void ParallelPngRows::decode_all() {
+    if (prepare_decoding()) {
+        for (;;) {
+            {
+                // Wait for the batch's place to be free: every earlier batch in it handed out.
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [this] { return stopping_ || ready_ < kBatches; });
+                if (stopping_) return;
+            }
+            if (!decode_next()) break;
         }
-        Batch& batch = batches_[index];
-        const std::size_t count = std::min(next_batch_segments(), segments_.size() - first);
-        if (!decode_batch(first, count, batch)) break;
-        first += count;
+    }
+    finish();
+}
+
+bool ParallelPngRows::decode_next() {
+    while (next_segment_ < segments_.size()) {
+        Batch& batch = batches_[next_place_];
+        const std::size_t count = std::min(next_batch_segments(), segments_.size() - next_segment_);
+        if (!decode_batch(next_segment_, count, batch)) return false;
+        next_segment_ += count;
         if (batch.rows.empty()) continue;
         {
             const std::lock_guard lock(mutex_);
             ++ready_;
         }
         changed_.notify_all();
-        index = (index + 1) % kBatches;
+        next_place_ = (next_place_ + 1) % kBatches;
+        return true;
     }
-    finish();
+    return false;
 }
 
 std::size_t ParallelPngRows::next_batch_segments() const {
@@ -238,6 +257,11 @@ int ParallelPngRows::take_rows(int count, std::span<uint8_t> out) {
     int done = 0;
     std::unique_lock lock(mutex_);
     while (done < count) {
+        if (!ahead_ && ready_ == 0 && !finished_) {
+            lock.unlock();
+            if (!decode_next()) finish();
+            lock.lock();
+        }
         changed_.wait(lock, [this] { return ready_ > 0 || finished_; });
         if (ready_ == 0) break;
         // The batch is the consumer's until handed back: copied without the lock.

@@ -1,12 +1,14 @@
 // The rows of a PNG picture decoded ahead on several threads, from image data whose writer cut
-// it into independent runs (png_segment_inflate.h). A thread of its own inflates a batch of
-// segments at a time in parallel, and undoes the row filters in place, in parallel too (a run of
+// it into independent runs (png_segment_inflate.h). The process's reader thread inflates a batch
+// of segments at a time in parallel, and undoes the row filters in place, in parallel too (a run of
 // rows starts at every row whose filter does not look at the row above). The first batch has
 // one segment per thread, so that the first rows come soon; later ones have up to a few per
 // thread, as many as the largest segment so far allows within a few megabytes, since every batch
 // costs two rounds of waking the threads, which on a busy machine take longer than the work.
 // Two batches take turns: one is handed out while the next is decoded, so memory stays bounded
-// whatever the picture's size, and few fresh pages are touched.
+// whatever the picture's size, and few fresh pages are touched. When the reader thread cannot be
+// had (another decoder has it, or it cannot start), take_rows decodes each batch itself when it
+// needs one, with the same rows.
 //
 // Any doubt about the data stops the decoding: take_rows then gives fewer rows than asked and
 // the caller decodes the rest as before, from the start of the file. Every row given out is the
@@ -20,11 +22,12 @@
 #include <mutex>
 #include <optional>
 #include <span>
-#include <thread>
 #include <vector>
 
 #include "engine/parallel_tasks.h"
 #include "engine/png_segment_inflate.h"
+#include "engine/trace.h"
+#include "engine/worker_pool.h"
 
 namespace engine {
 
@@ -63,7 +66,9 @@ private:
 
     ParallelPngRows(PieceStream stream, std::vector<StreamSegment> segments,
                     const PngRowShape& shape, unsigned threads);
+    bool prepare_decoding();
     void decode_all();
+    bool decode_next();  // the next batch into its place; false when none will come
     std::size_t next_batch_segments() const;
     bool decode_batch(std::size_t first_segment, std::size_t count, Batch& batch);
     void give_rooms(std::size_t count, Batch& batch);
@@ -76,7 +81,6 @@ private:
     std::vector<StreamSegment> segments_;
     PngRowShape shape_;
     unsigned threads_;
-    // Started by the decoding thread, so that the caller does not wait for the helpers' start.
     std::optional<ParallelTasks> tasks_;
     std::array<Batch, kBatches> batches_;
 
@@ -89,6 +93,8 @@ private:
     uint64_t inflated_bytes_ = 0;
     std::size_t largest_segment_ = 0;  // inflated bytes of the largest segment so far
     uLong adler_ = 1;
+    std::size_t next_segment_ = 0, next_place_ = 0;  // of the next batch
+    std::optional<TraceStage> stage_;
 
     // Shared with the consumer: batches decoded and not yet handed out, in order from `first_`.
     std::mutex mutex_;
@@ -97,7 +103,8 @@ private:
     bool finished_ = false, stopping_ = false;
     std::size_t next_row_ = 0;  // the consumer's place in batch `first_`
 
-    std::thread decoder_;
+    bool ahead_ = false;  // the reader thread decodes; else take_rows does
+    ReaderThread reader_;
 };
 
 }  // namespace engine

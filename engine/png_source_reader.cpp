@@ -23,6 +23,7 @@
 #include "engine/png_parallel_rows.h"
 #include "engine/source_decoder.h"
 #include "engine/source_reader_internal.h"
+#include "engine/trace.h"
 
 namespace engine {
 
@@ -101,6 +102,8 @@ struct PngDecoder final : SourceDecoder {
     // Interlaced pictures: the whole picture as decoded.
     std::unique_ptr<uint8_t[]> whole;
     std::unique_ptr<ParallelPngRows> parallel;
+    bool parallel_started = false;
+    bool parallel_stopped = false;  // libspng decodes the rows after those given
 
     ~PngDecoder() override {
         parallel.reset();
@@ -114,6 +117,7 @@ struct PngDecoder final : SourceDecoder {
         next_row += got;
         if (got < wanted) {
             parallel.reset();
+            parallel_stopped = true;
             std::vector<uint8_t> skipped(row_bytes);
             for (int row = 0; row < next_row; ++row) {
                 const int status = spng_decode_row(context, skipped.data(), row_bytes);
@@ -123,6 +127,11 @@ struct PngDecoder final : SourceDecoder {
             }
         }
         return got;
+    }
+
+    std::string_view path_taken() const override {
+        if (!parallel_started) return kTracePngLibrary;
+        return parallel_stopped ? kTracePngFallback : kTracePngParallel;
     }
 
     int read_rows(int count, std::span<uint8_t> rows, std::string& problem) override {
@@ -200,6 +209,7 @@ void start_parallel_rows(PngDecoder& decoder, const DecodedLayout& layout) {
     shape.pixel_bytes = std::size_t(layout.channels * layout.bits / 8);
     shape.swap_to_host = layout.bits == 16;
     decoder.parallel = ParallelPngRows::start(std::move(stream), shape, worker_thread_count(0));
+    decoder.parallel_started = decoder.parallel != nullptr;
 }
 
 }  // namespace

@@ -5,16 +5,17 @@
 
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
-#include <pthread.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <initializer_list>
 #include <mutex>
 #include <new>
+#include <optional>
+
+#include "engine/trace.h"
+#include "engine/worker_pool.h"
 
 namespace engine {
 
@@ -96,28 +97,17 @@ struct PngEncoder {
     uLong adler_total = 1;  // of the strips written
     bool failed = false;
 
-    // Strips waiting for a helper thread, the helpers with a compressor each, and the raw
+    // Strips handed to the pool's workers (at most 2 x helpers at once), the compressors free
+    // to take (one per thread compressing at the same time, made when first needed) and the raw
     // buffers of compressed strips, kept for the strips to come.
     std::mutex mutex;
-    std::condition_variable work_ready, strip_done;
-    std::deque<uint32_t> queue;
-    unsigned in_flight = 0;
-    bool stopping = false;
-    std::vector<pthread_t> helpers;
-    std::unique_ptr<Compressor[]> compressors;  // one per helper, or one for the calling thread
+    unsigned helpers = 0;  // 0: the calling thread compresses every strip as it fills
+    std::vector<std::unique_ptr<Compressor>> free_compressors;
     std::vector<std::unique_ptr<uint8_t[]>> spare_raw;
-    unsigned helpers_running = 0;  // helpers that took their compressor
+    WorkGroup strips_at_work;
+    std::optional<TraceStage> stage;  // from the header to the end chunk
 
-    ~PngEncoder() { stop_helpers(); }
-    void stop_helpers() {
-        {
-            std::lock_guard lock(mutex);
-            stopping = true;
-        }
-        work_ready.notify_all();
-        for (pthread_t helper : helpers) pthread_join(helper, nullptr);
-        helpers.clear();
-    }
+    ~PngEncoder() { strips_at_work.withdraw(); }
 };
 
 void PngEncoderDeleter::operator()(PngEncoder* encoder) const { delete encoder; }
@@ -185,25 +175,27 @@ void compress_strip(Compressor& compressor, const PngEncoder& encoder, PngEncode
     strip.adler = libdeflate_adler32(1, strip.raw.get(), strip.raw_bytes);
 }
 
-// Takes strips from the queue until the encoder stops; each helper has a compressor of its own.
-void* run_helper(void* argument) {
-    PngEncoder& encoder = *static_cast<PngEncoder*>(argument);
-    std::unique_lock lock(encoder.mutex);
-    Compressor& compressor = encoder.compressors[encoder.helpers_running++];
-    for (;;) {
-        encoder.work_ready.wait(lock, [&] { return encoder.stopping || !encoder.queue.empty(); });
-        if (encoder.queue.empty()) return nullptr;
-        const uint32_t index = encoder.queue.front();
-        encoder.queue.pop_front();
-        PngEncoder::Strip& strip = encoder.strips[index];
-        lock.unlock();
-        compress_strip(compressor, encoder, strip);
-        lock.lock();
-        encoder.spare_raw.push_back(std::move(strip.raw));
-        strip.compressed = true;
-        --encoder.in_flight;
-        encoder.strip_done.notify_all();
+// Compresses strip `index` with a compressor free to take, on any thread, and gives back the
+// compressor and the strip's raw space.
+void compress_strip_at_work(PngEncoder& encoder, uint32_t index) {
+    std::unique_ptr<Compressor> compressor;
+    {
+        const std::lock_guard lock(encoder.mutex);
+        if (!encoder.free_compressors.empty()) {
+            compressor = std::move(encoder.free_compressors.back());
+            encoder.free_compressors.pop_back();
+        }
     }
+    if (!compressor) compressor.reset(new (std::nothrow) Compressor());
+    PngEncoder::Strip& strip = encoder.strips[index];
+    if (compressor)
+        compress_strip(*compressor, encoder, strip);
+    else
+        strip.failed = true;
+    const std::lock_guard lock(encoder.mutex);
+    encoder.spare_raw.push_back(std::move(strip.raw));
+    if (compressor) encoder.free_compressors.push_back(std::move(compressor));
+    strip.compressed = true;
 }
 
 // Writes the compressed strips that are next in the picture: the zlib header before the first,
@@ -233,21 +225,16 @@ bool write_ready_strips(PngEncoder& encoder) {
     }
 }
 
-// Hands a full strip to a helper (or compresses it here without helpers), keeping no more than
-// two strips per helper waiting, so memory stays bounded however fast rows come.
+// Hands a full strip to the pool's workers (or compresses it here without helpers), keeping no
+// more than two strips per helper at work: past that, the calling thread compresses a waiting
+// strip itself, so memory stays bounded however fast rows come and however busy the workers are.
 void submit_strip(PngEncoder& encoder, uint32_t index) {
-    PngEncoder::Strip& strip = encoder.strips[index];
-    if (encoder.helpers.empty()) {
-        compress_strip(encoder.compressors[0], encoder, strip);
-        encoder.spare_raw.push_back(std::move(strip.raw));
-        strip.compressed = true;
+    if (encoder.helpers == 0) {
+        compress_strip_at_work(encoder, index);
         return;
     }
-    std::unique_lock lock(encoder.mutex);
-    encoder.strip_done.wait(lock, [&] { return encoder.in_flight < 2 * encoder.helpers.size(); });
-    ++encoder.in_flight;
-    encoder.queue.push_back(index);
-    encoder.work_ready.notify_one();
+    encoder.strips_at_work.keep_at_most(2 * std::size_t(encoder.helpers) - 1);
+    encoder.strips_at_work.offer([&encoder, index] { compress_strip_at_work(encoder, index); });
 }
 
 uint32_t strip_first_row(const PngEncoder& encoder, uint32_t index) {
@@ -303,21 +290,6 @@ bool take_row(PngEncoder& encoder, const uint8_t* row) {
             ? picture_row + 1 == strip_first_row(encoder, index) + strip_row_count(encoder, index)
             : picture_row == strip_first_row(encoder, index);
     if (full) submit_strip(encoder, index);
-    return true;
-}
-
-// False when not even the calling thread's compressor can be had.
-bool start_helpers(PngEncoder& encoder, unsigned threads) {
-    threads = std::min({threads, kMaxEncoderThreads, encoder.strip_count});
-    encoder.compressors.reset(new (std::nothrow) Compressor[std::max(threads, 1u)]);
-    if (!encoder.compressors) return false;
-    if (threads <= 1) return true;
-    encoder.helpers.reserve(threads);
-    for (unsigned i = 0; i < threads; ++i) {
-        pthread_t helper;
-        if (pthread_create(&helper, nullptr, run_helper, &encoder) != 0) break;
-        encoder.helpers.push_back(helper);
-    }
     return true;
 }
 
@@ -385,10 +357,9 @@ PngEncoderPtr start_png(FileHandle& file, const PngFormat& format, PngRowOrder o
         problem = "the header could not be written";
         return nullptr;
     }
-    if (!start_helpers(*encoder, threads)) {
-        problem = "out of memory";
-        return nullptr;
-    }
+    threads = std::min({threads, kMaxEncoderThreads, encoder->strip_count});
+    encoder->helpers = threads > 1 ? threads : 0;
+    encoder->stage.emplace("png strips");
     return encoder;
 }
 
@@ -406,12 +377,15 @@ bool add_png_rows(PngEncoder& encoder, std::span<const uint8_t> rows) {
 
 bool finish_png(PngEncoder& encoder) {
     if (!encoder.failed && encoder.rows_taken == encoder.format.height) {
-        std::unique_lock lock(encoder.mutex);
-        encoder.strip_done.wait(lock, [&] { return encoder.in_flight == 0; });
+        encoder.strips_at_work.wait();
     } else {
         encoder.failed = true;
+        encoder.strips_at_work.withdraw();
     }
-    encoder.stop_helpers();
+    if (encoder.stage) {
+        encoder.stage->threads = encoder.strips_at_work.peak_on_workers() + 1;
+        encoder.stage.reset();
+    }
     if (!encoder.failed && !write_ready_strips(encoder)) encoder.failed = true;
     if (!encoder.failed && encoder.next_to_write != encoder.strip_count) encoder.failed = true;
     if (!encoder.failed && !write_chunk(*encoder.file, "IEND", {})) encoder.failed = true;

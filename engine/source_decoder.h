@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "engine/source_reader.h"
 
@@ -30,6 +31,9 @@ struct SourceDecoder {
     // Decodes the next `count` rows, SourceImage::file_row_bytes each, into `rows` and returns
     // how many were decoded whole; fewer with `problem` saying why.
     virtual int read_rows(int count, std::span<uint8_t> rows, std::string& problem) = 0;
+    // Which path gave the rows so far, as the trace names it (trace.h); empty: the format's one
+    // decoder.
+    virtual std::string_view path_taken() const { return {}; }
 };
 
 bool starts_like_png(std::span<const uint8_t> first);

@@ -7,6 +7,7 @@
 
 #include "engine/source_decoder.h"
 #include "engine/source_reader_internal.h"
+#include "engine/trace.h"
 
 namespace engine {
 
@@ -63,6 +64,18 @@ bool at_start_of_seekable_copy(FileHandle& file, const SourceStream& stream) {
 }
 
 }  // namespace
+
+std::string_view source_decoder_name(const SourceImage& source) {
+    if (source.decoder && !source.decoder->path_taken().empty())
+        return source.decoder->path_taken();
+    switch (source.format) {
+    case SourceFormat::Bmp: return kTraceBmp;
+    case SourceFormat::Targa: return kTraceTarga;
+    case SourceFormat::Png: return kTracePngLibrary;
+    case SourceFormat::Jpeg: return kTraceJpeg;
+    }
+    return {};
+}
 
 bool read_source_header(Host& host, FileHandle& file, std::span<uint8_t> image_line,
                         SourceImage& source) {

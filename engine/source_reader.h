@@ -80,6 +80,9 @@ bool open_source(Host& host, FileHandle& file, std::string_view path);
 bool read_source_header(Host& host, FileHandle& file, std::span<uint8_t> image_line,
                         SourceImage& source);
 
+// Which decoder read the source's rows, as the trace names it (trace.h).
+std::string_view source_decoder_name(const SourceImage& source);
+
 // Rows are read many at a time and turned into depth lines elsewhere. read_source_rows reads
 // the next `count` rows (source.file_row_bytes each) into `rows` and returns how many were read
 // whole; fewer than `count` after "Unable to read source image line". decode_source_row turns

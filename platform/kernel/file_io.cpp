@@ -2,7 +2,7 @@
 // destination), directory creation, XDG directories.
 #include "kernel/file_io.h"
 
-#include "engine/atomic_destination.h"
+#include "files/atomic_destination.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -54,7 +54,7 @@ ReadResult ReadSmallFile(const std::string& path, std::string* text, size_t limi
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& text, unsigned new_mode) {
-    engine::AtomicDestination file;
+    files::AtomicDestination file;
     if (!file.open(path, mode_t(new_mode))) return false;
     // Settings and menu entries are few and small: they are flushed before they replace the old.
     return file.file().write_all({reinterpret_cast<const uint8_t*>(text.data()), text.size()}) &&

@@ -18,6 +18,7 @@
 #include "batch/batch_run.h"
 #include "engine/job.h"
 #include "engine/picture.h"
+#include "engine/worker_pool.h"
 #include "image_test_support.h"
 
 namespace animation {
@@ -207,6 +208,48 @@ TEST(Animation, FreshDotsGoOnFromWhereTheFrameBeforeLeftTheRandomSequence) {
     ASSERT_EQ(run({"--style", "random", scratch.path("d1.tga"), scratch.path("single.tga")}).status,
               0);
     EXPECT_NE(read_file(scratch.path("o1.tga")), read_file(scratch.path("single.tga")));
+}
+
+// The frames are made by the engine's worker pool, and each frame's own stages share it: the
+// files are the same whatever the budget and however many threads fail to start, with coherent
+// or fresh dots.
+TEST(Animation, FramesAreTheSameWhateverTheBudgetAndTheThreadsThatFailToStart) {
+    Scratch scratch;
+    const int frames = 12;
+    for (int k = 0; k < frames; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "p%02d.png", k);
+        write_disc_png(scratch.path(name), 300, 120, k);
+    }
+    const struct {
+        unsigned budget, failing;
+    } cases[] = {{1, 0}, {3, 0}, {8, 0}, {4, 2}, {8, 7}, {8, 1u << 30}};
+    for (const bool fresh : {false, true}) {
+        std::vector<Bytes> reference;
+        for (const auto& c : cases) {
+            SCOPED_TRACE("budget " + std::to_string(c.budget) + ", failing " +
+                         std::to_string(c.failing) + (fresh ? ", fresh dots" : ""));
+            engine::set_thread_budget(c.budget);
+            engine::fail_thread_starts(c.failing);
+            std::vector<std::string> args{"--style", "random"};
+            if (fresh) args.push_back("--fresh-dots");
+            args.insert(args.end(), {scratch.path("p%02d.png"), scratch.path("o%02d.png")});
+            const BatchResult made = run(args);
+            engine::fail_thread_starts(0);
+            engine::set_thread_budget(0);
+            ASSERT_EQ(made.status, 0) << made.err;
+            std::vector<Bytes> outputs;
+            for (int k = 0; k < frames; ++k) {
+                char name[32];
+                std::snprintf(name, sizeof name, "o%02d.png", k);
+                outputs.push_back(read_file(scratch.path(name)));
+            }
+            if (reference.empty())
+                reference = outputs;
+            else
+                EXPECT_TRUE(outputs == reference);
+        }
+    }
 }
 
 struct GifDeleter {

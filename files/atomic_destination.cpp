@@ -1,4 +1,4 @@
-#include "engine/atomic_destination.h"
+#include "files/atomic_destination.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -13,7 +13,7 @@
 #include <atomic>
 #include <utility>
 
-namespace engine {
+namespace files {
 namespace {
 
 constexpr std::size_t kMaxNameStemBytes = 200;  // the temporary name stays under NAME_MAX
@@ -164,4 +164,4 @@ void AtomicDestination::discard() {
     }
 }
 
-}  // namespace engine
+}  // namespace files

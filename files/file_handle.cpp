@@ -1,4 +1,4 @@
-#include "engine/file_handle.h"
+#include "files/file_handle.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-namespace engine {
+namespace files {
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
     if (this != &other) {
@@ -122,4 +122,4 @@ FileHandle open_unnamed_temporary() {
 
 std::string_view error_text(int error) { return std::strerror(error); }
 
-}  // namespace engine
+}  // namespace files
