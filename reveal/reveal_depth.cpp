@@ -29,7 +29,7 @@ SeparationRange matching_range(const Survey& survey, const RevealOptions& option
     SeparationRange range{survey.low - survey.low / 8 - 2, survey.high + survey.high / 32 + 1};
     if (options.pattern_width > 0 && options.viewing != Viewing::Converging)
         range.high = std::max(range.high, options.pattern_width);
-    range.high = std::max(survey.high, std::min(range.high, 2 * survey.low - 1));
+    range.high = std::min(range.high, std::max(2 * survey.low - 2, survey.high));
     range.low = std::max(range.low, 1);
     range.high = std::min(range.high, width - 1);
     return range;

@@ -1,5 +1,6 @@
 #include "reveal/reveal_run.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/generate_check.h"

@@ -123,7 +123,10 @@ std::optional<Survey> survey_separations(const GreyPicture& picture, int low, in
     std::sort(found.begin(), found.end());
     const auto stray = std::size_t(double(found.size()) * kStrayShare);
     survey.low = found[stray];
-    survey.high = found[found.size() - 1 - stray];
+    // Separations beyond twice the smallest are multiples of smaller ones.
+    const auto single =
+        std::size_t(std::upper_bound(found.begin(), found.end(), 2 * survey.low) - found.begin());
+    survey.high = found[single - 1 - std::min(single - 1, stray)];
     survey.background = border.size() >= 4 ? median_of(border) : usual;
     const int tolerance = std::max(1, survey.background / 50);
     std::size_t nearer = 0, farther = 0;

@@ -19,7 +19,7 @@ inline constexpr double kMatchedShareNeeded = 0.15;
 
 struct Survey {
     int low = 0;         // the smallest separation found (a few stray places left out)
-    int high = 0;        // the largest
+    int high = 0;        // the largest below twice the smallest (larger ones are multiples)
     int background = 0;  // the separation around the picture's border, where the far plane lies
     // True when the pairs are made for eyes that converge: the shapes inside have larger
     // separations than the background around them.
