@@ -28,6 +28,8 @@ constexpr double kNearBest = 0.5;
 constexpr int kLeastDifference = 3;
 // Separations this share of places lie beyond are stray matches, left out of low and high.
 constexpr double kStrayShare = 0.01;
+// No separation below this share of the usual one is taken for one of the picture's.
+constexpr double kLowestShare = 0.45;
 
 struct Place {
     int x = 0, y = 0;    // the window's left column and top row
@@ -120,7 +122,11 @@ std::optional<Survey> survey_separations(const GreyPicture& picture, int low, in
     Survey survey;
     survey.matched_share = double(found.size()) / double(std::max(room, 1));
     if (survey.matched_share < kMatchedShareNeeded) return std::nullopt;
+    // The separations of one stereogram lie within a factor of two of each other: matches far
+    // below the usual one are strays (a texture's own fine detail, noise).
     std::sort(found.begin(), found.end());
+    found.erase(found.begin(),
+                std::lower_bound(found.begin(), found.end(), int(kLowestShare * usual)));
     const auto stray = std::size_t(double(found.size()) * kStrayShare);
     survey.low = found[stray];
     // Separations beyond twice the smallest are multiples of smaller ones.
