@@ -15,7 +15,7 @@ namespace reveal {
 inline constexpr int kMinSeparation = 4;
 inline constexpr int kMaxSeparation = 3100;  // a little above the largest pattern width
 // Below this share of matched places the picture is taken for no stereogram.
-inline constexpr double kMatchedShareNeeded = 0.15;
+inline constexpr double kMatchedShareNeeded = 0.4;
 
 struct Survey {
     int low = 0;         // the smallest separation found (a few stray places left out)
