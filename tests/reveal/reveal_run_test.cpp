@@ -65,6 +65,34 @@ TEST(RevealRun, TextThroughTheThreeProgramsComesBackReadable) {
         std::remove(path.c_str());
 }
 
+// Every kind of stereogram tervix-batch makes comes back close to its depth: bevelled text has
+// slopes as well as plateaus and sharp edges.
+TEST(RevealRun, EveryKindOfStereogramComesBackCloseToItsDepth) {
+    const std::string depth = temp_path("kind-depth.png"), stereogram = temp_path("kind-rds.png"),
+                      revealed = temp_path("kind-revealed.png");
+    const std::string make_depth =
+        std::string(TERVIX_DEPTH_PROGRAM) + " --size 480x320 --bevel 12 --text TX " + depth;
+    ASSERT_EQ(std::system(make_depth.c_str()), 0) << make_depth;
+    int w = 0, h = 0;
+    const std::vector<double> expected = grey_levels(depth, w, h);
+    const std::pair<const char*, double> kinds[] = {{"", 0.9},
+                                                    {"--oversample 4", 0.9},
+                                                    {"--hidden-surfaces", 0.85},
+                                                    {"--converging", 0.85},
+                                                    {"--style random --pattern-width 90", 0.9}};
+    for (const auto& [options, floor] : kinds) {
+        const std::string commands = std::string(TERVIX_BATCH_PROGRAM) + " --quiet " + options +
+                                     " " + depth + " " + stereogram + " && " +
+                                     TERVIX_REVEAL_PROGRAM + " " + stereogram + " " + revealed;
+        ASSERT_EQ(std::system(commands.c_str()), 0) << commands;
+        const std::vector<double> got = grey_levels(revealed, w, h);
+        const double r = correlation(expected, got);
+        std::printf("tervix-batch %s: correlation %.3f\n", options, r);
+        EXPECT_GE(r, floor) << options;
+    }
+    for (const std::string& path : {depth, stereogram, revealed}) std::remove(path.c_str());
+}
+
 TEST(RevealRun, ReportsWhatCannotBeRevealed) {
     const std::string flat = temp_path("flat.png"), out = temp_path("out.png");
     engine::PngFormat format;
