@@ -16,7 +16,8 @@
 namespace reveal {
 namespace {
 
-constexpr std::size_t kHeaderBytes = 64 * 1024;  // JPEG frames start within the first markers
+constexpr std::size_t kHeaderBytes =
+    std::size_t{64} * 1024;  // JPEG frames start within the first markers
 
 uint32_t big_endian(const uint8_t* p, int bytes) {
     uint32_t value = 0;

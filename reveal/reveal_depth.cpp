@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "reveal/depth_scale.h"
 #include "reveal/pair_matcher.h"
@@ -42,7 +42,10 @@ GreyPicture halved(const GreyPicture& picture) {
     for (int y = 0; y < picture.height; ++y) {
         const uint8_t* in = picture.row(y);
         uint8_t* out = half.row(y);
-        for (int x = 0; x < half.width; ++x) out[x] = uint8_t((in[2 * x] + in[2 * x + 1] + 1) / 2);
+        for (int x = 0; x < half.width; ++x) {
+            const uint8_t* pair = in + 2 * std::size_t(x);
+            out[x] = uint8_t((pair[0] + pair[1] + 1) / 2);
+        }
     }
     return half;
 }
@@ -132,33 +135,18 @@ void prefer_background(const GreyPicture& picture, int background, bool convergi
     });
 }
 
-}  // namespace
+std::optional<Survey> survey_for(const GreyPicture& stereogram, const RevealOptions& options) {
+    return options.pattern_width > 0
+               ? survey_separations(stereogram, kMinSeparation,
+                                    options.pattern_width + options.pattern_width / 8 + 2)
+               : survey_separations(stereogram);
+}
 
-bool reveal_depth(const GreyPicture& stereogram, const RevealOptions& options, DepthMap& depth,
-                  RevealResult& result, std::string& error) {
-    const int width = stereogram.width, height = stereogram.height;
-    const std::optional<Survey> survey =
-        options.pattern_width > 0
-            ? survey_separations(stereogram, kMinSeparation,
-                                 options.pattern_width + options.pattern_width / 8 + 2)
-            : survey_separations(stereogram);
-    if (!survey) {
-        error = kNoStereogram;
-        return false;
-    }
-    result.converging = options.viewing == Viewing::Found ? survey->converging
-                                                          : options.viewing == Viewing::Converging;
-    const SeparationRange range = matching_range(*survey, options, width);
-    int first_column = 0;
-    std::vector<uint16_t> separations =
-        matched_separations(stereogram, range, options.threads, first_column);
-    if (first_column >= width) {
-        error = kNoStereogram;
-        return false;
-    }
-
-    // How many pixels found a partner, the background around the border, the nearest points.
-    std::vector<uint64_t> all(std::size_t(range.high + 2) * kSubPixels, 0), border(all.size(), 0);
+// How many pixels found a partner, the background around the border and the nearest points.
+// False when too few pixels paired for a stereogram.
+bool measure_separations(const std::vector<uint16_t>& separations, int width, int height,
+                         int first_column, int highest, RevealResult& result) {
+    std::vector<uint64_t> all(std::size_t(highest + 2) * kSubPixels, 0), border(all.size(), 0);
     uint64_t paired = 0;
     const int border_rows = std::max(1, height / 16);
     const int border_end = std::min(width, first_column + std::max(8, width / 16));
@@ -173,19 +161,77 @@ bool reveal_depth(const GreyPicture& stereogram, const RevealOptions& options, D
         }
     }
     result.matched_share = double(paired) / (double(width - first_column) * double(height));
-    if (result.matched_share < kPairedShareNeeded) {
-        error = kNoStereogram;
-        return false;
-    }
+    if (result.matched_share < kPairedShareNeeded) return false;
     uint64_t border_count = 0;
     for (const uint64_t c : border) border_count += c;
     result.background = share_point(border_count > 0 ? border : all, 0.5);
     result.nearest = share_point(all, result.converging ? 1.0 - kNearestShare : kNearestShare);
+    return true;
+}
+
+// Rows are filled and scaled in place, each moved left by the shift; rows where nothing paired
+// take the nearest row that did.
+void depth_in_place(std::vector<uint16_t>& separations, int width, int height, int first_column,
+                    int shift, const DepthScale& scale, bool converging, unsigned threads) {
+    std::vector<uint8_t> empty_row(std::size_t(height), 0);
+    for_row_bands(height, 64, threads, [&](int first, int end) {
+        std::vector<uint16_t> line(static_cast<std::size_t>(width));
+        for (int y = first; y < end; ++y) {
+            uint16_t* row = separations.data() + std::size_t(y) * std::size_t(width);
+            std::copy_n(row, width, line.begin());
+            fill_row(line.data(), first_column, width, converging);
+            std::fill(row, row + width, kDepthFar);
+            if (line[std::size_t(first_column)] == kUnmatched) {
+                empty_row[std::size_t(y)] = 1;
+                continue;
+            }
+            for (int x = first_column; x < width; ++x)
+                row[x - shift] =
+                    scale
+                        .table[std::min<std::size_t>(line[std::size_t(x)], scale.table.size() - 1)];
+        }
+    });
+    const auto row_at = [&](int y) {
+        return separations.begin() + std::ptrdiff_t(std::size_t(y) * std::size_t(width));
+    };
+    int previous = -1;
+    for (int y = 0; y < height; ++y) {
+        if (!empty_row[std::size_t(y)]) {
+            previous = y;
+            continue;
+        }
+        int source = previous;
+        for (int below = y + 1; below < height && source < 0; ++below)
+            if (!empty_row[std::size_t(below)]) source = below;
+        if (source >= 0) std::copy_n(row_at(source), width, row_at(y));
+    }
+}
+
+}  // namespace
+
+bool reveal_depth(const GreyPicture& stereogram, const RevealOptions& options, DepthMap& depth,
+                  RevealResult& result, std::string& error) {
+    const int width = stereogram.width, height = stereogram.height;
+    const std::optional<Survey> survey = survey_for(stereogram, options);
+    if (!survey) {
+        error = kNoStereogram;
+        return false;
+    }
+    result.converging = options.viewing == Viewing::Found ? survey->converging
+                                                          : options.viewing == Viewing::Converging;
+    const SeparationRange range = matching_range(*survey, options, width);
+    int first_column = 0;
+    std::vector<uint16_t> separations =
+        matched_separations(stereogram, range, options.threads, first_column);
+    if (first_column >= width ||
+        !measure_separations(separations, width, height, first_column, range.high, result)) {
+        error = kNoStereogram;
+        return false;
+    }
     if (std::abs(result.background - result.nearest) < kLeastSpan) {
         error = "the stereogram shows one flat plane: there is no depth to reveal";
         return false;
     }
-
     prefer_background(stereogram, int(std::lround(result.background)), result.converging,
                       first_column, separations, options.threads);
 
@@ -200,41 +246,8 @@ bool reveal_depth(const GreyPicture& stereogram, const RevealOptions& options, D
     // The engine takes a pair's depth from half a pattern width left of its right point.
     const int shift =
         scale.by_rule ? scale.rule.pattern_width / 2 : int(std::lround(result.background / 2));
-
-    // Rows are filled and scaled in place, each moved left by the shift; rows where nothing
-    // paired take the nearest row that did.
-    std::vector<uint8_t> empty_row(std::size_t(height), 0);
-    for_row_bands(height, 64, options.threads, [&](int first, int end) {
-        std::vector<uint16_t> line(static_cast<std::size_t>(width));
-        for (int y = first; y < end; ++y) {
-            uint16_t* row = separations.data() + std::size_t(y) * std::size_t(width);
-            std::copy_n(row, width, line.begin());
-            fill_row(line.data(), first_column, width, result.converging);
-            std::fill(row, row + width, kDepthFar);
-            if (line[std::size_t(first_column)] == kUnmatched) {
-                empty_row[std::size_t(y)] = 1;
-                continue;
-            }
-            for (int x = first_column; x < width; ++x)
-                row[x - std::min(shift, first_column)] =
-                    scale
-                        .table[std::min<std::size_t>(line[std::size_t(x)], scale.table.size() - 1)];
-        }
-    });
-    int previous = -1;
-    for (int y = 0; y < height; ++y) {
-        if (!empty_row[std::size_t(y)]) {
-            previous = y;
-            continue;
-        }
-        int source = previous;
-        for (int below = y + 1; below < height && source < 0; ++below)
-            if (!empty_row[std::size_t(below)]) source = below;
-        if (source >= 0)
-            std::copy_n(
-                separations.begin() + std::ptrdiff_t(std::size_t(source) * std::size_t(width)),
-                width, separations.begin() + std::ptrdiff_t(std::size_t(y) * std::size_t(width)));
-    }
+    depth_in_place(separations, width, height, first_column, std::min(shift, first_column), scale,
+                   result.converging, options.threads);
     depth.width = width;
     depth.height = height;
     depth.values = std::move(separations);
@@ -243,11 +256,7 @@ bool reveal_depth(const GreyPicture& stereogram, const RevealOptions& options, D
 
 bool difference_view(const GreyPicture& stereogram, const RevealOptions& options, GreyPicture& view,
                      RevealResult& result, std::string& error) {
-    const std::optional<Survey> survey =
-        options.pattern_width > 0
-            ? survey_separations(stereogram, kMinSeparation,
-                                 options.pattern_width + options.pattern_width / 8 + 2)
-            : survey_separations(stereogram);
+    const std::optional<Survey> survey = survey_for(stereogram, options);
     if (!survey) {
         error = kNoStereogram;
         return false;

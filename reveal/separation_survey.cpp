@@ -40,7 +40,7 @@ int place_separation(const GreyPicture& picture, int x, int y, int low, int high
                      std::vector<uint32_t>& cost) {
     high = std::min(high, picture.width - kPlaceWidth - x);
     if (high - low < 2 * kDipFar) return 0;
-    cost.assign(std::size_t(high - low + 1), 0);
+    cost.assign(std::size_t(high - low) + 1, 0);
     for (int r = 0; r < kPlaceRows; ++r) {
         const uint8_t* row = picture.row(y + r) + x;
         for (int k = low; k <= high; ++k) {
