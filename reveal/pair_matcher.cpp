@@ -10,7 +10,7 @@
 namespace reveal {
 namespace {
 
-constexpr int kBandRows = 96;
+constexpr int kBandRows = 256;
 constexpr int kOverlapRows = 16;  // rows above and below a band that steer its paths
 constexpr int kBlockSize = 5;
 // Smoothness penalties for a step of one disparity and for a larger one, per pixel of the block.

@@ -26,7 +26,7 @@ constexpr const char* kNoStereogram = "no stereogram found: the picture has no r
 // The separations the matcher tries: the surveyed ones and a little room on either side, but
 // none as large as twice the smallest, which every pair of that one matches as well.
 SeparationRange matching_range(const Survey& survey, const RevealOptions& options, int width) {
-    SeparationRange range{survey.low - survey.low / 8 - 2, survey.high + survey.high / 32 + 1};
+    SeparationRange range{survey.low - survey.low / 16 - 1, survey.high + survey.high / 32 + 1};
     if (options.pattern_width > 0 && options.viewing != Viewing::Converging)
         range.high = std::max(range.high, options.pattern_width);
     range.high = std::min(range.high, std::max(2 * survey.low - 2, survey.high));
@@ -50,8 +50,36 @@ GreyPicture halved(const GreyPicture& picture) {
     return half;
 }
 
+// Tall pictures are matched on every other row, which halves the work: a row's neighbours
+// differ from it by less than the matcher's blocks can tell apart.
+constexpr int kTallPicture = 2048;
+
+GreyPicture every_other_row(const GreyPicture& picture) {
+    GreyPicture half;
+    half.reset(picture.width, (picture.height + 1) / 2);
+    for (int y = 0; y < half.height; ++y)
+        std::copy_n(picture.row(2 * y), picture.width, half.row(y));
+    return half;
+}
+
+std::vector<uint16_t> matched_rows(const GreyPicture& picture, SeparationRange range,
+                                   unsigned threads, int& first_column);
+
 std::vector<uint16_t> matched_separations(const GreyPicture& picture, SeparationRange range,
                                           unsigned threads, int& first_column) {
+    if (picture.height <= kTallPicture) return matched_rows(picture, range, threads, first_column);
+    const std::vector<uint16_t> half =
+        matched_rows(every_other_row(picture), range, threads, first_column);
+    std::vector<uint16_t> separations(picture.values.size());
+    const auto w = std::size_t(picture.width);
+    for (int y = 0; y < picture.height; ++y)
+        std::copy_n(half.begin() + std::ptrdiff_t(std::size_t(y / 2) * w), w,
+                    separations.begin() + std::ptrdiff_t(std::size_t(y) * w));
+    return separations;
+}
+
+std::vector<uint16_t> matched_rows(const GreyPicture& picture, SeparationRange range,
+                                   unsigned threads, int& first_column) {
     if (range.high <= kMatcherMaxSeparation) {
         first_column = first_paired_column(range);
         return match_pairs(picture, range, threads);
