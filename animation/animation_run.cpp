@@ -70,6 +70,9 @@ bool find_frame_files(engine::Host& host, const engine::JobPaths& paths,
             refuse(host, error);
             return false;
         }
+        // Frames after a gap are most likely wanted: say that they were left out.
+        if (const std::string warning = gap_warning(files.sources); !warning.empty())
+            host.message_box(warning, kSequenceWarningCaption, engine::MessageIcon::Exclamation);
     } else {
         files.sources = single_frame(paths.source);
     }

@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <string>
 
 #include "animation/prefixed_host.h"
 #include "engine/background_reader.h"
@@ -34,6 +37,37 @@ bool read_frame_header(engine::Host& host, const std::string& path, std::span<ui
     engine::FileHandle file;
     return engine::open_source(frame_host, file, path) &&
            engine::read_source_header(frame_host, file, scratch, image);
+}
+
+// The frames numbered above `last` in the folder of `name`, and the lowest such number. Only a
+// name whose number field lies in the file name (not in a folder's) is counted.
+void count_frames_after(const NumberedName& name, int last, int& count, int& lowest) {
+    count = 0;
+    lowest = INT_MAX;
+    if (name.after.find('/') != std::string::npos) return;
+    const std::size_t slash = name.before.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : name.before.substr(0, slash + 1);
+    const std::string stem =
+        slash == std::string::npos ? name.before : name.before.substr(slash + 1);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string file = entry.path().filename().string();
+        if (file.size() <= stem.size() + name.after.size() || !file.starts_with(stem) ||
+            !file.ends_with(name.after))
+            continue;
+        const std::string_view digits = std::string_view(file).substr(
+            stem.size(), file.size() - stem.size() - name.after.size());
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+            continue;
+        const int number = std::stoi(std::string(digits));
+        // Only the file that the frame's own name gives: "f7.tga" is no frame of "f%02d.tga".
+        if (number <= last ||
+            frame_name(name, number) != name.before + std::string(digits) + name.after)
+            continue;
+        if (!frame_exists(frame_name(name, number))) continue;
+        ++count;
+        lowest = std::min(lowest, number);
+    }
 }
 
 void refuse(engine::Host& host, const std::string& text) {
@@ -69,7 +103,18 @@ bool find_frames(const NumberedName& name, std::optional<int> start, FrameSequen
     frames.count = 1;
     while (frames.first + frames.count < INT_MAX && frame_exists(frames.path(frames.count)))
         ++frames.count;
+    count_frames_after(name, frames.first + frames.count, frames.left_out, frames.first_left_out);
     return true;
+}
+
+std::string gap_warning(const FrameSequence& frames) {
+    if (!frames.numbered || frames.left_out == 0) return {};
+    const int missing = frames.first + frames.count;
+    return "The sequence stops at frame " + std::to_string(missing - 1) + ": " +
+           frame_name(frames.name, missing) + " is missing, so " + std::to_string(frames.left_out) +
+           (frames.left_out == 1 ? " later frame" : " later frames") + " (from " +
+           frame_name(frames.name, frames.first_left_out) + ") " +
+           (frames.left_out == 1 ? "is" : "are") + " left out";
 }
 
 FrameSequence single_frame(std::string_view path) {

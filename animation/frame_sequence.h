@@ -11,12 +11,16 @@
 namespace animation {
 
 inline constexpr std::string_view kSequenceErrorCaption = "Source File Error";
+inline constexpr std::string_view kSequenceWarningCaption = "Warning";
 
 struct FrameSequence {
     NumberedName name;  // for one picture alone, its name is `before`
     bool numbered = true;
     int first = 0;  // number of the first frame
     int count = 0;  // frames first, first + 1, ... first + count - 1 all exist
+    // Frames past the first missing number, which the sequence leaves out; the first of them.
+    int left_out = 0;
+    int first_left_out = 0;
 
     std::string path(int index) const {
         return numbered ? frame_name(name, first + index) : name.before;
@@ -27,9 +31,14 @@ struct FrameSequence {
 FrameSequence single_frame(std::string_view path);
 
 // Finds the frames: from `start` (without one, from the first of 0 and 1 that exists) up to the
-// first number that has no file. False with `error` set when there is no first frame.
+// first number that has no file, and counts the frames of higher numbers in the same folder.
+// False with `error` set when there is no first frame.
 bool find_frames(const NumberedName& name, std::optional<int> start, FrameSequence& frames,
                  std::string& error);
+
+// What a sequence with frames after a gap says: which frame is missing, how many were left out.
+// Empty when none were.
+std::string gap_warning(const FrameSequence& frames);
 
 // Reads every frame's header. False when one cannot be read (its messages, naming the frame, went
 // to `host`) or when the frames are not all of the first one's kind and size (one message).

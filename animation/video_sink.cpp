@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/interruption_cleanup.h"
+
 extern char** environ;
 
 namespace animation {
@@ -38,6 +40,7 @@ void show_video_error(engine::Host& host, const VideoSink& sink, const std::stri
 int wait_for_program(VideoSink& sink) {
     int status = 0;
     while (::waitpid(sink.program, &status, 0) < 0 && errno == EINTR) {}
+    files::forget_helper(sink.tracked);
     sink.program = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -138,6 +141,8 @@ bool open_video(engine::Host& host, VideoSink& sink, std::string_view path, Vide
     const int failed =
         ::posix_spawnp(&sink.program, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    // An interrupted run ends the program before it removes the file the program writes.
+    if (failed == 0) sink.tracked = files::track_helper(sink.program);
     if (failed == 0) return true;
     sink.program = -1;
     if (failed == ENOENT)

@@ -31,6 +31,7 @@ std::vector<std::string> video_arguments(VideoKind kind, int width, int height, 
 struct VideoSink final : FrameSink {
     OutputFile output;
     pid_t program = -1;
+    int tracked = -1;              // its place in the table of helpers an interrupted run ends
     engine::FileHandle frames_in;  // the program's standard input
 
     VideoSink() = default;

@@ -20,9 +20,11 @@ using engine::Settings;
 constexpr std::string_view kUsage =
     "Usage: tervix-batch [OPTIONS] SOURCE DESTINATION\n"
     "Makes a random-dot stereogram of the depth image SOURCE (a PNG or JPEG picture, a 16-colour\n"
-    "BMP or a Targa file) into DESTINATION: a PNG when its name ends in .png, else a file of the\n"
-    "source's type (Targa when its extension starts with .tga, else BMP). A SOURCE \"-\" is read\n"
-    "from standard input; a DESTINATION \"-\" is a PNG written to standard output.\n"
+    "BMP or a Targa file) into DESTINATION: a PNG when its name ends in .png, for any source;\n"
+    "else a file of the source's type, which its name must show: a Targa, PNG or JPEG source\n"
+    "needs a name whose extension starts with .tga, a BMP source a BMP name (out.bmp); for a\n"
+    "Dual-Image stereogram the background's type stands in for the source's. A SOURCE \"-\" is\n"
+    "read from standard input; a DESTINATION \"-\" is a PNG written to standard output.\n"
     "\n"
     "  --style bw|random|custom|dual     output style (default bw)\n"
     "  --pattern-width N   10-3000, default 60      --density N       1-99, default 50\n"
@@ -130,6 +132,7 @@ bool apply_valued_option(std::string_view name, std::string_view value, BatchOpt
             return false;
         }
         options.seed = static_cast<uint16_t>(*number);
+        options.seed_given = true;
         return true;
     }
     if (name == "--random-background") {
@@ -152,6 +155,7 @@ bool apply_valued_option(std::string_view name, std::string_view value, BatchOpt
     if (is_animation_valued_option(name))
         return apply_animation_option(name, value, options.animation, error);
     options.paths.background = value;  // --background
+    options.background_given = true;
     return true;
 }
 
@@ -199,6 +203,35 @@ bool check_combination(const BatchOptions& options, std::string& error) {
             error =
                 "--pattern-width and --density do not apply to --style dual: the background "
                 "decides the pattern";
+            return false;
+        }
+    }
+    // Options that the chosen style never reads would be dropped without a word.
+    const struct {
+        bool given;
+        bool used;
+        std::string_view text;
+    } unused[] = {
+        {options.background_given, style == engine::kDualImage,
+         "--background applies only to --style dual"},
+        {options.color_file_given, style == engine::kCustomColor,
+         "--color-file applies only to --style custom"},
+        {options.settings.random_background_flag != 0, style == engine::kRandomColor,
+         "--random-background applies only to --style random"},
+        {options.density_given, style != engine::kRandomColor,
+         "--density does not apply to --style random, which colours every dot"},
+        // The Dual-Image Stereogram takes every dot from the background: it draws no random
+        // numbers and has no guide dots.
+        {options.seed_given, style != engine::kDualImage,
+         "--seed does not apply to --style dual, which draws no random dots"},
+        {options.animation.fresh_dots, style != engine::kDualImage,
+         "--fresh-dots does not apply to --style dual, which draws no random dots"},
+        {options.settings.guide_dots != 0, style != engine::kDualImage,
+         "--guide-dots does not apply to --style dual"},
+    };
+    for (const auto& option : unused) {
+        if (option.given && !option.used) {
+            error = option.text;
             return false;
         }
     }

@@ -24,6 +24,8 @@ struct BatchOptions {
     bool color_file_given = false;
     bool pattern_width_given = false;
     bool density_given = false;
+    bool seed_given = false;
+    bool background_given = false;
     animation::AnimationOptions animation;
 };
 

@@ -10,9 +10,10 @@ void StderrHost::erase_bar() {
     drawn_percent_ = -1;
 }
 
-void StderrHost::message_box(std::string_view text, std::string_view caption, engine::MessageIcon) {
+void StderrHost::message_box(std::string_view text, std::string_view caption,
+                             engine::MessageIcon icon) {
     erase_bar();
-    ++message_count;
+    if (icon == engine::MessageIcon::Stop) ++message_count;  // a warning is no failure
     std::fwrite(caption.data(), 1, caption.size(), stream);
     std::fputs(": ", stream);
     // A message box may hold line breaks; here the message stays on one line.

@@ -16,7 +16,7 @@ inline constexpr int kProgressBarWidth = 40;
 struct StderrHost final : engine::Host {
     std::FILE* stream = stderr;
     bool show_bar = false;
-    int message_count = 0;
+    int message_count = 0;  // the messages of failures (stop icon); warnings are not counted
     // The files the job could not use, each "<file>: <reason>", in the order they were told.
     std::vector<std::string> file_failures;
 

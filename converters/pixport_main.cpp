@@ -1,8 +1,9 @@
-#include <csignal>
-
 #include "converters/pixport.h"
+#include "files/interruption_cleanup.h"
 
 int main(int argc, char** argv) {
-    std::signal(SIGXFSZ, SIG_IGN);  // past a file size limit a write fails and is reported
+    // Past a file size limit a write fails and is reported; an interrupted run leaves no
+    // temporary file.
+    files::clean_up_on_signals();
     return converters::run_pixport(argc, argv);
 }

@@ -1,7 +1,9 @@
 #include "depthmap/depth_run.h"
 
+#include <array>
 #include <string>
 
+#include "cli/destination_check.h"
 #include "depthmap/command_line.h"
 #include "depthmap/model_loader.h"
 #include "depthmap/zbuffer.h"
@@ -31,6 +33,12 @@ int run_depth(std::span<const std::string_view> args, std::FILE* out, std::FILE*
     if (const auto status =
             cli::answer_parse({kProgramName, usage_text()}, outcome, error, out, err))
         return *status;
+    constexpr std::array<std::string_view, 2> kWritten = {".png", ".tga"};
+    if (const auto refusal = cli::destination_refusal(options.output, {kWritten},
+                                                      cli::standard_output_is_terminal())) {
+        cli::print_error(err, kProgramName, *refusal);
+        return cli::kExitUsage;
+    }
     DepthImage image;
     if (!make_depth(options, image, error) ||
         !save_depth_image(options.output, image, options.kind, error)) {

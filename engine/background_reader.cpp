@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/background_reader_internal.h"
+#include "engine/file_kinds.h"
 #include "engine/image_checks.h"
 
 namespace engine {
@@ -260,7 +261,13 @@ bool read_background_header(Host& host, FileHandle& file, std::span<uint8_t> ima
     background.palette.fill(RGBQUAD{});
     background.pixels.reset();
     std::array<uint8_t, kBitmapFileHeaderSize> first{};
-    if (!file.seek(0) || !file.read_exact(first)) {
+    const std::size_t got = file.seek(0) ? file.read_up_to(first) : 0;
+    const ForeignKind kind = job_foreign_kind(file, {first.data(), got});
+    if (kind != ForeignKind::None) {
+        show_background_error(host, foreign_kind_message("background", kind));
+        return false;
+    }
+    if (got < first.size()) {
         show_background_error(host, "Unable to read background BITMAPFILEHEADER");
         return false;
     }

@@ -19,6 +19,10 @@ struct Host {
     // the messages that said so. The main window's message boxes keep their own texts and
     // ignore it; tervix-batch prints it.
     virtual void file_failed(std::string_view /*path*/, int /*error*/) {}
+    // Asked on the job's calling thread between lines. True stops the job: the lines already
+    // read are finished, no more are read, and the destination stays as it was (the job returns
+    // 0 without a message).
+    virtual bool stop_requested() { return false; }
 
 protected:
     ~Host() = default;

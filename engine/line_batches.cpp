@@ -64,6 +64,7 @@ struct Run {
     std::atomic<bool> write_failed{false};       // line `written` could not be written whole
     std::atomic_flag writing;                    // held by the thread that writes
     std::atomic<bool> stopping{false};
+    std::atomic<bool> stop_reading{false};  // the host asked to stop: the next read ends the lines
 
     // News: every change another thread may wait for counts one up.
     alignas(64) std::atomic<uint64_t> news{0};
@@ -118,7 +119,9 @@ void read_chunk(Run& run, int count) {
     const std::size_t row_bytes = batches.sizes.source_row_bytes;
     const std::span<uint8_t> rows = batches.source_rows.subspan(
         std::size_t(first % batches.window) * row_bytes, std::size_t(count) * row_bytes);
-    const int got = run.loop.read_rows(run.read_messages, count, rows);
+    // A stop ends the lines where a failed read would, without a message.
+    const int got =
+        run.stop_reading.load() ? 0 : run.loop.read_rows(run.read_messages, count, rows);
     run.read_end.store(first + got);  // before the failure: whoever sees it sees the last line
     if (got < count) run.read_failed.store(true);
 }
@@ -346,6 +349,10 @@ int follow_lines(Run& run) {
         const bool write_failed = run.write_failed.load();
         for (const int written = run.written.load(); shown < written; ++shown)
             run.host.show_progress(shown, run.height);
+        if (!run.stop_reading.load() && run.host.stop_requested()) {
+            run.stop_reading.store(true);
+            announce(run);
+        }
         if (write_failed) {
             run.loop.show_write_failure(run.host);
             return shown + 1;
@@ -468,6 +475,8 @@ bool run_line_batches(Host& host, const LineLoop& loop, RandomGenerator& random,
     if (batches.sizes.height <= 0) return true;
     TraceStage stage("lines");
     Run run(host, loop, batches, random.state);
+    // A stop asked for before the first line ends the job before any helper starts.
+    if (host.stop_requested()) return false;
     // The other threads' shares are offered to the pool; a share no worker takes is done
     // without, since every thread (the calling one included) does whatever task is free.
     WorkGroup helpers;

@@ -33,6 +33,11 @@ void pack_row(const PngFormat& format, const uint16_t* samples, std::span<uint8_
     }
 }
 
+// "what: reason" when the system gave one (a full disk, the file size limit).
+std::string with_reason(std::string_view what, int error) {
+    return error == 0 ? std::string(what)
+                      : std::string(what) + ": " + std::string(error_text(error));
+}
 }  // namespace
 
 bool write_png_picture_to(FileHandle& file, const PngFormat& format,
@@ -60,7 +65,7 @@ bool write_png_picture_to(FileHandle& file, const PngFormat& format,
         if (!add_png_rows(*encoder, {block.data(), rows * row_bytes})) break;
     }
     if (!finish_png(*encoder)) {
-        problem = "PNG: the file could not be written";
+        problem = with_reason("PNG: the file could not be written", file.error());
         return false;
     }
     return true;
@@ -79,7 +84,7 @@ bool write_png_picture(std::string_view path, const PngFormat& format,
     }
     if (!write_png_picture_to(destination.file(), format, samples, problem, threads)) return false;
     if (!destination.commit()) {
-        problem = "PNG: the file could not be written";
+        problem = with_reason("PNG: the file could not be written", destination.error());
         return false;
     }
     return true;

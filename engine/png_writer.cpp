@@ -3,7 +3,6 @@
 // helper threads only compress.
 #include "engine/png_writer.h"
 
-#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -16,6 +15,14 @@
 
 #include "engine/trace.h"
 #include "engine/worker_pool.h"
+
+// ISA-L is x86 code: where it is missing (WebAssembly) palette rows go through zlib too.
+#if __has_include(<isa-l/igzip_lib.h>)
+#include <isa-l/igzip_lib.h>
+#define TERVIX_HAS_ISAL 1
+#else
+#define TERVIX_HAS_ISAL 0
+#endif
 
 namespace engine {
 
@@ -45,7 +52,9 @@ void put_be32(uint8_t* out, uint32_t value) {
 struct Compressor {
     z_stream zlib{};
     bool zlib_ready = false;
+#if TERVIX_HAS_ISAL
     isal_zstream isal{};
+#endif
     std::unique_ptr<uint8_t[]> out;
     std::size_t out_capacity = 0;
 
@@ -149,6 +158,9 @@ bool deflate_with_zlib(Compressor& compressor, const PngEncoder::Strip& strip,
 }
 bool deflate_with_isal(Compressor& compressor, const PngEncoder::Strip& strip,
                        std::size_t& packed_bytes) {
+#if !TERVIX_HAS_ISAL
+    return deflate_with_zlib(compressor, strip, packed_bytes);
+#else
     isal_zstream& stream = compressor.isal;
     isal_deflate_init(&stream);
     stream.level = kPaletteLevel;
@@ -161,13 +173,14 @@ bool deflate_with_isal(Compressor& compressor, const PngEncoder::Strip& strip,
     const int status = isal_deflate_stateless(&stream);
     packed_bytes = compressor.out_capacity - stream.avail_out;
     return status == COMP_OK && stream.avail_in == 0;
+#endif
 }
 
 // Compresses one strip as a raw deflate stream: ended by a full flush, so the next strip's
 // stream can follow it, or by the stream's end for the last strip.
 void compress_strip(Compressor& compressor, const PngEncoder& encoder, PngEncoder::Strip& strip) {
     std::size_t packed_bytes = 0;
-    const bool with_zlib = encoder.format.color != PngColor::Palette;
+    const bool with_zlib = encoder.format.color != PngColor::Palette || !TERVIX_HAS_ISAL;
     strip.failed = !compressor.prepare(encoder.strip_bytes, with_zlib) ||
                    !(with_zlib ? deflate_with_zlib(compressor, strip, packed_bytes)
                                : deflate_with_isal(compressor, strip, packed_bytes));

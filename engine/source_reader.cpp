@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/file_kinds.h"
 #include "engine/source_decoder.h"
 #include "engine/source_reader_internal.h"
 #include "engine/trace.h"
@@ -91,6 +92,8 @@ bool read_source_header(Host& host, FileHandle& file, std::span<uint8_t> image_l
         ok = read_png_source_header(host, stream, source);
     } else if (starts_like_jpeg(first)) {
         ok = read_jpeg_source_header(host, stream, source);
+    } else if (const ForeignKind kind = job_foreign_kind(file, first); kind != ForeignKind::None) {
+        show_source_error(host, foreign_kind_message("source", kind));
     } else if (first.size() < kSourceKindBytes || !at_start_of_seekable_copy(file, stream)) {
         show_source_error(host, "Unable to read source BITMAPFILEHEADER");
     } else if (first[0] == 'B' && first[1] == 'M') {

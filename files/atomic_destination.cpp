@@ -13,6 +13,8 @@
 #include <atomic>
 #include <utility>
 
+#include "files/interruption_cleanup.h"
+
 namespace files {
 namespace {
 
@@ -121,10 +123,14 @@ bool AtomicDestination::open_temporary(const std::string& target, const struct s
     for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
         temporary_ = temporary_name(target);
         int descriptor;
-        do
-            descriptor =
-                ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, new_mode);
-        while (descriptor < 0 && errno == EINTR);
+        {
+            const HeldSignals held;  // the file is tracked before a handler here can look
+            do
+                descriptor =
+                    ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, new_mode);
+            while (descriptor < 0 && errno == EINTR);
+            if (descriptor >= 0) tracked_ = track_temporary(temporary_);
+        }
         if (descriptor < 0) {
             const int error = errno;
             temporary_.clear();
@@ -151,6 +157,8 @@ bool AtomicDestination::commit() {
     if (temporary_.empty()) return fail(EBADF);
     if (!file_.close()) return fail(file_.error());
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) return fail(errno);
+    forget_temporary(tracked_);
+    tracked_ = -1;
     temporary_.clear();
     return true;
 }
@@ -160,6 +168,8 @@ void AtomicDestination::discard() {
     stream_.close();
     if (!temporary_.empty()) {
         ::unlink(temporary_.c_str());
+        forget_temporary(tracked_);
+        tracked_ = -1;
         temporary_.clear();
     }
 }

@@ -15,7 +15,8 @@
 //
 // Until commit() succeeds the destination is untouched, byte for byte. If commit() fails, or it
 // is never called (discard(), the destructor), the temporary file is removed, so a failed write
-// leaves the folder as it was. A process that is killed can leave its temporary file behind.
+// leaves the folder as it was. A program that is interrupted removes the temporary file when it
+// called clean_up_on_signals() (files/interruption_cleanup.h); SIGKILL leaves it behind.
 //
 // Every failure keeps the system's reason in error().
 #pragma once
@@ -75,6 +76,7 @@ private:
     FileHandle stream_;      // where a held result goes on commit()
     std::string temporary_;  // empty when written directly or when done
     std::string target_;
+    int tracked_ = -1;  // the temporary file's place in the interruption table
     bool direct_ = false;
     int error_ = 0;
 };

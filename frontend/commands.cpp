@@ -3,6 +3,7 @@
 #include "frontend/external_commands.h"
 #include "frontend/file_commands.h"
 #include "frontend/focus.h"
+#include "frontend/settings_file.h"
 #include "frontend/style_update.h"
 #include "frontend/window_drawing.h"
 
@@ -12,29 +13,46 @@ using namespace win;
 
 namespace {
 
-// [SECTION] Options menu: five groups whose items exclude each other.
+// [SECTION] Options menu: six groups whose items exclude each other.
 struct OptionItem {
     int id;
     int16_t value;
 };
 struct OptionGroup {
     int16_t engine::Settings::*option;
-    std::array<OptionItem, 3> items;
+    std::array<OptionItem, 4> items;
     int count;
+    bool kept;  // kept in the settings file for the next run
 };
 constexpr OptionGroup kOptionGroups[] = {
-    {&engine::Settings::converging, {{{kCmdDiverging, 0}, {kCmdConverging, 1}}}, 2},
-    {&engine::Settings::filter, {{{kCmdDisableFilter, 0}, {kCmdEnableFilter, 1}}}, 2},
-    {&engine::Settings::maximize_depth, {{{kCmdMaximizeQuality, 0}, {kCmdMaximizeDepth, 1}}}, 2},
-    {&engine::Settings::guide_dots, {{{kCmdNoGuideDots, 0}, {kCmdAddGuideDots, 1}}}, 2},
+    {&engine::Settings::converging, {{{kCmdDiverging, 0}, {kCmdConverging, 1}}}, 2, false},
+    {&engine::Settings::filter, {{{kCmdDisableFilter, 0}, {kCmdEnableFilter, 1}}}, 2, false},
+    {&engine::Settings::maximize_depth,
+     {{{kCmdMaximizeQuality, 0}, {kCmdMaximizeDepth, 1}}},
+     2,
+     false},
+    {&engine::Settings::guide_dots, {{{kCmdNoGuideDots, 0}, {kCmdAddGuideDots, 1}}}, 2, false},
     {&engine::Settings::depth_channel,
      {{{kCmdUseRed, engine::kChannelRed},
        {kCmdUseGreen, engine::kChannelGreen},
        {kCmdUseBlue, engine::kChannelBlue}}},
-     3},
+     3,
+     false},
+    {&engine::Settings::oversample,
+     {{{kCmdOversampleOff, 1}, {kCmdOversample2, 2}, {kCmdOversample4, 4}, {kCmdOversample8, 8}}},
+     4,
+     true},
 };
 
-bool is_option(int id) { return id >= kCmdDiverging && id <= kCmdUseBlue; }
+bool is_option(int id) {
+    return (id >= kCmdDiverging && id <= kCmdUseBlue) ||
+           (id >= kCmdOversampleOff && id <= kCmdOversample8);
+}
+
+void check_menu_item(int id, bool checked) {
+    CheckMenuItem(GetMenu(front().main_window), UINT(id),
+                  MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
 
 void close_main_window() { SendMessage(front().main_window, WM_CLOSE, 0, 0); }
 
@@ -44,17 +62,25 @@ bool is_click(int code) { return code == BN_CLICKED; }
 }  // namespace
 
 void choose_option(int id) {
-    HMENU menu = GetMenu(front().main_window);
     for (const OptionGroup& group : kOptionGroups) {
         for (int i = 0; i < group.count; ++i) {
             if (group.items[size_t(i)].id != id) continue;
             for (int j = 0; j < group.count; ++j)
-                CheckMenuItem(menu, UINT(group.items[size_t(j)].id),
-                              MF_BYCOMMAND | (i == j ? MF_CHECKED : MF_UNCHECKED));
+                check_menu_item(group.items[size_t(j)].id, i == j);
             front().settings.*group.option = group.items[size_t(i)].value;
+            if (group.kept) write_picture_options(front().settings);
             return;
         }
     }
+}
+
+void show_picture_options() {
+    const engine::Settings& settings = front().settings;
+    for (const OptionGroup& group : kOptionGroups)
+        for (int i = 0; i < group.count; ++i)
+            check_menu_item(group.items[size_t(i)].id,
+                            settings.*group.option == group.items[size_t(i)].value);
+    check_menu_item(kCmdHiddenSurfaces, settings.hidden_surfaces != 0);
 }
 
 void choose_output_style(int style_button) {
@@ -97,6 +123,13 @@ bool dispatch_menu_command(int id) {
         run_preferences_dialog();
         return true;
     case kCmdInvertDepth: toggle_invert_depth(); return true;
+    case kCmdHiddenSurfaces: {
+        int16_t& hidden = front().settings.hidden_surfaces;
+        hidden = hidden ? 0 : 1;
+        check_menu_item(kCmdHiddenSurfaces, hidden != 0);
+        write_picture_options(front().settings);
+        return true;
+    }
     default:
         if (!is_option(id)) return false;
         choose_option(id);

@@ -21,6 +21,10 @@ void numeric_field_notification(int field, int code);
 // Writes each numeric field's setting into it (at start: the fields are created empty).
 void show_field_values();
 void choose_output_style(int style_button);
+// An item of one of the Options menu's groups: checked alone in its group and taken into the
+// settings (Oversample is also written to the settings file).
 void choose_option(int id);
+// Checks the Options menu's items as the settings have them (at start).
+void show_picture_options();
 
 }  // namespace frontend

@@ -53,6 +53,17 @@ void take_file(FileKind kind, const std::string& path, const std::string& title)
     }
 }
 
+// An installed program's destination chooser starts in the source's folder until a folder is
+// named for it.
+std::string start_directory(FileKind kind) {
+    const FrontState& s = front();
+    const Preferences& p = s.preferences;
+    if (kind == kDestinationFile && p.installed && !p.folder_named[kind] &&
+        !s.files[kSourceFile].path.empty())
+        return std::filesystem::path(s.files[kSourceFile].path).parent_path().string();
+    return p.directories[size_t(kind)];
+}
+
 bool is_color_file_name(std::string_view name) {
     return name.size() >= 4 &&
            strcasecmp(std::string(name.substr(name.size() - 4)).c_str(), ".klr") == 0;
@@ -67,7 +78,8 @@ void choose_file(FileKind kind) {
     draw_status_line(k.status);
 
     std::string& directory = s.preferences.directories[size_t(kind)];
-    const dialogs::ChooserRequest request{k.title, *k.filters, 1, k.default_extension, directory};
+    const dialogs::ChooserRequest request{k.title, *k.filters, 1, k.default_extension,
+                                          start_directory(kind)};
     std::string path, title;
     const bool chosen = k.save ? dialogs::save_chooser(s.main_window, request, &path, &title)
                                : dialogs::open_chooser(s.main_window, request, &path, &title);
@@ -75,6 +87,7 @@ void choose_file(FileKind kind) {
     if (chosen) {
         // The chooser leaves the working directory at the chosen file's folder.
         directory = CurrentDirectory();
+        s.preferences.folder_named[size_t(kind)] = true;
         take_file(kind, path, title);
     } else if (k.view_item && file.path.empty()) {
         enable_menu_command(k.view_item, false);
@@ -96,6 +109,7 @@ void take_dropped_file(const std::string& path) {
     }
     const FileKind kind = is_color_file_name(title) ? kColorFile : kSourceFile;
     front().preferences.directories[size_t(kind)] = file.parent_path().string();
+    front().preferences.folder_named[size_t(kind)] = true;
     take_file(kind, path, title);
     // The colour box shows the file in the styles whose Color File button is usable.
     if (kind != kColorFile || IsWindowEnabled(control_handle(kColorButton)))
@@ -106,6 +120,15 @@ void use_color_file(const std::string& path) {
     std::error_code error;
     const std::filesystem::path full = std::filesystem::absolute(path, error);
     switch_to_color_file(full.string(), full.filename().string());
+}
+
+void open_named_file(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    if (is_color_file_name(full.filename().string()))
+        use_color_file(full.string());
+    else
+        take_dropped_file(full.string());
 }
 
 void switch_to_color_file(const std::string& path, const std::string& title) {

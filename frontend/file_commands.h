@@ -18,6 +18,10 @@ void take_dropped_file(const std::string& path);
 // A colour file named on the command line (as the desktop opens .klr files): Custom Color RDS
 // with that file, as if it had been chosen.
 void use_color_file(const std::string& path);
+// A file named on the command line, also one a second start hands over: a colour file (.klr) as
+// use_color_file takes it, anything else as the Source File, as a dropped file. A relative path
+// is taken from the working directory.
+void open_named_file(const std::string& path);
 // Custom Color RDS with the colour file at `path` (`title`: its name with extension).
 void switch_to_color_file(const std::string& path, const std::string& title);
 

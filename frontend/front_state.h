@@ -88,12 +88,20 @@ enum Command : int {
     kCmdCustomColor = 9216,
     kCmdDualImage = 9472,
     kCmdInvertDepth = 9728,  // Options, "Invert Depth": near and far swapped as the source is read
+    // Options, sub-pixels per pixel: "Oversample Off", "Oversample 2", "4" and "8".
+    kCmdOversampleOff = 9984,
+    kCmdOversample2 = 10240,
+    kCmdOversample4 = 10496,
+    kCmdOversample8 = 10752,
+    kCmdHiddenSurfaces = 11008,  // Options, "Hidden Surfaces"
 };
 
-// [SECTION] Status texts: index 0 clears the line; 1-15 describe the controls.
+// [SECTION] Status texts: index 0 clears the line; 1-15 describe the controls; 16 tells that
+// a job was stopped.
 inline constexpr int kStatusEmpty = 0;
 inline constexpr int kStatusGenerate = 14;
 inline constexpr int kStatusExit = 15;
+inline constexpr int kStatusStopped = 16;  // a job ended by Escape
 constexpr int status_of(int control) { return control + 1; }
 
 // [SECTION] File selections
@@ -111,6 +119,12 @@ struct Preferences {
     std::string program_directory;
     std::string viewer;
     std::array<std::string, kFileKindCount> directories;  // by FileKind
+    // An installed program (its folder not writable, like /usr/bin) starts the choosers that the
+    // settings file names no folder for in the folder it was started from, and its destination
+    // chooser in the source's folder; the program's own folder serves otherwise.
+    bool installed = false;
+    // The folder was named by the settings file, or a file was chosen or dropped in this run.
+    std::array<bool, kFileKindCount> folder_named{};
 };
 
 // [SECTION] The record

@@ -1,7 +1,8 @@
-// Generate: the checks on the chosen files, then the engine's job, run to its end inside the
-// command with the wait cursor showing.
+// Generate: the checks on the chosen files, then the engine's job, run inside the command with
+// the wait cursor showing, to its end or until Escape stops it.
 #include "frontend/commands.h"
 
+#include "engine/destination_writer.h"
 #include "engine/generate_check.h"
 #include "frontend/focus.h"
 #include "frontend/progress_host.h"
@@ -16,7 +17,14 @@ std::string_view generate_check(const FrontState& state) {
                                  state.files[kDestinationFile].path,
                                  state.files[kBackgroundFile].path,
                                  {}};
-    return engine::generate_check(state.settings.output_style, paths).value_or("");
+    const std::string_view message =
+        engine::generate_check(state.settings.output_style, paths).value_or("");
+    // An oversampled picture is true-colour, which a BMP destination cannot hold.
+    const engine::Settings& settings = state.settings;
+    if (message.empty() && settings.oversample > 1 && !settings.destination_is_targa &&
+        !settings.destination_is_png)
+        return engine::kOversampleNeedsTrueColorMessage;
+    return message;
 }
 
 void generate() {
@@ -33,9 +41,9 @@ void generate() {
     const engine::JobPaths paths{s.files[kSourceFile].path, s.files[kDestinationFile].path,
                                  s.files[kBackgroundFile].path, s.files[kColorFile].path};
     MainWindowHost host;
-    engine::run_job(host, s.settings, s.engine, paths);
+    const int16_t done = engine::run_job(host, s.settings, s.engine, paths);
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
-    draw_status_line(kStatusGenerate);
+    draw_status_line(host.stopped && !done ? kStatusStopped : kStatusGenerate);
 }
 
 }  // namespace frontend

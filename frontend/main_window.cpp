@@ -25,7 +25,9 @@ LRESULT on_create(HWND hwnd) {
     load_preferences();
     engine::seed_random(s.engine.random, engine::kStartSeed);
     s.status_index = kStatusExit;
-    s.settings = engine::Settings{};  // the start values of the style, fields and options
+    s.settings = engine::Settings{};   // the start values of the style, fields and options
+    read_picture_options(s.settings);  // but for those kept from the last run
+    show_picture_options();
     create_controls(hwnd);
     show_field_values();
     apply_style_update(s.settings.output_style, style_icon_of(s.settings.output_style));

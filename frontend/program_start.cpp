@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "frontend/file_commands.h"
 #include "frontend/main_window.h"
@@ -18,14 +20,15 @@ namespace {
 struct Options {
     std::string backend = "sdl";
     std::string screenshot;  // headless only
-    std::string color_file;  // opened from the desktop: start in Custom Color RDS with it
+    std::string file;        // opened from the desktop: a colour file or a source picture
     bool help = false;
     bool version = false;
 };
 
 constexpr const char* kUsage =
-    "usage: tervix [--backend sdl|headless] [--screenshot FILE] [COLORFILE]\n"
-    "  COLORFILE            a colour file (.klr): start in Custom Color RDS with it\n"
+    "usage: tervix [--backend sdl|headless] [--screenshot FILE] [FILE]\n"
+    "  FILE                 a colour file (.klr): start in Custom Color RDS with it;\n"
+    "                       a picture: the Source File. A running copy is given it\n"
     "  --backend headless   run without a display (for scripts and tests)\n"
     "  --screenshot FILE    with --backend headless: write the main window as PNG and end\n"
     "  --help  --version\n";
@@ -37,8 +40,8 @@ bool parse_options(int argc, char** argv, Options* options) {
             (arg == "--backend" ? options->backend : options->screenshot) = argv[++i];
         } else if (arg == "--help" || arg == "--version") {
             (arg == "--help" ? options->help : options->version) = true;
-        } else if (!arg.starts_with("-") && options->color_file.empty()) {
-            options->color_file = arg;
+        } else if (!arg.starts_with("-") && options->file.empty()) {
+            options->file = arg;
         } else {
             return false;
         }
@@ -56,17 +59,28 @@ void come_forward() {
         BringWindowToTop(main);
 }
 
-// Only one copy runs its main window per user and display: a second one brings the first
-// forward, or says that it runs when the first does not answer.
-bool first_copy() {
+// A file that a second start handed over.
+void open_handed_over(const std::string& path) {
+    if (front().main_window) open_named_file(path);
+}
+
+}  // namespace
+
+bool first_copy(const std::string& file) {
     if (ClaimSingleInstance(kProgramName)) {
         SetComeForwardHandler(come_forward);
+        SetHandOverHandler(open_handed_over);
         return true;
     }
-    if (!AskFirstInstanceToComeForward(kProgramName))
+    std::vector<std::string> files;
+    std::error_code error;
+    if (!file.empty()) files.push_back(std::filesystem::absolute(file, error).string());
+    if (!AskFirstInstanceToComeForward(kProgramName, kComeForwardAnswerWaitMs, files))
         MessageBox(nullptr, "TERVIX is already running", kProgramName, MB_ICONSTOP);
     return false;
 }
+
+namespace {
 
 int run_message_loop() {
     MSG msg;
@@ -107,9 +121,9 @@ int tervix_main(int argc, char** argv) {
     // Without a display there is no other copy to share it with.
     const bool headless = options.backend == "headless";
     int status = 0;
-    if ((headless || first_copy()) && prepare_main_window(GetProgramInstance())) {
+    if ((headless || first_copy(options.file)) && prepare_main_window(GetProgramInstance())) {
         if (HWND main = create_main_window(SW_SHOWNORMAL)) {
-            if (!options.color_file.empty()) use_color_file(options.color_file);
+            if (!options.file.empty()) open_named_file(options.file);
             status = options.screenshot.empty() ? run_message_loop()
                                                 : write_screenshot(main, options.screenshot);
         }

@@ -22,6 +22,7 @@ void MainWindowHost::clear_status_area() { frontend::clear_status_area(); }
 
 void MainWindowHost::show_progress(int line_index, int line_count) {
     frontend::show_progress(line_index, line_count);
+    if (ServeDisplayWhileBusy()) stopped = true;
 }
 
 }  // namespace frontend

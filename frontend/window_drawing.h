@@ -28,7 +28,7 @@ inline constexpr win::POINT kStyleIcon{274, 291};
 inline constexpr int kProgressWidth = 452;  // the bar's full width in pixels
 
 // [SECTION] Status texts
-inline constexpr int kStatusTextCount = 16;
+inline constexpr int kStatusTextCount = 17;
 extern const std::array<std::string_view, kStatusTextCount> kStatusTexts;
 
 // [SECTION] Operations on the main window

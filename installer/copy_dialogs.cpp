@@ -20,13 +20,14 @@ constexpr int kDiskPanel = 204, kDiskLabel = 12, kDiskDirectory = 11;
 constexpr int kErrorPanel = 203, kErrorMessage = 4001;
 constexpr int kRetryButton = 5, kIgnoreButton = 6, kExitButton = 4;
 constexpr size_t kDiskValueSize = 168;
-// The error dialog ends with its answer plus this, so that a dialog closed without a choice
-// (the platform ends an unanswered dialog with IDCANCEL) reads as "stop", never as "retry".
+// The prompts end with their answer plus this, so that a dialog closed without a choice (the
+// platform ends an unanswered dialog with IDCANCEL) never reads as "retry".
 constexpr int kAnswerOffset = 100;
 
 struct DiskPromptArgs {
     char disk;
     char* directory;
+    bool stop = false;  // the user chose to stop the installation
 };
 struct ErrorArgs {
     std::string message;
@@ -62,11 +63,16 @@ BOOL WSDISKDLG(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         if (LOWORD(wParam) == IDOK && args) {
             GetDlgItemText(dialog, kDiskDirectory, args->directory, int(kPathBufferSize));
             install_directories().source = args->directory;
-            EndDialog(dialog, kAnswerRetry);
+            EndDialog(dialog, kAnswerOffset + kAnswerRetry);
             return TRUE;
         }
-        if (LOWORD(wParam) == IDCANCEL) {
-            EndDialog(dialog, kAnswerIgnore);
+        // Without the disk none of its files can be copied: Cancel asks once whether to stop,
+        // rather than failing each of them in turn.
+        if (LOWORD(wParam) == IDCANCEL && args) {
+            if (confirm(kTextStopAtDisk)) {
+                args->stop = true;
+                EndDialog(dialog, kAnswerOffset + kAnswerStop);
+            }
             return TRUE;
         }
         return FALSE;
@@ -78,7 +84,13 @@ int run_disk_prompt(char disk, char* directory) {
     DiskPromptArgs args{disk, directory};
     const int result = DialogBoxParam(installer_state().instance, "#16", GetActiveWindow(),
                                       WSDISKDLG, reinterpret_cast<LPARAM>(&args));
-    return result < 0 ? kAnswerStop : result;
+    if (args.stop) {
+        end_installation();
+        return kAnswerStop;
+    }
+    if (result < 0) return kAnswerStop;  // no prompt could be shown
+    // A prompt ended without a choice gives up the file.
+    return result >= kAnswerOffset ? result - kAnswerOffset : kAnswerIgnore;
 }
 
 std::string copy_error_message(int code, const char* path) {

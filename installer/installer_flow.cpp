@@ -98,6 +98,9 @@ LRESULT APPWNDPROC(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
         if (LOWORD(wParam) == kExitRequest) on_exit_request();
         return 0;
+    case WM_TIMER:
+        if (on_terminate_timer(wParam)) return 0;
+        return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_CLOSE:  // closing the screen-wide window asks as Exit does
         post_exit_request();
         return 0;
@@ -139,6 +142,7 @@ bool start_installer() {
     if (state.main_window == nullptr) return false;
     state.banner = LoadBitmap(state.instance, "InstallBmp");
     if (state.banner == nullptr) MessageBeep(0);
+    watch_for_terminate(state.main_window);
     ShowWindow(state.main_window, SW_SHOWMAXIMIZED);
     UpdateWindow(state.main_window);
 
@@ -153,7 +157,12 @@ void run_dialog_sequence() {
     InstallerState& state = installer_state();
     for (;;) {
         if (DialogBox(state.instance, "#11", state.main_window, WSINSTALLDLG) != 1) return;
-        if (space_check_passes(install_directories().installation.c_str())) break;
+        const std::string& directory = install_directories().installation;
+        if (const TextId problem = destination_problem(directory)) {
+            show_error(problem);
+            continue;
+        }
+        if (space_check_passes(directory.c_str())) break;
         show_error(kTextNoSpace);
     }
     DialogBox(state.instance, "#400", state.main_window, PRODLGPROC);

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "installer/installer_state.h"
 #include "platform/windows.h"
 
 namespace installer {
@@ -24,7 +26,15 @@ win::BOOL COMPLETIONDLGPROC(win::HWND dialog, win::UINT message, win::WPARAM wPa
                             win::LPARAM lParam);
 
 // The installation directory must be absolute, with at least "needed.space.minspace" bytes
-// free on the file system that will hold it.
+// free on the file system that will hold it; a file system that tells no free space passes.
 bool space_check_passes(const char* installation_dir);
+// What is wrong with the installation directory as typed ("~/" already stands for the home
+// folder): 0 when it is a full path that lies under no file, in an existing folder, and can be
+// made and written; else the text that says why not (kTextNotFullPath, kTextUnderFile,
+// kTextCannotWrite). The check makes the folder when it is missing and a file in it to try
+// them, and removes what it made.
+TextId destination_problem(const std::string& installation_dir);
+// "~" and "~/..." as the home folder; anything else as it is.
+std::string home_expanded(const std::string& directory);
 
 }  // namespace installer

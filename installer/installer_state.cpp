@@ -1,5 +1,7 @@
 #include "installer/installer_state.h"
 
+#include <csignal>
+
 #include "installer/progress_dialog.h"
 
 namespace installer {
@@ -40,7 +42,35 @@ void on_exit_request() {
     installer_state().confirming_exit = true;
     const bool yes = confirm(kTextExitConfirm);
     installer_state().confirming_exit = false;
-    if (!yes) return;
+    if (yes) end_installation();
+}
+
+namespace {
+
+constexpr UINT kTerminateTimer = 1;
+constexpr UINT kTerminateCheckMs = 100;
+volatile sig_atomic_t terminate_requested = 0;
+
+void note_terminate(int) { terminate_requested = 1; }
+
+}  // namespace
+
+void watch_for_terminate(HWND main_window) {
+    struct sigaction action {};
+    action.sa_handler = note_terminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    SetTimer(main_window, kTerminateTimer, kTerminateCheckMs, nullptr);
+}
+
+bool on_terminate_timer(WPARAM timer) {
+    if (timer != kTerminateTimer) return false;
+    if (terminate_requested) end_installation();
+    return true;
+}
+
+void end_installation() {
     close_progress_dialog();
     if (installer_state().main_window != nullptr) DestroyWindow(installer_state().main_window);
 }

@@ -37,6 +37,11 @@ enum TextId : win::UINT {
     kTextFilesCopied = 439,
     kTextReadyForGroup = 440,
     kTextClickContinue = 441,
+    // The destination's own checks, before the space check.
+    kTextNotFullPath = 442,
+    kTextUnderFile = 443,
+    kTextCannotWrite = 444,
+    kTextStopAtDisk = 445,  // Cancel at the insert-disk prompt
     kTextDosError = 20000,
     kTextNetworkError = 20032,
 };
@@ -69,5 +74,13 @@ void post_exit_request();
 // Asks for confirmation; on Yes closes the progress dialog and the main window. Requests
 // that come while the question is open (F3 typed ahead) are answered by it.
 void on_exit_request();
+// Ends the installation as a confirmed exit does: the progress dialog and the main window close,
+// and the copying stops after the file under way; what was copied stays.
+void end_installation();
+// SIGTERM (the session ending) ends the installation at once, without the question: the
+// signal is noted, and the main window's timer, which runs in every dialog's loop, acts on it.
+void watch_for_terminate(win::HWND main_window);
+// Called for the main window's timer; true when it was the terminate watch's.
+bool on_terminate_timer(win::WPARAM timer);
 
 }  // namespace installer

@@ -11,9 +11,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 repo=$(dirname "$here")
 disk_bytes=${TERVIX_DISK_BYTES:-1457664}  # a 1.44 MB floppy
 
-for program in tervix tervix-install tervix-batch tervix-progman zdepth quantix pixport; do
+programs=(tervix tervix-batch tervix-depth tervix-reveal zdepth quantix pixport tervix-progman)
+for program in tervix-install "${programs[@]}"; do
     [ -x "$bin/$program" ] || { echo "make_dist: $bin/$program is missing (build first)" >&2; exit 1; }
 done
+command -v scdoc >/dev/null || { echo "make_dist: scdoc is missing (for the man pages)" >&2; exit 1; }
 
 bash "$here/make_palettes.sh" "$repo/resources"
 
@@ -25,10 +27,15 @@ mkdir -p "$dist"
 # [section]  file name  source  description  (one line per file, in copy order)
 files=()
 add() { files+=("$1|$2|$3|$4"); }
-for program in tervix tervix-batch zdepth quantix pixport tervix-progman; do
+for program in "${programs[@]}"; do
     strip -o "$stage/$program" "$bin/$program" 2>/dev/null || cp "$bin/$program" "$stage/$program"
     add program.files "$program" "$stage/$program" "$program"
 done
+# What the desktop is told about tervix: its menu entry's comment, categories and the colour
+# files it opens (the menu entry made for it takes them from the entry beside it), and the
+# colour files' type.
+add program.files tervix.desktop "$here/tervix.desktop" "Desktop entry"
+add program.files tervix-mime.xml "$here/tervix-mime.xml" "Colour file type"
 [ -e "$repo/resources/tervix.png" ] || python3 "$here/make_icon.py" "$repo/resources/tervix.png"
 add program.files tervix.png "$repo/resources/tervix.png" "TERVIX icon"
 add program.files tervix.pal "$repo/resources/tervix.pal" "Depth palette"
@@ -36,8 +43,19 @@ add program.files tervix.gpl "$repo/resources/tervix.gpl" "Depth palette"
 for page in "$repo"/resources/help/*; do
     add help.files "${page##*/}" "$page" "Help: ${page##*/}"
 done
-for sample in letters.bmp marble.bmp marble.tga sphere.tga sunset.klr; do
-    add sample.files "$sample" "$repo/samples/$sample" "Sample: $sample"
+for program in tervix-install "${programs[@]}"; do
+    page=$(find "$repo" -path "$repo/build" -prune -o -name "$program.1.scd" -print | head -1)
+    [ -n "$page" ] || { echo "make_dist: no man page for $program" >&2; exit 1; }
+    scdoc <"$page" >"$stage/$program.1"
+    add man.files "$program.1" "$stage/$program.1" "Manual: $program"
+done
+# The samples: depth pictures, colour files and the stereograms made from them, and the frames
+# of the animation sample in a folder of their own.
+for sample in "$repo"/samples/*.{bmp,tga,png,jpg,gif,klr}; do
+    [ -e "$sample" ] && add sample.files "${sample##*/}" "$sample" "Sample: ${sample##*/}"
+done
+for frame in "$repo"/samples/ball/*.bmp; do
+    add frame.files "${frame##*/}" "$frame" "Sample frame: ${frame##*/}"
 done
 
 # The installer and its script lie at the top. The files fill disk 1, 2, ... in copy order
@@ -81,8 +99,9 @@ done
     printf '[needed.space]\r\nminspace=%d\r\n' $((total + 1000000))
     printf '[disks]\r\n'
     for ((n = 1; n <= disk; n++)); do printf '%d=./disk%d,"TERVIX Disk %d"\r\n' $n $n $n; done
-    printf '[app.copy.sections]\r\n#program.files,0:\r\n#help.files,0:help\r\n#sample.files,0:samples\r\n'
-    for section in program.files help.files sample.files; do
+    printf '[app.copy.sections]\r\n#program.files,0:\r\n#help.files,0:help\r\n#man.files,0:man\r\n'
+    printf '#sample.files,0:samples\r\n#frame.files,0:samples/ball\r\n'
+    for section in program.files help.files man.files sample.files frame.files; do
         printf '[%s]\r\n%s' "$section" "${sections[$section]}"
     done
     printf '[progman.groups]\r\nTERVIX,1\r\n'

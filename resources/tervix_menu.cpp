@@ -31,6 +31,13 @@ constexpr MenuItemTemplate kOptionItems[] = {
     {"Use &Blue...", 5632, 0},
     kSeparator,
     {"In&vert Depth", 9728, 0},
+    kSeparator,
+    {"&Oversample Off", 9984, kChecked},
+    {"Oversample &2", 10240, 0},
+    {"Oversample &4", 10496, 0},
+    {"Oversample &8", 10752, 0},
+    kSeparator,
+    {"&Hidden Surfaces", 11008, 0},
 };
 constexpr MenuItemTemplate kViewItems[] = {
     {"&Source File...", 1792, kGreyed},

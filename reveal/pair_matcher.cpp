@@ -2,10 +2,18 @@
 
 #include <algorithm>
 #include <mutex>
-#include <opencv2/calib3d.hpp>
-#include <opencv2/core.hpp>
 
 #include "reveal/row_threads.h"
+
+// A build without the stereo library (the browser's) matches nothing: every picture is then
+// refused as holding no stereogram, never answered wrongly.
+#if __has_include(<opencv2/calib3d.hpp>)
+#include <opencv2/calib3d.hpp>
+#include <opencv2/core.hpp>
+#define REVEAL_HAS_MATCHER 1
+#else
+#define REVEAL_HAS_MATCHER 0
+#endif
 
 namespace reveal {
 namespace {
@@ -27,6 +35,7 @@ int lowest_tried(SeparationRange range) {
     return std::max(1, range.high + 1 - disparity_count(range));
 }
 
+#if REVEAL_HAS_MATCHER
 void match_band(const GreyPicture& picture, SeparationRange range, int first, int end,
                 std::vector<uint16_t>& out) {
     const int top = std::max(0, first - kOverlapRows);
@@ -50,6 +59,7 @@ void match_band(const GreyPicture& picture, SeparationRange range, int first, in
                 in[x] <= invalid || in[x] < range.low * kSubPixels ? kUnmatched : uint16_t(in[x]);
     }
 }
+#endif
 
 }  // namespace
 

@@ -1,8 +1,9 @@
 #include "reveal/reveal_run.h"
 
-#include <cstdlib>
+#include <array>
 #include <string>
 
+#include "cli/destination_check.h"
 #include "engine/generate_check.h"
 #include "reveal/command_line.h"
 #include "reveal/picture_file.h"
@@ -27,6 +28,12 @@ int run_reveal(std::span<const std::string_view> args, std::FILE* out, std::FILE
     if (const auto status =
             cli::answer_parse({kProgramName, usage_text()}, outcome, error, out, err))
         return *status;
+    constexpr std::array<std::string_view, 2> kWritten = {".png", ".tga"};
+    if (const auto refusal = cli::destination_refusal(command.output, {kWritten},
+                                                      cli::standard_output_is_terminal())) {
+        cli::print_error(err, kProgramName, *refusal);
+        return cli::kExitUsage;
+    }
     const std::optional<OutputKind> kind = output_kind(command.output);
     if (!kind) {
         cli::print_error(err, kProgramName,

@@ -91,6 +91,11 @@ struct Backend {
     virtual bool next_event(Event* event, int timeout_ms) = 0;
     // Wakes a next_event that is waiting (from a PostMessage).
     virtual void wake() = 0;
+    // While the program works without looking at its input: answers what the display asks
+    // (the window manager's pings; exposed windows get what was presented last) and leaves all
+    // input waiting for the next next_event, but for the Escape key, which it takes away.
+    // Hands nothing to the program; true when Escape was pressed since the last call.
+    virtual bool serve_while_busy() = 0;
     virtual void beep() = 0;
     virtual void set_clipboard(const std::string& text) = 0;  // UTF-8
     virtual std::string clipboard() = 0;                      // empty when it holds no text

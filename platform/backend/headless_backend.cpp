@@ -143,6 +143,14 @@ struct HeadlessBackend final : Backend {
         st.queue.pop_front();
         return true;
     }
+    // Nobody asks a screen in memory anything; an Escape key waiting in the queue is taken.
+    bool serve_while_busy() override {
+        std::lock_guard guard(state().lock);
+        return std::erase_if(state().queue, [](const Event& e) {
+                   return (e.kind == EventKind::KeyDown || e.kind == EventKind::KeyUp) &&
+                          e.key == VK_ESCAPE;
+               }) > 0;
+    }
     void wake() override {
         {
             std::lock_guard guard(state().lock);

@@ -72,6 +72,7 @@ struct ScaledBackend final : Backend {
         return true;
     }
     void wake() override { inner->wake(); }
+    bool serve_while_busy() override { return inner->serve_while_busy(); }
     void beep() override { inner->beep(); }
     void set_clipboard(const std::string& text) override { inner->set_clipboard(text); }
     std::string clipboard() override { return inner->clipboard(); }

@@ -406,6 +406,37 @@ struct ScreenUpdates {
     }
 };
 
+// [SECTION] Busy work
+//
+// While the program works through a long job it reads no input, yet the window manager pings
+// its windows and takes one that does not answer for hung. Pumping the display's events answers
+// the pings on the way (SDL does it as it reads them); the events themselves stay in SDL's queue
+// for the program's next look, in their order, but for the Escape key, which is taken. An
+// exposed window is put on the screen again at once from its window surface, which holds what
+// was presented last.
+
+// Reading the display costs a round trip: while busy it is done at most this often, well
+// within the time a window manager gives a ping (seconds).
+constexpr Uint64 kBusyServeMs = 50;
+
+struct BusyScan {
+    bool escape = false;
+    std::vector<Uint32> exposed;  // window IDs
+};
+
+int SDLCALL scan_busy_event(void* data, SDL_Event* event) {
+    auto* scan = static_cast<BusyScan*>(data);
+    if ((event->type == SDL_KEYDOWN || event->type == SDL_KEYUP) &&
+        event->key.keysym.sym == SDLK_ESCAPE) {
+        if (event->type == SDL_KEYDOWN) scan->escape = true;
+        return 0;  // dropped
+    }
+    if (event->type == SDL_WINDOWEVENT && (event->window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                           event->window.event == SDL_WINDOWEVENT_SHOWN))
+        scan->exposed.push_back(event->window.windowID);
+    return 1;
+}
+
 // [SECTION] The backend
 
 struct SdlBackend final : Backend {
@@ -418,6 +449,7 @@ struct SdlBackend final : Backend {
     InputFocus input_focus;
     FocusHopKeys focus_hop_keys;
     ScreenUpdates shown;
+    Uint64 last_busy_serve = 0;
 
     ~SdlBackend() override { stop(); }
 
@@ -601,6 +633,17 @@ struct SdlBackend final : Backend {
             input_focus.follow(*event);
             return true;
         }
+    }
+    bool serve_while_busy() override {
+        if (SDL_GetTicks64() - last_busy_serve < kBusyServeMs) return false;
+        last_busy_serve = SDL_GetTicks64();
+        SDL_PumpEvents();
+        BusyScan scan;
+        SDL_FilterEvents(scan_busy_event, &scan);
+        for (const Uint32 id : scan.exposed)
+            if (SDL_Window* w = SDL_GetWindowFromID(id)) SDL_UpdateWindowSurface(w);
+        if (shown.due()) shown.flush();
+        return scan.escape;
     }
     void wake() override {
         SDL_Event e{};

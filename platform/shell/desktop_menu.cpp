@@ -175,12 +175,67 @@ bool WriteMenuFile(const MenuPlaces& places, const Manifest& manifest) {
     return WriteFileAtomically(JoinPath(places.menus, stem + ".menu"), text);
 }
 
+// [SECTION] A program's own desktop keys
+//
+// A program may bring the keys that tell the desktop what it is in a desktop entry beside it,
+// named after it ("tervix.desktop" beside "tervix"): its comment, categories, the file types it
+// opens and its search words go into the entry made for it, and a file argument in its Exec
+// (%f and the like) is passed on.
+
+inline constexpr size_t kMaxOwnEntryBytes = size_t(64) * 1024;
+constexpr std::string_view kOwnKeys[] = {"Comment", "GenericName", "Categories", "MimeType",
+                                         "Keywords"};
+
+struct OwnKeys {
+    std::string lines;      // "Key=value\n" for each key taken
+    std::string file_code;  // the Exec's file argument ("%f", "%F", "%u", "%U"), if any
+};
+
+// The keys of the [Desktop Entry] group of `text` that the entry made takes over.
+OwnKeys ParseOwnKeys(std::string_view text) {
+    OwnKeys keys;
+    bool in_entry = false;
+    while (!text.empty()) {
+        const size_t end = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.starts_with('[')) {
+            in_entry = line == "[Desktop Entry]";
+            continue;
+        }
+        const size_t equals = line.find('=');
+        if (!in_entry || equals == std::string_view::npos) continue;
+        const std::string_view key = line.substr(0, equals), value = line.substr(equals + 1);
+        if (key == "Exec") {
+            for (std::string_view code : {"%f", "%F", "%u", "%U"})
+                if (value.find(code) != std::string_view::npos) keys.file_code = code;
+            continue;
+        }
+        for (std::string_view own : kOwnKeys)
+            if (key == own) keys.lines += std::string(key) + "=" + CleanText(value) + "\n";
+    }
+    return keys;
+}
+
+OwnKeys ProgramOwnKeys(const std::string& program) {
+    std::string text;
+    if (program.empty() || program[0] != '/' || IsDocument(program) ||
+        ReadSmallFile(program + ".desktop", &text, kMaxOwnEntryBytes) != ReadResult::ok)
+        return {};
+    return ParseOwnKeys(text);
+}
+
 std::string DesktopEntry(const std::string& command_line, const std::string& title,
                          const std::string& icon_path) {
     const CommandLine command = SplitItemCommand(command_line);
+    const OwnKeys own = ProgramOwnKeys(command.program);
     std::string text = "[Desktop Entry]\nType=Application\nVersion=1.0\n";
     text += "Name=" + EscapeValue(ItemTitle(title, command.program)) + "\n";
-    text += "Exec=" + DesktopExecValue(command_line) + "\n";
+    text += own.lines;
+    std::string exec = DesktopExecValue(command_line);
+    if (!own.file_code.empty() && command.argument.empty()) exec += " " + own.file_code;
+    text += "Exec=" + exec + "\n";
     const std::string folder = ParentDirectory(command.program);
     if (!command.program.empty() && command.program[0] == '/' && !folder.empty())
         text += "Path=" + EscapeValue(folder) + "\n";
@@ -208,8 +263,7 @@ std::string GroupFileStem(std::string_view group_name) {
     return "tervix-" + (slug.empty() ? std::string("group") : slug) + "-" + hash;
 }
 
-// A document opens with the desktop's program: a file that is not executable, or, when there is
-// no such file (yet: the installation folder may not have been made), a name with an extension.
+// The installation folder may not have been made yet: then the name decides.
 bool IsDocument(const std::string& path) {
     if (IsRegularFile(path)) return !IsExecutable(path);
     const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);

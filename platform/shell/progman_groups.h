@@ -57,6 +57,9 @@ bool DeleteMenuGroup(const MenuPlaces& places, const std::string& name);
 // one argument; a document (a file that is not executable) opens with xdg-open. Quoted and
 // escaped as desktop entries require.
 std::string DesktopExecValue(std::string_view command_line);
+// A document opens with the desktop's program: a file that is not executable, or, when there is
+// no such file yet, a name with an extension.
+bool IsDocument(const std::string& path);
 
 // File names made for a group (without directories), for tests and the manifest.
 std::string GroupFileStem(std::string_view group_name);  // "tervix-<name>-<hash>"

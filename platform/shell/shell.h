@@ -1,6 +1,9 @@
 // Help requests, the Program Manager service and the one-running-copy guard.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "win/types.h"
 
 namespace win {
@@ -35,13 +38,18 @@ void DragFinish(HDROP drop);
 // Returns TRUE when this is the first copy (it then owns the lock and listens for a second copy
 // asking it to come forward: the hook is then called on the first copy's message loop).
 BOOL ClaimSingleInstance(const char* program_name);
-// In a second copy: asks the first copy to restore or raise its main window. FALSE when it does
-// not answer within `answer_wait_ms` (a busy first copy serves requests only between messages).
+// In a second copy: hands `files` (full paths) to the first copy and asks it to restore or
+// raise its main window. FALSE when it does not answer within `answer_wait_ms` (a busy first
+// copy serves requests only between messages). A path holding a line break is not handed over.
 inline constexpr int kComeForwardAnswerWaitMs = 2000;
 BOOL AskFirstInstanceToComeForward(const char* program_name,
-                                   int answer_wait_ms = kComeForwardAnswerWaitMs);
+                                   int answer_wait_ms = kComeForwardAnswerWaitMs,
+                                   const std::vector<std::string>& files = {});
 // Call after InitPlatform: a hidden window of the layer serves the requests on the message loop.
 void SetComeForwardHandler(void (*handler)());
+// Called on the first copy's message loop for each file a second copy handed over, in order,
+// before the come-forward handler.
+void SetHandOverHandler(void (*handler)(const std::string& path));
 // Gives up the lock and the socket (at the end of the program, and in tests).
 void ReleaseSingleInstance();
 

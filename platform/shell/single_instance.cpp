@@ -1,6 +1,7 @@
 // One running copy per user and display: the first copy holds a lock file and listens on a
 // local socket beside it, in $XDG_RUNTIME_DIR (or a private /tmp/tervix-<uid>). A second copy
-// finds the lock taken, connects, asks "come-forward" and waits briefly for "ok".
+// finds the lock taken, connects, sends "come-forward" and a line "open PATH" for each file it
+// hands over, ends its side of the connection and waits briefly for "ok".
 // The first copy serves requests on its own message loop: a hidden window polls the socket on a
 // timer, so the handler runs on the user-interface thread like everything else.
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kernel/ascii_text.h"
 #include "kernel/file_io.h"
@@ -31,7 +33,10 @@ constexpr UINT POLL_TIMER_ID = 1;
 constexpr UINT POLL_INTERVAL_MS = 200;  // how often the first copy looks for requests
 constexpr int REQUEST_WAIT_MS = 200;    // how long the first copy waits for the request text
 constexpr std::string_view REQUEST = "come-forward\n";
+constexpr std::string_view OPEN_LINE = "open ";
 constexpr std::string_view ANSWER = "ok\n";
+constexpr size_t MAX_REQUEST_BYTES =
+    size_t(64) * 1024;  // a few files' paths; more is not a request
 constexpr const char* LISTENER_CLASS = "TervixInstanceListener";
 
 struct Instance {
@@ -40,6 +45,7 @@ struct Instance {
     int listen_fd = -1;
     std::string socket_path;
     void (*handler)() = nullptr;
+    void (*file_handler)(const std::string& path) = nullptr;
     HWND listener = nullptr;
 };
 
@@ -117,6 +123,39 @@ bool ReceiveText(int fd, std::string_view expected, int wait_ms) {
     return received == expected;
 }
 
+// The whole request: everything up to the end of the sender's side, within `wait_ms` in all.
+bool ReceiveRequest(int fd, int wait_ms, std::string* request) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(wait_ms);
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd p{fd, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&p, 1, int(left.count())) <= 0) return false;
+        char buffer[4096];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0) return false;
+        if (n == 0) return true;
+        request->append(buffer, size_t(n));
+        if (request->size() > MAX_REQUEST_BYTES) return false;
+    }
+}
+
+// The files of a request that asks to come forward; false for any other text.
+bool ParseRequest(std::string_view request, std::vector<std::string>* files) {
+    if (!request.starts_with(REQUEST)) return false;
+    request.remove_prefix(REQUEST.size());
+    while (!request.empty()) {
+        const size_t end = request.find('\n');
+        if (end == std::string_view::npos) return false;
+        const std::string_view line = request.substr(0, end);
+        if (!line.starts_with(OPEN_LINE)) return false;
+        files->emplace_back(line.substr(OPEN_LINE.size()));
+        request.remove_prefix(end + 1);
+    }
+    return true;
+}
+
 bool SendText(int fd, std::string_view text) {
     return ::send(fd, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size());
 }
@@ -127,7 +166,11 @@ void ServePendingRequests() {
     for (;;) {
         const int client = ::accept4(state.listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) return;
-        if (ReceiveText(client, REQUEST, REQUEST_WAIT_MS)) {
+        std::string request;
+        std::vector<std::string> files;
+        if (ReceiveRequest(client, REQUEST_WAIT_MS, &request) && ParseRequest(request, &files)) {
+            if (state.file_handler != nullptr)
+                for (const std::string& file : files) state.file_handler(file);
             if (state.handler != nullptr) state.handler();
             SendText(client, ANSWER);
         }
@@ -194,15 +237,22 @@ BOOL ClaimSingleInstance(const char* program_name) {
     return TRUE;
 }
 
-BOOL AskFirstInstanceToComeForward(const char* program_name, int answer_wait_ms) {
+BOOL AskFirstInstanceToComeForward(const char* program_name, int answer_wait_ms,
+                                   const std::vector<std::string>& files) {
     const std::string base = InstanceBase(program_name);
     sockaddr_un address;
     if (base.empty() || !SocketAddress(base + ".sock", &address)) return FALSE;
+    std::string request(REQUEST);
+    for (const std::string& file : files) {
+        if (file.find('\n') != std::string::npos) continue;  // a line of its own cannot hold it
+        request.append(OPEN_LINE).append(file).append("\n");
+    }
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return FALSE;
     const bool answered =
         ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        SendText(fd, REQUEST) && ReceiveText(fd, ANSWER, answer_wait_ms);
+        SendText(fd, request) && ::shutdown(fd, SHUT_WR) == 0 &&
+        ReceiveText(fd, ANSWER, answer_wait_ms);
     ::close(fd);
     return answered ? TRUE : FALSE;
 }
@@ -211,6 +261,10 @@ BOOL AskFirstInstanceToComeForward(const char* program_name, int answer_wait_ms)
 void SetComeForwardHandler(void (*handler)()) {
     State().handler = handler;
     if (State().listen_fd >= 0) StartListenerWindow();
+}
+
+void SetHandOverHandler(void (*handler)(const std::string& path)) {
+    State().file_handler = handler;
 }
 
 void ReleaseSingleInstance() {

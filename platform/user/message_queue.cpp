@@ -300,6 +300,12 @@ void PumpPendingMessages() {
     }
 }
 
+BOOL ServeDisplayWhileBusy() {
+    State& s = state();
+    if (!s.started) return FALSE;
+    return s.backend->serve_while_busy() ? TRUE : FALSE;
+}
+
 // [SECTION] Timers
 UINT SetTimer(HWND hwnd, UINT id, UINT milliseconds, void*) {
     State& s = state();

@@ -17,10 +17,19 @@ constexpr float kDenseDisplayDpi = 144;  // from here on every window is drawn t
 
 // Dialog units and fonts keep their pixel sizes, which are tiny on a dense display: there the
 // whole picture is drawn larger, fonts rasterised at the larger size.
+// A scale the user set: TERVIX_SCALE, else the desktop's own GDK_SCALE; 0 when neither names one.
+int forced_scale() {
+    for (const char* name : {"TERVIX_SCALE", "GDK_SCALE"}) {
+        const char* forced = std::getenv(name);
+        if (forced && std::strlen(forced) == 1 && forced[0] >= '1' &&
+            forced[0] - '0' <= gdi::kMaxScale)
+            return forced[0] - '0';
+    }
+    return 0;
+}
+
 int choose_scale(backend::Backend& backend, bool headless) {
-    const char* forced = std::getenv("TERVIX_SCALE");
-    if (forced && std::strlen(forced) == 1 && forced[0] >= '1' && forced[0] - '0' <= gdi::kMaxScale)
-        return forced[0] - '0';
+    if (const int forced = forced_scale()) return forced;
     return !headless && backend.display_dpi() >= kDenseDisplayDpi ? 2 : 1;
 }
 

@@ -10,8 +10,9 @@ namespace win {
 // [SECTION] Program start and the message loop
 // Starts the layer on a backend: "sdl" (a real window per top-level window) or "headless"
 // (in memory, for tests). Returns FALSE when the backend cannot start (no display).
-// `scale`: device pixels per program pixel; 0 chooses: TERVIX_SCALE (1 to 4) when set, else 2
-// on a display of 144 dpi or more, else 1 (always 1 headless).
+// `scale`: device pixels per program pixel; 0 chooses: TERVIX_SCALE (1 to 4) when set, else
+// GDK_SCALE (1 to 4) when set, else 2 on a display of 144 dpi or more, else 1 (always 1
+// headless).
 BOOL InitPlatform(const char* backend_name, int scale = 0);
 void ShutdownPlatform();  // destroys remaining windows, closes the backend
 HINSTANCE GetProgramInstance();
@@ -27,6 +28,12 @@ void PostQuitMessage(int exit_code);
 // Takes every input event the backend has ready, then dispatches queued messages (and pending
 // paints) until the queue is empty; never blocks. Tests call it after injecting input.
 void PumpPendingMessages();
+// For long work on the user-interface thread that looks at no message (a job): call it often
+// (it costs little when called more often than the display needs); it lets the display answer
+// the window manager's pings and draw exposed windows again. No message is made or handled:
+// input waits for the next look at the queue, but an Escape key pressed meanwhile is taken and
+// makes it return TRUE.
+BOOL ServeDisplayWhileBusy();
 
 // [SECTION] Classes and windows
 ATOM RegisterClass(const WNDCLASS* wc);

@@ -310,6 +310,59 @@ TEST(Animation, GifHoldsEveryFrameAtItsSizeAndTimingLoopingForEver) {
     EXPECT_EQ(text.substr(loop + 11, 4), std::string("\x03\x01\x00\x00", 4));
 }
 
+// The colours a GIF frame shows, red, green and blue per pixel.
+std::vector<uint8_t> gif_frame_rgb(const GifFileType& gif, int k) {
+    const SavedImage& image = gif.SavedImages[k];
+    const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif.SColorMap;
+    std::vector<uint8_t> shown;
+    for (int i = 0; i < gif.SWidth * gif.SHeight; ++i) {
+        const GifColorType color = map->Colors[image.RasterBits[i]];
+        shown.insert(shown.end(), {color.Red, color.Green, color.Blue});
+    }
+    return shown;
+}
+
+// Frames over a true-colour texture have more colours than a GIF frame holds; their palettes
+// keep every channel within a level of the single runs' pictures on average.
+TEST(Animation, GifOfTrueColourFramesKeepsTheirColoursClose) {
+    Scratch scratch;
+    const int frames = 3;
+    for (int k = 0; k < frames; ++k)
+        write_bytes(scratch.path("d" + std::to_string(k) + ".tga"), disc_targa(200, 90, k));
+    const std::string marble = TERVIX_SAMPLES_DIR "/marble.tga";
+    const BatchResult made = run({"--style", "dual", "--background", marble,
+                                  scratch.path("d%d.tga"), scratch.path("a.gif")});
+    ASSERT_EQ(made.status, 0) << made.err;
+    int error = 0;
+    std::unique_ptr<GifFileType, GifDeleter> gif(
+        DGifOpenFileName(scratch.path("a.gif").c_str(), &error));
+    ASSERT_TRUE(gif);
+    ASSERT_EQ(DGifSlurp(gif.get()), GIF_OK);
+    ASSERT_EQ(gif->ImageCount, frames);
+    for (int k = 0; k < frames; ++k) {
+        ASSERT_EQ(run({"--style", "dual", "--background", marble,
+                       scratch.path("d" + std::to_string(k) + ".tga"), scratch.path("s.tga")})
+                      .status,
+                  0);
+        engine::Picture single;
+        std::string problem;
+        ASSERT_TRUE(engine::read_picture(scratch.path("s.tga"), single, problem)) << problem;
+        std::vector<uint8_t> expected;
+        picture_rgb(single, expected);
+        std::vector<uint32_t> colors;
+        for (std::size_t i = 0; i < expected.size(); i += 3)
+            colors.push_back(uint32_t(expected[i]) << 16 | expected[i + 1] << 8 | expected[i + 2]);
+        std::sort(colors.begin(), colors.end());
+        ASSERT_GT(std::unique(colors.begin(), colors.end()) - colors.begin(), kMaxPaletteColors);
+
+        const std::vector<uint8_t> shown = gif_frame_rgb(*gif, k);
+        ASSERT_EQ(shown.size(), expected.size());
+        double total = 0;
+        for (std::size_t i = 0; i < shown.size(); ++i) total += std::abs(shown[i] - expected[i]);
+        EXPECT_LT(total / double(shown.size()), 1.0) << "frame " << k;
+    }
+}
+
 TEST(Animation, GifDelaysKeepTheFrameRateOnAverage) {
     for (const int fps : {1, 7, 12, 24, 30, 50}) {
         int total = 0;
@@ -470,6 +523,41 @@ TEST(Animation, SequencesThatAreNotOneAnimationAreRefusedWithNothingMade) {
             EXPECT_NE(refused.err.find(c.message), std::string::npos) << refused.err;
             EXPECT_EQ(scratch.names().size(), c.frames.size());
         }
+    }
+}
+
+// A sequence stops at its first missing number; the frames after the gap are counted and named
+// in a warning, and the run still succeeds with the frames before it.
+TEST(Animation, AGapInTheSequenceIsNamedWithTheFramesLeftOut) {
+    const Bytes tga = disc_targa(40, 10, 0);
+    const struct {
+        const char* what;
+        std::vector<std::string> frames;
+        const char* pattern;
+        std::string warning;  // after the folder; "" for none
+    } cases[] = {
+        {"no gap", {"f0.tga", "f1.tga", "f2.tga"}, "f%d.tga", ""},
+        {"three after the gap",
+         {"f0.tga", "f1.tga", "f3.tga", "f4.tga", "f9.tga"},
+         "f%d.tga",
+         "Warning: The sequence stops at frame 1: DIR/f2.tga is missing, so 3 later frames (from "
+         "DIR/f3.tga) are left out\n"},
+        {"padded names only",
+         {"f01.tga", "f02.tga", "f04.tga", "f5.tga", "f004.tga", "f04.bmp", "g05.tga"},
+         "f%02d.tga",
+         "Warning: The sequence stops at frame 2: DIR/f03.tga is missing, so 1 later frame (from "
+         "DIR/f04.tga) is left out\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scratch scratch;
+        for (const std::string& name : c.frames) write_bytes(scratch.path(name), tga);
+        const BatchResult made = run({scratch.path(c.pattern), scratch.path("o%d.tga")});
+        EXPECT_EQ(made.status, 0) << made.err;
+        std::string warning = c.warning;
+        for (std::size_t at; (at = warning.find("DIR")) != std::string::npos;)
+            warning.replace(at, 3, scratch.dir);
+        EXPECT_EQ(made.err, warning);
     }
 }
 

@@ -67,6 +67,39 @@ TEST(BatchRun, JobErrorsBecomeCaptionLinesAndExitOne) {
     EXPECT_FALSE(std::filesystem::exists(destination));
 }
 
+// A source or background that is plainly no picture is named before the job runs; the message
+// says which kinds are read.
+TEST(BatchRun, SourcesAndBackgroundsOfOtherKindsAreNamed) {
+    const std::string disc = write_disc("kinds_disc.tga", 60, 20);
+    const struct {
+        const char* name;
+        engine_test::Bytes bytes;
+        const char* what;
+    } cases[] = {
+        {"empty.png", {}, "empty"},
+        {"anim.gif", {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0, 0}, "a GIF picture"},
+        {"notes.tga",
+         {'d', 'e', 'p', 't', 'h', ' ', 'n', 'o', 't', 'e', 's', ':', ' ', 'x', '\n'},
+         "text, not a picture"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = engine_test::write_file(c.name, c.bytes);
+        const std::string destination = temp_path("kinds_out.tga");
+        BatchResult result = run({file, destination});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "Source File Error: The source file is " + std::string(c.what) +
+                                  ": only PNG, JPEG, BMP and Targa pictures can be read\n");
+        result = run({"--style", "dual", "--background", file, disc, destination});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err.rfind(
+                      "Background File Error: The background file is " + std::string(c.what), 0),
+                  0u)
+            << result.err;
+        EXPECT_FALSE(std::filesystem::exists(destination));
+    }
+}
+
 TEST(BatchRun, MessagesWithLineBreaksStayOnOneLine) {
     const std::string source = temp_path("wide.tga");
     const unsigned char header[18] = {0, 0, 3, 0,    0,    0, 0, 0, 0,

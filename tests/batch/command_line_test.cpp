@@ -52,10 +52,6 @@ TEST(CommandLine, EveryOptionReachesTheSettings) {
                      "--filter",
                      "--color-file",
                      "c.klr",
-                     "--background",
-                     "bg.bmp",
-                     "--random-background",
-                     "LTGREY",
                      "--seed",
                      "65535",
                      "--quiet",
@@ -77,13 +73,67 @@ TEST(CommandLine, EveryOptionReachesTheSettings) {
     EXPECT_EQ(s.guide_dots + s.converging + s.maximize_depth + s.filter, 4);
     EXPECT_EQ(s.oversample, 8);
     EXPECT_EQ(s.hidden_surfaces, 1);
-    EXPECT_EQ(s.random_background_color, 15);
-    EXPECT_EQ(s.random_background_flag, 1);
     EXPECT_EQ(s.destination_is_targa, 1);
     EXPECT_EQ(options.paths.color_file, "c.klr");
-    EXPECT_EQ(options.paths.background, "bg.bmp");
     EXPECT_EQ(options.seed, 65535);
     EXPECT_TRUE(options.quiet);
+    // The options of the other styles, each with its style.
+    BatchOptions random;
+    ASSERT_EQ(
+        parse({"--style", "random", "--random-background", "LTGREY", "a", "b"}, random, error),
+        ParseOutcome::Run)
+        << error;
+    EXPECT_EQ(random.settings.random_background_color, 15);
+    EXPECT_EQ(random.settings.random_background_flag, 1);
+    BatchOptions dual;
+    ASSERT_EQ(parse({"--style", "dual", "--background", "bg.bmp", "a", "b"}, dual, error),
+              ParseOutcome::Run)
+        << error;
+    EXPECT_EQ(dual.paths.background, "bg.bmp");
+}
+
+// An option that the chosen style never reads is a mistake to say, not to drop.
+TEST(CommandLine, OptionsTheStyleDoesNotUseAreRefused) {
+    const struct {
+        std::vector<std::string_view> args;
+        const char* reason;  // "" when the options are used
+    } cases[] = {
+        {{"--background", "bg.bmp", "a", "b"}, "--background applies only to --style dual"},
+        {{"--style", "random", "--background", "bg.bmp", "a", "b"},
+         "--background applies only to --style dual"},
+        {{"--color-file", "c.klr", "a", "b"}, "--color-file applies only to --style custom"},
+        {{"--style", "dual", "--background", "g.bmp", "--color-file", "c.klr", "a", "b"},
+         "--color-file applies only to --style custom"},
+        {{"--random-background", "red", "a", "b"},
+         "--random-background applies only to --style random"},
+        {{"--style", "custom", "--color-file", "c.klr", "--random-background", "red", "a", "b"},
+         "--random-background applies only to --style random"},
+        {{"--style", "random", "--density", "20", "a", "b"},
+         "--density does not apply to --style random, which colours every dot"},
+        {{"--style", "dual", "--background", "g.bmp", "--seed", "3", "a", "b"},
+         "--seed does not apply to --style dual, which draws no random dots"},
+        {{"--style", "dual", "--background", "g.bmp", "--guide-dots", "a", "b"},
+         "--guide-dots does not apply to --style dual"},
+        {{"--style", "dual", "--background", "g%d.bmp", "--fresh-dots", "a%d", "b%d"},
+         "--fresh-dots does not apply to --style dual, which draws no random dots"},
+        {{"--style", "dual", "--background", "g.bmp", "--density", "20", "a", "b"},
+         "--pattern-width and --density do not apply to --style dual: the background decides "
+         "the pattern"},
+        {{"--style", "random", "--random-background", "red", "--seed", "4", "--guide-dots", "a",
+          "b"},
+         ""},
+        {{"--style", "custom", "--color-file", "c.klr", "--density", "20", "a", "b"}, ""},
+        {{"--density", "20", "--seed", "9", "--guide-dots", "a", "b"}, ""},
+        {{"--style", "dual", "--background", "g.bmp", "--hidden-surfaces", "a", "b"}, ""},
+    };
+    for (const auto& c : cases) {
+        BatchOptions options;
+        std::string error;
+        EXPECT_EQ(parse(c.args, options, error),
+                  *c.reason == '\0' ? ParseOutcome::Run : ParseOutcome::Error)
+            << c.reason;
+        EXPECT_EQ(error, c.reason);
+    }
 }
 
 TEST(CommandLine, BadCommandLinesAreRefusedWithAReason) {

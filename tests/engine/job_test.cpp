@@ -173,6 +173,49 @@ TEST_F(JobTest, FailedLineWriteDropsTheHalfMadePicture) {
     EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), std::string("progress 5/10")), 0);
 }
 
+// A host that asks to stop once `stop_after` lines are shown, and counts what it was told.
+struct StoppingHost final : Host {
+    int stop_after = 0;
+    int progress_calls = 0, messages = 0;
+    void message_box(std::string_view, std::string_view, MessageIcon) override { ++messages; }
+    void clear_status_area() override {}
+    void show_progress(int, int) override { ++progress_calls; }
+    bool stop_requested() override { return progress_calls >= stop_after; }
+};
+
+// A stop asked for between lines ends the job quietly after the lines in flight; the
+// destination keeps its old bytes and no temporary file is left. On one thread the stop comes
+// after five lines; with helpers, whose pace no test controls, it is asked for from the start.
+TEST(StoppedJob, LeavesTheOldDestinationAndNoMessage) {
+    constexpr int kHeight = 3000;
+    const std::string source = flat_source("stop_src.tga", 64, kHeight, 7);
+    struct Case {
+        unsigned threads;
+        int stop_after;
+    };
+    for (const Case c : {Case{1u, 5}, Case{4u, 0}}) {
+        SCOPED_TRACE(c.threads);
+        const unsigned threads = c.threads;
+        const std::string destination = engine_test::scratch_path("stop_dest.tga");
+        const Bytes old_bytes{'o', 'l', 'd'};
+        engine_test::write_file("stop_dest.tga", old_bytes);
+        StoppingHost host;
+        host.stop_after = c.stop_after;
+        Settings settings;
+        settings.destination_is_targa = 1;
+        EngineState engine;
+        engine.worker_threads = threads;
+        seed_random(engine.random, kStartSeed);
+        JobPaths paths{source, destination, {}, {}};
+        EXPECT_EQ(run_job(host, settings, engine, paths), 0);
+        EXPECT_EQ(host.messages, 0);
+        EXPECT_GE(host.progress_calls, host.stop_after);
+        EXPECT_LT(host.progress_calls, kHeight);
+        EXPECT_EQ(engine_test::read_file(destination), old_bytes);
+        EXPECT_EQ(engine_test::leftovers(destination), 0);
+    }
+}
+
 TEST_F(JobTest, FilterChangesNothingOnABmpSource) {
     std::vector<Bytes> rows(4, Bytes(48, 0));
     for (int x = 10; x < 30; ++x) rows[1][x] = rows[2][x] = static_cast<uint8_t>(x % 2 ? 15 : 7);

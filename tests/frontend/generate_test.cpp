@@ -1,9 +1,13 @@
 // Choosing files through the real choosers and generating a stereogram from the main window.
+#include <algorithm>
+#include <fstream>
+
 #include "commdlg/file_dialog.h"
 #include "depth_fixture.h"
 #include "engine/job.h"
 #include "engine/picture.h"
 #include "frontend/commands.h"
+#include "frontend/settings_file.h"
 #include "frontend/window_drawing.h"
 #include "main_window_fixture.h"
 
@@ -77,6 +81,40 @@ TEST_F(GenerateTest, ChoosersFillTheSelectionsAndTheViewMenu) {
     EXPECT_EQ(front().files[kDestinationFile].title, "out.TGA");
 }
 
+// An installed program (its folder not writable) starts the choosers that the settings file
+// names no folder for where it was started, or at home when that is its own folder; its
+// destination chooser follows the source.
+TEST_F(GenerateTest, AnInstalledProgramStartsItsChoosersWhereItWasStarted) {
+    Preferences& p = front().preferences;
+    p.settings_file = (dir / "tervix.ini").string();
+    p.installed = true;
+    const fs::path started = dir / "started", pictures = dir / "pictures";
+    fs::create_directories(started);
+    fs::create_directories(pictures);
+    fs::current_path(started);
+    read_preferences();
+    for (const std::string& folder : p.directories) EXPECT_EQ(folder, started.string());
+    fs::current_path(p.program_directory);
+    read_preferences();
+    for (const std::string& folder : p.directories) EXPECT_EQ(folder, std::getenv("HOME"));
+
+    write_depth_targa(pictures / "depth.tga", 64, 16);
+    write_depth_targa(pictures / "other.tga", 64, 16);
+    choose_with_key("s", (pictures / "depth.tga").string());
+    std::vector<std::string> shown;
+    choose_with_key("d", "", &shown);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "other.tga"), shown.end());
+
+    // A folder that the settings file names is where the chooser starts.
+    WritePrivateProfileString("directories", "destination", started.c_str(),
+                              p.settings_file.c_str());
+    read_preferences();
+    EXPECT_EQ(p.directories[kDestinationFile], started.string());
+    shown.clear();
+    choose_with_key("d", "", &shown);
+    EXPECT_EQ(std::find(shown.begin(), shown.end(), "other.tga"), shown.end());
+}
+
 // A file dropped on the window is chosen as its chooser would choose it: a colour file as the
 // Color File, anything else as the Source File.
 TEST_F(GenerateTest, DroppedFilesBecomeTheSourceOrTheColorFile) {
@@ -103,6 +141,36 @@ TEST_F(GenerateTest, DroppedFilesBecomeTheSourceOrTheColorFile) {
     wt::DropFile(main, (dir / "gone.bmp").string());
     EXPECT_EQ(wt::TakeBeepCount(), 2);
     EXPECT_EQ(front().files[kSourceFile].title, "drop depth.tga");
+}
+
+// Escape pressed while the lines are made stops the job: no message, the old destination kept,
+// the status line says so. Other input typed meanwhile reaches the program only afterwards.
+TEST_F(GenerateTest, EscapeDuringTheJobStopsItAndKeepsTheOldDestination) {
+    const fs::path source = dir / "tall.tga";
+    const fs::path destination = dir / "out.tga";
+    write_depth_targa(source, 64, 4000);
+    front().files[kSourceFile] = {source.string(), "tall.tga", 1};
+    front().files[kDestinationFile] = {destination.string(), "out.tga", 0};
+    front().settings.destination_is_targa = 1;
+    click(kGenerateButton);  // without Escape the job runs to its end
+    ASSERT_EQ(front().status_index, kStatusGenerate);
+    ASSERT_GT(fs::file_size(destination), 64u * 4000u);
+    ASSERT_EQ(focused(), kGenerateButton);
+    std::ofstream(destination) << "old";
+
+    wt::TypeAhead([] {
+        wt::KeyPress(VK_ESCAPE);
+        wt::KeyPress(VK_TAB);
+    });
+    SendMessage(main, WM_COMMAND, WPARAM(kCmdGenerate), LPARAM(control_handle(kGenerateButton)));
+    EXPECT_EQ(wt::TakeMessageBoxLog(), "");
+    EXPECT_EQ(front().status_index, kStatusStopped);
+    std::ifstream kept(destination);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+    EXPECT_EQ(focused(), kGenerateButton);  // Tab still waits
+    PumpPendingMessages();
+    EXPECT_NE(focused(), kGenerateButton);
 }
 
 TEST_F(GenerateTest, GenerateWritesTheStereogramAndShowsItsStatusAgain) {

@@ -30,10 +30,21 @@ int Shell(const std::string& command) { return std::system(command.c_str()); }
 
 // What every install must leave: the files, tervix.ini and five valid menu entries.
 void CheckInstalled(const fs::path& target, const fs::path& data, const fs::path& config) {
+    // Every program with its man page, and every sample, the PNG ones and the animation's
+    // frames too.
+    for (const std::string program :
+         {"tervix", "tervix-install", "tervix-batch", "tervix-depth", "tervix-reveal", "zdepth",
+          "quantix", "pixport", "tervix-progman"}) {
+        if (program != "tervix-install") {
+            EXPECT_TRUE(fs::exists(target / program)) << program;
+        }
+        EXPECT_TRUE(fs::exists(target / "man" / (program + ".1"))) << program;
+    }
     for (const char* file :
-         {"tervix", "tervix-batch", "zdepth", "quantix", "pixport", "tervix-progman", "tervix.png",
-          "tervix.pal", "tervix.gpl", "help/index.html", "help/converters.html",
-          "samples/letters.bmp", "samples/sphere.tga", "samples/sunset.klr"})
+         {"tervix.png", "tervix.pal", "tervix.gpl", "help/index.html", "help/converters.html",
+          "samples/letters.bmp", "samples/sphere.tga", "samples/sunset.klr",
+          "samples/text_depth.png", "samples/sphere_dual.png", "samples/pyramid.jpg",
+          "samples/ball/ball_00.bmp"})
         EXPECT_TRUE(fs::exists(target / file)) << file;
     char value[512];
     const std::string ini = (target / "tervix.ini").string();
@@ -50,6 +61,13 @@ void CheckInstalled(const fs::path& target, const fs::path& data, const fs::path
     std::string all;
     for (const fs::path& entry : entries) all += ReadFile(entry);
     EXPECT_NE(all.find("Name=TERVIX\n"), std::string::npos) << all;
+    // The program's entry tells the desktop what it is and which files it opens.
+    for (const char* line : {"\nComment=", "\nCategories=Graphics;",
+                             "\nKeywords=", "\nMimeType=application/x-tervix-colors;\n"})
+        EXPECT_NE(all.find(line), std::string::npos) << line << all;
+    EXPECT_TRUE(all.find("/tervix %f\n") != std::string::npos ||
+                all.find("/tervix\" %f\n") != std::string::npos)
+        << all;
     EXPECT_NE(all.find("Name=Converters Guide"), std::string::npos) << all;
     EXPECT_NE(all.find("Icon=" + (target / "tervix.png").string()), std::string::npos) << all;
     EXPECT_TRUE(fs::is_directory(config / "menus/applications-merged") &&
@@ -87,8 +105,9 @@ protected:
         scratch = nullptr;
     }
     void SetUp() override {
-        for (const char* program : {"tervix", "tervix-install", "tervix-batch", "tervix-progman",
-                                    "zdepth", "quantix", "pixport"})
+        for (const char* program :
+             {"tervix", "tervix-install", "tervix-batch", "tervix-depth", "tervix-reveal",
+              "tervix-progman", "zdepth", "quantix", "pixport"})
             if (!fs::exists(fs::path(TERVIX_BIN_DIR) / program))
                 GTEST_SKIP() << program << " is not built";
         ASSERT_TRUE(made) << ReadFile(scratch->path / "dist.log");
@@ -201,6 +220,33 @@ TEST_F(InstallEndToEnd, AsksOnceForEachDiskThatIsNotBesideTheFirst) {
     for (int disk = 3; disk <= disks; ++disk)
         folders.push_back(dist / ("disk" + std::to_string(disk)));
     CheckSameFiles(folders, target);
+}
+
+// SIGTERM (the session ending) ends the installer at once, without the exit question, in
+// whatever dialog it waits; what it copied stays.
+TEST_F(InstallEndToEnd, TerminateEndsTheInstallerAtOnceUnderXvfb) {
+    if (!OnPath("xvfb-run") || !OnPath("Xvfb") || !OnPath("xdotool") || !OnPath("xprop"))
+        GTEST_SKIP() << "Xvfb, xdotool or xprop is not installed";
+    const fs::path work = scratch->path / "terminate", dist = work / "dist";
+    fs::create_directories(work);
+    fs::copy(Dist(), dist, fs::copy_options::recursive);
+    // Display numbers are looked for from one of this process's own: X servers started by tests
+    // running at the same time do not race for the same number.
+    Shell("ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -n " + std::to_string(200 + getpid() % 500) +
+          " -s '-screen 0 1024x768x24' bash " TERVIX_SOURCE_DIR
+          "/tests/installer/terminate_xvfb.sh '" +
+          dist.string() + "' '" + work.string() + "' >'" + (work / "xvfb.log").string() + "' 2>&1");
+    EXPECT_EQ(ReadFile(work / "steps"), "") << ReadFile(work / "xvfb.log");
+    EXPECT_EQ(ReadFile(work / "status"), "exit 0\nexit 0\n")
+        << ReadFile(work / "install1.log") << ReadFile(work / "install2.log");
+    // Disk 1's files were copied before the prompt for disk 2, and stay.
+    size_t kept = 0;
+    for (const auto& entry : fs::directory_iterator(dist / "disk1")) {
+        const fs::path name = entry.path().filename();
+        if (name == "install.inf" || name == "tervix-install") continue;
+        kept += fs::exists(work / "home/tervix" / name) ? 1 : 0;
+    }
+    EXPECT_GT(kept, 0u);
 }
 
 TEST_F(InstallEndToEnd, InstallsUnderXvfbThroughKeyPresses) {

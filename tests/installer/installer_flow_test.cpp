@@ -39,6 +39,13 @@ const char* const kScript =
     "[progman.groups]\r\nTERVIX Test,1\r\n"
     "[TERVIX Test]\r\nTERVIX,tervix,tervix.png,0\r\nHelp,doc/index.html,missing.png\r\n";
 
+// HOME set for a test's lifetime.
+struct HomeFolder {
+    std::string before = std::getenv("HOME") ? std::getenv("HOME") : "";
+    explicit HomeFolder(const fs::path& home) { setenv("HOME", home.c_str(), 1); }
+    ~HomeFolder() { setenv("HOME", before.c_str(), 1); }
+};
+
 class InstallerFlowTest : public ::testing::Test {
 protected:
     ScratchDir scratch{"flow"};
@@ -111,7 +118,7 @@ TEST_F(InstallerFlowTest, InstallsCopiesWritesSettingsAndMakesTheMenuGroup) {
     script["destination"] = [&](HWND w, int n) {
         if (n == 0) {
             default_shown = Text(w, 200);
-            Type(w, 200, "relative/dir");  // fails the space check
+            Type(w, 200, "relative/dir");  // no full path: refused, the dialog comes back
         } else {
             Type(w, 200, target.string());
         }
@@ -124,9 +131,9 @@ TEST_F(InstallerFlowTest, InstallsCopiesWritesSettingsAndMakesTheMenuGroup) {
     run_dialog_sequence();
 
     EXPECT_EQ(default_shown, "/nonexistent/default");
-    EXPECT_EQ(win::testing::TakeMessageBoxLog().find("Insufficent disk space on specified "
-                                                     "destination drive.") != std::string::npos,
-              true);
+    EXPECT_EQ(win::testing::TakeMessageBoxLog(),
+              "Install Error\nPlease enter the full path of the destination directory (starting "
+              "with / or ~/).");
     EXPECT_EQ(ReadFile(target / "tervix"), "program");
     EXPECT_EQ(ReadFile(target / "zdepth"), "converter");  // from disk 2, found by its entry
     EXPECT_EQ(ReadFile(target / "doc/index.html"), "<html>");
@@ -154,7 +161,8 @@ TEST_F(InstallerFlowTest, MissingDiskPromptsAndExitDuringCopyStopsEverything) {
         if (n == 0) KeyPress(VK_RETURN);
     };
     // Disk 2 is found where the user says; later "."-relative items are looked for there too,
-    // so disk 1's help page is missing: Cancel, then Exit in the error dialog, confirmed.
+    // so disk 1's help page is missing: Cancel asks whether to stop (No keeps the prompt, Yes
+    // stops), and no file copy error follows.
     script["disk"] = [&](HWND w, int n) {
         EXPECT_EQ(Text(w, 12), n == 0 ? "TERVIX Disk 2" : "TERVIX Disk 1");
         // Continue while copying does nothing.
@@ -167,19 +175,20 @@ TEST_F(InstallerFlowTest, MissingDiskPromptsAndExitDuringCopyStopsEverything) {
             KeyPress(VK_ESCAPE);
         }
     };
-    script["error"] = [&](HWND w, int) {
-        EXPECT_EQ(Text(w, 4001), "File not found. Unable to copy file.\n" +
-                                     (scratch.path / "moved/?*.html").string());
-        KeyPress('E');
-    };
-    script["box"] = [](HWND, int) { KeyPress('Y'); };
+    script["box"] = [&](HWND, int n) { KeyPress(n == 0 ? 'N' : 'Y'); };
     ASSERT_TRUE(start_installer());
     run_dialog_sequence();
     EXPECT_EQ(ReadFile(target / "zdepth"), "converter");
     EXPECT_EQ(install_directories().source, (scratch.path / "moved").string());
     EXPECT_EQ(installer_state().main_window, nullptr);
     EXPECT_EQ(counts["completion"], 0);
-    EXPECT_EQ(counts["error"], 1);
+    EXPECT_EQ(counts["error"], 0);
+    EXPECT_EQ(counts["disk"], 3);  // disk 2, then disk 1's prompt until Yes
+    EXPECT_EQ(counts["box"], 2);
+    const std::string question =
+        "Install Error\nThe files of this disk cannot be copied without it.\nDo you want to stop "
+        "Install ?";
+    EXPECT_EQ(win::testing::TakeMessageBoxLog(), question + "\n" + question);
     EXPECT_FALSE(fs::exists(target / "doc/index.html"));
     // The settings file is written also when copying was stopped.
     EXPECT_EQ(Profile("directories", "destination"), target.string());
@@ -216,6 +225,51 @@ TEST_F(InstallerFlowTest, FilesThatCannotBeCopiedBringUpTheErrorDialog) {
     EXPECT_EQ(fs::exists(target / "tervix.png"), !checks_permissions);
     EXPECT_EQ(ReadFile(target / "zdepth"), "converter");  // the later items are copied
     EXPECT_EQ(counts["completion"], 1);
+}
+
+// What the destination dialog refuses, and why; an accepted folder is tried by making it and a
+// file in it, and what the try made is gone again.
+TEST_F(InstallerFlowTest, DestinationsThatCannotBeUsedAreRefusedWithTheirReason) {
+    WriteFile(scratch.path / "a file", "x");
+    const struct {
+        std::string typed;
+        TextId problem;
+    } cases[] = {
+        {"relative/dir", kTextNotFullPath},
+        {"", kTextNotFullPath},
+        {"/proc/tervix", kTextCannotWrite},
+        {(scratch.path / "a file").string(), kTextUnderFile},
+        {(scratch.path / "a file/tervix").string(), kTextUnderFile},
+        // The installer makes one folder, not its parents.
+        {(scratch.path / "new/deeper").string(), kTextCannotWrite},
+        {(scratch.path / "new").string(), TextId(0)},
+        {scratch.path.string(), TextId(0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(destination_problem(c.typed), c.problem);
+    }
+    EXPECT_FALSE(fs::exists(scratch.path / "new"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path), fs::directory_iterator()), 2);
+
+    const HomeFolder home(scratch.path / "home");
+    EXPECT_EQ(home_expanded("~/tervix"), (scratch.path / "home/tervix").string());
+    EXPECT_EQ(home_expanded("~"), (scratch.path / "home").string());
+    EXPECT_EQ(home_expanded("~other/tervix"), "~other/tervix");
+    EXPECT_EQ(home_expanded("/opt/~/x"), "/opt/~/x");
+}
+
+// "~/" typed in the dialog is the home folder, and the installation goes there.
+TEST_F(InstallerFlowTest, TildeIsTheHomeFolder) {
+    const HomeFolder home(scratch.path / "home");
+    fs::create_directories(scratch.path / "home");
+    script["destination"] = [&](HWND w, int) { Type(w, 200, "~/tervix"); };
+    script["progress"] = [](HWND, int) { KeyPress(VK_RETURN); };
+    script["completion"] = [](HWND, int) { KeyPress(VK_RETURN); };
+    ASSERT_TRUE(start_installer());
+    run_dialog_sequence();
+    EXPECT_EQ(win::testing::TakeMessageBoxLog(), "");
+    EXPECT_EQ(ReadFile(scratch.path / "home/tervix/tervix"), "program");
 }
 
 TEST_F(InstallerFlowTest, ExitAnsweredNoKeepsTheDialogYesEnds) {

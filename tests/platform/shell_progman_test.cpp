@@ -150,6 +150,34 @@ TEST_F(ProgmanGroupTest, GroupBecomesAMenuFolderWithOneEntryPerItem) {
     EXPECT_TRUE(ValidDesktopFile(root_ / "data/desktop-directories" / (stem + ".directory")));
 }
 
+// A program's desktop entry beside it lends the item its comment, categories, file types and
+// search words, and its file argument; nothing else of it, and nothing from other groups.
+TEST_F(ProgmanGroupTest, AProgramsOwnDesktopKeysGoIntoItsEntry) {
+    std::ofstream(install_ / "tervix.desktop")
+        << "[Desktop Entry]\r\nType=Application\r\nName=Other Name\r\nExec=tervix %f\r\n"
+           "Comment=Makes stereograms\r\nCategories=Graphics;2DGraphics;\r\n"
+           "MimeType=application/x-tervix-colors;\r\nKeywords=stereogram;\r\n"
+           "Icon=/elsewhere.png\r\nX-Strange=\x01"
+           "bad\r\n"
+           "[Desktop Action new]\r\nComment=not this one\r\n";
+    std::ofstream(install_ / "readme.txt.desktop") << "[Desktop Entry]\nComment=never\n";
+    ASSERT_TRUE(Run("[creategroup(TERVIX)]"));
+    ASSERT_TRUE(Run(AddItem("tervix", "TERVIX")));
+    ASSERT_TRUE(Run(AddItem("readme.txt", "Read Me")));
+    const std::string stem = win::detail::GroupFileStem("TERVIX");
+    const std::string program = Read(Applications() / (stem + "-1.desktop"));
+    for (const std::string& line : std::vector<std::string>{
+             "Name=TERVIX\n", "Comment=Makes stereograms\n", "Categories=Graphics;2DGraphics;\n",
+             "MimeType=application/x-tervix-colors;\n", "Keywords=stereogram;\n",
+             "Exec=\"" + install_.string() + "/tervix\" %f\n"})
+        EXPECT_NE(program.find(line), std::string::npos) << line << program;
+    for (const char* absent : {"Other Name", "elsewhere", "X-Strange", "not this one"})
+        EXPECT_EQ(program.find(absent), std::string::npos) << absent << program;
+    EXPECT_TRUE(ValidDesktopFile(Applications() / (stem + "-1.desktop"))) << program;
+    const std::string document = Read(Applications() / (stem + "-2.desktop"));
+    EXPECT_EQ(document.find("never"), std::string::npos) << document;
+}
+
 TEST_F(ProgmanGroupTest, DeleteGroupRemovesExactlyWhatCreateGroupMade) {
     fs::create_directories(Applications());
     std::ofstream(Applications() / "other.desktop") << "[Desktop Entry]\n";

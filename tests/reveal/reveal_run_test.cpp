@@ -135,9 +135,12 @@ TEST(RevealRun, WritesTheKindItsNameAsksForAndNeverOverTheStereogram) {
     EXPECT_EQ(picture.kind, engine::PictureKind::Targa);
     EXPECT_EQ(picture.bits, 8);
 
-    RunResult result = run({stereogram, temp_path("kinds-out.bmp")});
-    EXPECT_EQ(result.status, kExitUsage);
-    EXPECT_NE(result.err.find("must be a PNG (.png) or Targa (.tga) file"), std::string::npos);
+    for (const char* name : {"kinds-out.bmp", "kinds-out.txt", "kinds-out"}) {
+        const RunResult refused = run({stereogram, temp_path(name)});
+        EXPECT_EQ(refused.status, kExitUsage) << name;
+        EXPECT_NE(::access(temp_path(name).c_str(), F_OK), 0) << name;
+    }
+    RunResult result;
     ASSERT_EQ(::link(stereogram.c_str(), link.c_str()), 0);
     for (const std::string& same : {stereogram, link}) {
         result = run({stereogram, same});

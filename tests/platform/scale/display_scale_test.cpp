@@ -208,3 +208,27 @@ TEST_F(DisplayScaleTest, ClicksHitTheControlUnderThePointer) {
 }
 
 }  // namespace
+
+// The scale the user set: TERVIX_SCALE, else the desktop's GDK_SCALE (a value out of range is
+// no setting). The screen the program sees is that many times smaller.
+TEST(ScaleFromEnvironment, TervixScaleThenGdkScale) {
+    const struct {
+        const char* tervix;
+        const char* gdk;
+        int scale;
+    } cases[] = {
+        {nullptr, "2", 2}, {"1", "2", 1}, {"3", "2", 3}, {nullptr, "9", 1}, {nullptr, nullptr, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tervix ? c.tervix : "-") + " " + (c.gdk ? c.gdk : "-"));
+        for (const auto& [name, value] :
+             {std::pair{"TERVIX_SCALE", c.tervix}, {"GDK_SCALE", c.gdk}})
+            value ? ::setenv(name, value, 1) : ::unsetenv(name);
+        ShutdownPlatform();
+        ASSERT_TRUE(InitPlatform("headless"));
+        EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024 / c.scale);
+        ShutdownPlatform();
+    }
+    ::unsetenv("TERVIX_SCALE");
+    ::unsetenv("GDK_SCALE");
+}
