@@ -73,11 +73,15 @@ std::vector<uint16_t> match_pairs(const GreyPicture& picture, SeparationRange ra
     range.low = std::max(range.low, 1);
     range.high = std::min(range.high, picture.width - 1);
     if (range.high < range.low || picture.height < 1) return separations;
+#if REVEAL_HAS_MATCHER
     // Our bands are the threads; the matcher starts none of its own.
     static std::once_flag single;
     std::call_once(single, [] { cv::setNumThreads(1); });
     for_row_bands(picture.height, kBandRows, threads,
                   [&](int first, int end) { match_band(picture, range, first, end, separations); });
+#else
+    (void)threads;
+#endif
     return separations;
 }
 
