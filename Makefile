@@ -15,12 +15,13 @@ DEMO_PROGRAMS := tervix-batch zdepth quantix pixport tervix-depth tervix-reveal
 BUILD_PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev scdoc libgif-dev \
                   libfreetype-dev libfontconfig-dev fonts-dejavu-core libassimp-dev \
                   libpango1.0-dev libharfbuzz-dev libfribidi-dev \
-                  libspng-dev zlib1g-dev libdeflate-dev libisal-dev libjpeg62-turbo-dev
+                  libspng-dev zlib1g-dev libdeflate-dev libisal-dev libjpeg62-turbo-dev \
+                  libopencv-calib3d-dev
 GUI_PACKAGES   := libsdl2-dev libx11-dev libpng-dev
 # The Noto fonts and pango-view: the text tests of tervix-depth draw every script and compare
 # it with the desktop's own layout.
 TEST_PACKAGES  := xvfb xauth xdotool x11-utils openbox util-linux desktop-file-utils appstream bash-completion \
-                  pngcheck libpng-tools libjpeg-turbo-progs giflib-tools \
+                  pngcheck libpng-tools libjpeg-turbo-progs giflib-tools netpbm python3 \
                   fonts-noto-core fonts-noto-cjk pango1.0-tools
 DEB_PACKAGES   := dpkg-dev file lintian
 BENCH_PACKAGES := libbenchmark-dev netpbm

@@ -57,7 +57,7 @@ void run_reveal_bench() {
     for (const int16_t pattern_width : {60, 240}) {
         const reveal::GreyPicture stereogram = make_stereogram(depth, pattern_width);
         for (const bool given : {false, true}) {
-            reveal::GreyPicture revealed;
+            reveal::DepthMap revealed;
             reveal::RevealResult result;
             const auto start = std::chrono::steady_clock::now();
             const bool ok = reveal::reveal_depth(

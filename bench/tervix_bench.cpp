@@ -42,6 +42,11 @@ int main(int argc, char** argv) {
                         std::thread::hardware_concurrency());
         std::fclose(load);
     }
+    if (argc > 1 && std::string(argv[1]) == "reveal") {
+        bench::run_reveal_bench();
+        std::filesystem::remove_all(dir, error);
+        return 0;
+    }
     if (argc > 1 && (std::string(argv[1]) == "png" || std::string(argv[1]) == "process")) {
         if (std::string(argv[1]) == "png")
             bench::run_png_bench(dir);

@@ -6,13 +6,14 @@
 #include <string_view>
 
 #include "cli/program_lines.h"
+#include "reveal/reveal_depth.h"
 
 namespace reveal {
 
 struct RevealCommand {
     std::string stereogram;
     std::string output;
-    int pattern_width = 0;  // 0: found from the picture
+    RevealOptions options;
     bool difference = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <vector>
 
 #include "depthmap/depth_file.h"
@@ -9,8 +11,6 @@
 #include "engine/line_generator.h"
 #include "engine/random_generator.h"
 #include "engine/shift_table.h"
-#include "reveal/pattern_width.h"
-#include "reveal/separation_map.h"
 #include "tests/support/correlation.h"
 
 namespace reveal {
@@ -66,71 +66,112 @@ GreyPicture make_stereogram(const DepthLevels& depth, int16_t style = engine::kB
     return picture;
 }
 
+// The revealed map against the depth levels, over the columns it covers (the strips at the sides
+// with no pair stay out).
+double revealed_correlation(const DepthMap& revealed, const DepthLevels& depth, int margin) {
+    std::vector<double> got, expected;
+    for (int y = 0; y < depth.height; ++y)
+        for (int x = margin; x < depth.width - margin; ++x) {
+            got.push_back(revealed.values[std::size_t(y * depth.width + x)]);
+            expected.push_back(depth.levels[std::size_t(y * depth.width + x)]);
+        }
+    return correlation(got, expected);
+}
+
+DepthLevels rectangle_depth(int width, int height, int inset_x, int inset_y, uint8_t level) {
+    DepthLevels depth{width, height, std::vector<uint8_t>(std::size_t(width * height), 0)};
+    for (int y = inset_y; y < height - inset_y; ++y)
+        for (int x = inset_x; x < width - inset_x; ++x)
+            depth.levels[std::size_t(y * width + x)] = level;
+    return depth;
+}
+
 TEST(Reveal, TextTurnedIntoAStereogramIsRevealedReadably) {
     const DepthLevels depth = text_depth("HI\\nTX", 480, 320);
     for (const int16_t style : {engine::kBlackWhite, engine::kRandomColor}) {
         const GreyPicture stereogram = make_stereogram(depth, style);
-        GreyPicture revealed;
+        DepthMap revealed;
         RevealResult result;
         std::string error;
         ASSERT_TRUE(reveal_depth(stereogram, {}, revealed, result, error)) << error;
-        EXPECT_EQ(result.repeat, 59);  // the far plane's separation with pattern width 60
-        const double r = correlation(revealed.values, depth.levels);
+        EXPECT_NEAR(result.background, 59,
+                    0.2);  // the far plane's separation with pattern width 60
+        EXPECT_FALSE(result.converging);
+        EXPECT_TRUE(result.by_rule);
+        const double r = revealed_correlation(revealed, depth, 40);
         std::printf("style %d: revealed text correlates %.3f with its depth map\n", style, r);
-        EXPECT_GE(r, 0.6);
+        EXPECT_GE(r, 0.75);  // flat letters: their sharp edges carry most of the error
     }
 }
 
-TEST(Reveal, FindsTheRepeatAndNotAMultipleOfIt) {
-    const DepthLevels flat{400, 40, std::vector<uint8_t>(400 * 40, 0)};
-    for (const int16_t width : {10, 25, 60, 130}) {
-        const GreyPicture stereogram = make_stereogram(flat, engine::kBlackWhite, width);
-        const int expected = width - engine::build_shift_table(width, 50, 80, false)[0];
-        EXPECT_EQ(find_repeat(stereogram)->pixels, expected) << width;
-        EXPECT_EQ(find_repeat_near(stereogram, width)->pixels, expected) << width;
+// A near surface over most of the picture, at several pattern widths: the far plane around it
+// is still the background, and the depth levels come back through the separation rule.
+TEST(Reveal, NearSurfaceOverMostOfThePictureComesBackAtItsLevel) {
+    for (const int16_t width : {24, 60, 130}) {
+        const DepthLevels depth = rectangle_depth(640, 240, 80, 30, 160);
+        const GreyPicture stereogram = make_stereogram(depth, engine::kBlackWhite, width);
+        DepthMap revealed;
+        RevealResult result;
+        std::string error;
+        ASSERT_TRUE(reveal_depth(stereogram, {}, revealed, result, error)) << width << error;
+        EXPECT_NEAR(result.background, width - 0.5, 0.7) << width;
+        ASSERT_TRUE(result.by_rule) << width;
+        const uint16_t centre = revealed.values[std::size_t(120 * 640 + 320)];
+        // A pixel of separation spans 600 / width levels or so.
+        EXPECT_NEAR(centre / 257.0, 160, 600.0 / width) << width;
+        EXPECT_LT(revealed.values[std::size_t(10 * 640 + 320)] / 257.0, 12) << width;
+        EXPECT_GE(revealed_correlation(revealed, depth, width), 0.95) << width;
     }
 }
 
-TEST(Reveal, RefusesAPictureThatDoesNotRepeat) {
-    GreyPicture noise;
-    noise.reset(300, 30);
-    uint32_t state = 1;
-    for (uint8_t& v : noise.values) v = uint8_t((state = state * 1664525u + 1013904223u) >> 24);
-    GreyPicture out;
+TEST(Reveal, ConvergingPicturesAreToldAndShownTheRightWayRound) {
+    const DepthLevels depth = rectangle_depth(480, 200, 150, 50, 255);
+    DepthLevels inverted = depth;
+    for (uint8_t& level : inverted.levels) level = uint8_t(255 - level);
+    const GreyPicture stereogram = make_stereogram(inverted);  // what --converging makes
+    DepthMap revealed;
     RevealResult result;
     std::string error;
-    EXPECT_FALSE(reveal_depth(noise, {}, out, result, error));
-    EXPECT_EQ(error, "the picture does not repeat along its rows: it is not a stereogram");
-    EXPECT_FALSE(difference_view(noise, {.pattern_width = 60}, out, result, error));
-    EXPECT_EQ(error, "the picture does not repeat near the pattern width 60");
+    ASSERT_TRUE(reveal_depth(stereogram, {}, revealed, result, error)) << error;
+    EXPECT_TRUE(result.converging);
+    EXPECT_GE(revealed_correlation(revealed, depth, 60), 0.85);
+    // Told the other way, the shape sinks instead (or nothing is shown at all).
+    if (reveal_depth(stereogram, {.viewing = Viewing::Diverging}, revealed, result, error)) {
+        EXPECT_LE(revealed_correlation(revealed, depth, 60), 0.0);
+    }
 }
 
-TEST(Reveal, SeparationsArePlacedAnAnchorLeftOfTheRightPoint) {
-    // A picture that repeats every 20 pixels on the left and every 12 from column 100 on:
-    // pixels whose pair straddles the change match neither.
-    GreyPicture picture;
-    picture.reset(200, 16);
-    uint32_t state = 7;
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 200; ++x) {
-            const int from = x < 100 ? x - 20 : x - 12;
-            picture.row(y)[x] = from >= 0 ? picture.row(y)[from]
-                                          : uint8_t((state = state * 1664525u + 1013904223u) >> 24);
-        }
-    constexpr int anchor = 10;
-    const std::vector<uint16_t> s = match_separations(picture, {8, 24}, anchor, 10.0, 2);
-    const auto at = [&](int x) { return s[std::size_t(8 * 200 + x)]; };
-    EXPECT_EQ(at(50), 20);
-    EXPECT_EQ(at(150), 12);
-    EXPECT_EQ(at(5), kNoSeparation);  // no pair of any tried separation fits with its window
-    EXPECT_EQ(at(196), kNoSeparation);
-    // The pixel's pair ends `anchor` to its right (its whole window too): the last pixel whose
-    // 20-pixel pairs lie left of the change is 100 - 1 - 10 - 3; the first whose 12-pixel pairs
-    // start right of it, 100 + (12 - 10) + 3.
-    EXPECT_EQ(at(100 - 1 - anchor - 3), 20);
-    EXPECT_EQ(at(100 + 2 + 3), 12);
-    EXPECT_EQ(right_point_offset(20, anchor), 10);
-    EXPECT_EQ(right_point_offset(8, anchor), 8);
+TEST(Reveal, RefusesPicturesWithoutAStereogram) {
+    uint32_t state = 1;
+    const auto noise = [&](int, int) {
+        return uint8_t((state = state * 1664525u + 1013904223u) >> 24);
+    };
+    const auto flat = [](int, int) { return uint8_t(128); };
+    // Smooth light and shade, as in a photograph.
+    const auto shade = [](int x, int y) {
+        return uint8_t(128 + 60 * std::sin(x / 37.0) * std::cos(y / 23.0) + x / 10);
+    };
+    const std::function<uint8_t(int, int)> kinds[] = {noise, flat, shade};
+    for (const auto& kind : kinds) {
+        GreyPicture picture;
+        picture.reset(400, 120);
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 400; ++x) picture.row(y)[x] = kind(x, y);
+        DepthMap depth;
+        GreyPicture view;
+        RevealResult result;
+        std::string error;
+        EXPECT_FALSE(reveal_depth(picture, {}, depth, result, error));
+        EXPECT_EQ(error, "no stereogram found: the picture has no repeating pattern");
+        EXPECT_FALSE(difference_view(picture, {.pattern_width = 60}, view, result, error));
+    }
+    // A stereogram of one flat plane has no depth to show.
+    const DepthLevels plane{400, 60, std::vector<uint8_t>(400 * 60, 0)};
+    DepthMap depth;
+    RevealResult result;
+    std::string error;
+    EXPECT_FALSE(reveal_depth(make_stereogram(plane), {}, depth, result, error));
+    EXPECT_EQ(error, "the stereogram shows one flat plane: there is no depth to reveal");
 }
 
 TEST(Reveal, DifferenceViewBlackensTheBackground) {

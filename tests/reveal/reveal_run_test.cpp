@@ -59,10 +59,40 @@ TEST(RevealRun, TextThroughTheThreeProgramsComesBackReadable) {
     ASSERT_EQ(h1, h2);
     const double r = correlation(expected, got);
     std::printf("tervix-depth -> tervix-batch -> tervix-reveal: correlation %.3f\n", r);
-    EXPECT_GE(r, 0.6);
+    EXPECT_GE(r, 0.9);
     EXPECT_EQ(grey_levels(difference, w2, h2).size(), expected.size());
     for (const std::string& path : {depth, stereogram, revealed, difference})
         std::remove(path.c_str());
+}
+
+// Every kind of stereogram tervix-batch makes comes back close to its depth: bevelled text has
+// slopes as well as plateaus and sharp edges. (Links centred on their points, as hidden surfaces
+// make them, sit up to a quarter of a pattern width aside, and the edges of converging pictures
+// are filled from the far side less well: their floors are lower.)
+TEST(RevealRun, EveryKindOfStereogramComesBackCloseToItsDepth) {
+    const std::string depth = temp_path("kind-depth.png"), stereogram = temp_path("kind-rds.png"),
+                      revealed = temp_path("kind-revealed.png");
+    const std::string make_depth =
+        std::string(TERVIX_DEPTH_PROGRAM) + " --size 480x320 --bevel 12 --text TX " + depth;
+    ASSERT_EQ(std::system(make_depth.c_str()), 0) << make_depth;
+    int w = 0, h = 0;
+    const std::vector<double> expected = grey_levels(depth, w, h);
+    const std::pair<const char*, double> kinds[] = {{"", 0.85},
+                                                    {"--oversample 4", 0.85},
+                                                    {"--hidden-surfaces", 0.7},
+                                                    {"--converging", 0.7},
+                                                    {"--style random --pattern-width 90", 0.8}};
+    for (const auto& [options, floor] : kinds) {
+        const std::string commands = std::string(TERVIX_BATCH_PROGRAM) + " --quiet " + options +
+                                     " " + depth + " " + stereogram + " && " +
+                                     TERVIX_REVEAL_PROGRAM + " " + stereogram + " " + revealed;
+        ASSERT_EQ(std::system(commands.c_str()), 0) << commands;
+        const std::vector<double> got = grey_levels(revealed, w, h);
+        const double r = correlation(expected, got);
+        std::printf("tervix-batch %s: correlation %.3f\n", options, r);
+        EXPECT_GE(r, floor) << options;
+    }
+    for (const std::string& path : {depth, stereogram, revealed}) std::remove(path.c_str());
 }
 
 TEST(RevealRun, ReportsWhatCannotBeRevealed) {
@@ -75,13 +105,51 @@ TEST(RevealRun, ReportsWhatCannotBeRevealed) {
     ASSERT_TRUE(engine::write_png_picture(flat, format, grey, problem)) << problem;
     RunResult result = run({flat, out});
     EXPECT_EQ(result.status, kExitFailure);
-    EXPECT_EQ(result.err,
-              "tervix-reveal: " + flat +
-                  ": the picture does not repeat along its rows: it is not a stereogram\n");
+    EXPECT_EQ(result.err, "tervix-reveal: " + flat +
+                              ": no stereogram found: the picture has no repeating pattern\n");
+    EXPECT_NE(::access(out.c_str(), F_OK), 0);
     result = run({"/nonexistent/x.png", out});
     EXPECT_EQ(result.status, kExitFailure);
     EXPECT_EQ(result.err.rfind("tervix-reveal: /nonexistent/x.png: ", 0), 0u) << result.err;
     std::remove(flat.c_str());
+}
+
+// What is written: a 16-bit PNG, an 8-bit Targa, nothing under any other name, and never over
+// the stereogram itself, whatever name reaches it.
+TEST(RevealRun, WritesTheKindItsNameAsksForAndNeverOverTheStereogram) {
+    const std::string depth = temp_path("kinds.png"), stereogram = temp_path("kinds-rds.png"),
+                      png = temp_path("kinds-out.png"), tga = temp_path("kinds-out.TGA"),
+                      link = temp_path("kinds-link.png");
+    const std::string commands = std::string(TERVIX_DEPTH_PROGRAM) + " --size 400x200 --text O " +
+                                 depth + " && " + TERVIX_BATCH_PROGRAM + " --quiet " + depth + " " +
+                                 stereogram;
+    ASSERT_EQ(std::system(commands.c_str()), 0) << commands;
+    ASSERT_EQ(run({stereogram, png}).status, kExitSuccess);
+    engine::Picture picture;
+    std::string problem;
+    ASSERT_TRUE(engine::read_picture(png, picture, problem)) << problem;
+    EXPECT_EQ(picture.bits, 16);
+    EXPECT_EQ(picture.channels, 1);
+    ASSERT_EQ(run({stereogram, tga}).status, kExitSuccess);
+    ASSERT_TRUE(engine::read_picture(tga, picture, problem)) << problem;
+    EXPECT_EQ(picture.kind, engine::PictureKind::Targa);
+    EXPECT_EQ(picture.bits, 8);
+
+    for (const char* name : {"kinds-out.bmp", "kinds-out.txt", "kinds-out"}) {
+        const RunResult refused = run({stereogram, temp_path(name)});
+        EXPECT_EQ(refused.status, kExitUsage) << name;
+        EXPECT_NE(::access(temp_path(name).c_str(), F_OK), 0) << name;
+    }
+    RunResult result;
+    ASSERT_EQ(::link(stereogram.c_str(), link.c_str()), 0);
+    for (const std::string& same : {stereogram, link}) {
+        result = run({stereogram, same});
+        EXPECT_EQ(result.status, kExitFailure) << same;
+        EXPECT_NE(result.err.find("would replace the stereogram"), std::string::npos);
+    }
+    ASSERT_TRUE(engine::read_picture(stereogram, picture, problem)) << problem;
+    EXPECT_EQ(picture.bits, 8);  // still the stereogram
+    for (const std::string& path : {depth, stereogram, png, tga, link}) std::remove(path.c_str());
 }
 
 TEST(RevealCommandLine, ReadsOptionsAndRefusesBadOnes) {
@@ -90,7 +158,7 @@ TEST(RevealCommandLine, ReadsOptionsAndRefusesBadOnes) {
     const std::vector<std::string_view> good = {"--pattern-width=90", "in.tga", "--difference",
                                                 "out.png"};
     ASSERT_EQ(parse_command_line(good, command, error), ParseOutcome::Run) << error;
-    EXPECT_EQ(command.pattern_width, 90);
+    EXPECT_EQ(command.options.pattern_width, 90);
     EXPECT_TRUE(command.difference);
     EXPECT_EQ(command.stereogram, "in.tga");
     EXPECT_EQ(command.output, "out.png");
@@ -101,6 +169,8 @@ TEST(RevealCommandLine, ReadsOptionsAndRefusesBadOnes) {
         {{"--pattern-width=60x", "a", "b"}, "bad value for --pattern-width: \"60x\" (4-3100)"},
         {{"a", "b", "--pattern-width"}, "option --pattern-width needs a value"},
         {{"--invert", "a", "b"}, "unknown option --invert"},
+        {{"--depth-factor=0", "a", "b"}, "bad value for --depth-factor: \"0\" (1-100)"},
+        {{"a", "b", "--ppi"}, "option --ppi needs a value"},
     };
     for (const auto& [args, message] : bad) {
         RevealCommand ignored;
