@@ -15,8 +15,8 @@
 #include "engine/png_parallel_rows.h"
 #include "engine/png_writer.h"
 #include "engine/source_decoder.h"
-#include "engine/worker_pool.h"
 #include "engine/source_reader_internal.h"
+#include "engine/worker_pool.h"
 #include "image_test_support.h"
 
 namespace engine {
