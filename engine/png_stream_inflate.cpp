@@ -2,6 +2,7 @@
 
 #include <isa-l/igzip_lib.h>
 
+#include <algorithm>
 #include <new>
 
 namespace engine {
@@ -30,13 +31,16 @@ InflateStatus ZlibStreamInflater::inflate(std::span<const uint8_t>& input, std::
     state.next_out = out.data();
     state.avail_out = uint32_t(out.size());
     const int status = isal_inflate(&state);
-    input = input.subspan(input.size() - state.avail_in);
+    // At the stream's end ISA-L gives back the whole bytes it read ahead, which may be more than
+    // this call's input: then bytes of an earlier piece follow the stream too.
+    const bool gave_back_more = state.avail_in > input.size();
+    input = input.subspan(input.size() - std::min<std::size_t>(state.avail_in, input.size()));
     written = out.size() - state.avail_out;
     if (status == ISAL_INCORRECT_CHECKSUM) return fail(kPngChecksumWrong);
     if (status != ISAL_DECOMP_OK) return fail(kPngDataDamaged);
     if (state.block_state != ISAL_BLOCK_FINISH) return InflateStatus::More;
     ended_ = true;
-    return input.empty() ? InflateStatus::End : fail(kPngDataAfterStream);
+    return input.empty() && !gave_back_more ? InflateStatus::End : fail(kPngDataAfterStream);
 }
 
 }  // namespace engine
