@@ -15,7 +15,8 @@ BUILD_PACKAGES := g++ cmake make pkg-config libgtest-dev libgmock-dev scdoc libg
                   libfreetype-dev libfontconfig-dev fonts-dejavu-core libassimp-dev \
                   libspng-dev zlib1g-dev libdeflate-dev libisal-dev libjpeg62-turbo-dev
 GUI_PACKAGES   := libsdl2-dev libx11-dev libpng-dev
-TEST_PACKAGES  := xvfb xauth xdotool x11-utils openbox util-linux desktop-file-utils appstream bash-completion
+TEST_PACKAGES  := xvfb xauth xdotool x11-utils openbox util-linux desktop-file-utils appstream bash-completion \
+                  pngcheck libpng-tools libjpeg-turbo-progs giflib-tools
 DEB_PACKAGES   := dpkg-dev file lintian
 BENCH_PACKAGES := libbenchmark-dev netpbm
 FUZZ_PACKAGES  := clang libclang-rt-14-dev
@@ -25,20 +26,29 @@ LINT_PACKAGES  := clang-format clang-tidy
 # brings its own npm (another node package than Debian's) needs no npm package.
 WEB_PACKAGES   := emscripten nodejs chromium dpkg-dev $(if $(shell command -v npm),,npm)
 
-# Installs the named packages that dpkg does not know as installed.
+# apt-get waits up to ten minutes for the package manager's lock that another program holds.
+APT_WAIT := -o DPkg::Lock::Timeout=600
+
+# Installs the named packages that dpkg does not know as installed. `apt-get update` does not
+# wait for the lock of the package lists, so it is tried again every 10 seconds for ten minutes
+# while another program holds that lock.
 define ensure_packages
 	@missing=""; for p in $(1); do \
 	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:$$missing"; \
-	  $(SUDO) apt-get update -qq && \
-	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	  for try in $$(seq 60); do \
+	    if said=$$($(SUDO) apt-get update -qq $(APT_WAIT) 2>&1); then break; fi; \
+	    if [ $$try = 60 ] || ! echo "$$said" | grep -q 'Could not get lock'; then echo "$$said" >&2; exit 1; fi; \
+	    echo "Waiting for the package lists, which another program is updating..."; sleep 10; \
+	  done; \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $(APT_WAIT) $$missing; \
 	fi
 endef
 
 .PHONY: all deps build demo test test-main test-lint format test-sanitize test-tsan test-deb test-readme bench fuzz \
-        dist clean release install uninstall refresh-desktop-caches deb web serve test-web
+        dist clean release install uninstall deb web serve test-web
 
 all: release
 
@@ -60,24 +70,13 @@ release: deps
 	cmake --build $(RELEASE) -j $(JOBS)
 
 # Installs into $(DESTDIR)$(PREFIX); $(RELEASE)/install_manifest.txt lists what was installed.
+# `make uninstall` removes it, the folders it made and the desktop caches it left alone
+# (packaging/install_tree.sh).
 install: release
-	cmake --install $(RELEASE)
-	@$(MAKE) --no-print-directory refresh-desktop-caches
+	bash packaging/install_tree.sh install $(RELEASE) $(PREFIX)
 
 uninstall:
-	@[ -f $(RELEASE)/install_manifest.txt ] || { echo "Nothing installed from this tree."; exit 1; }
-	xargs -d '\n' rm -f < $(RELEASE)/install_manifest.txt
-	xargs -d '\n' -n1 dirname < $(RELEASE)/install_manifest.txt | grep '/tervix\(/\|$$\)' | \
-	  sort -ru | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty
-	@$(MAKE) --no-print-directory refresh-desktop-caches
-	rm -f $(RELEASE)/install_manifest.txt
-
-# The menu entry's colour-file type and the MIME database of a real (not staged) install.
-refresh-desktop-caches:
-	@if [ -z "$(DESTDIR)" ]; then \
-	  ! command -v update-mime-database >/dev/null || update-mime-database $(PREFIX)/share/mime; \
-	  ! command -v update-desktop-database >/dev/null || update-desktop-database -q $(PREFIX)/share/applications; \
-	fi
+	@bash packaging/install_tree.sh uninstall $(RELEASE)
 
 # build/tervix_<version>_<arch>.deb, checked by lintian.
 deb: deps

@@ -9,6 +9,8 @@
 #include <memory>
 #include <span>
 
+#include "animation/median_cut.h"
+
 namespace animation {
 namespace {
 
@@ -109,24 +111,8 @@ bool exact_palette(std::span<const uint8_t> rgb, FrameSlot& frame) {
 }
 
 bool median_cut_palette(std::span<const uint8_t> rgb, FrameSlot& frame) {
-    const std::size_t count = rgb.size() / 3;
-    std::vector<GifByteType> red(count), green(count), blue(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        red[i] = rgb[3 * i];
-        green[i] = rgb[3 * i + 1];
-        blue[i] = rgb[3 * i + 2];
-    }
-    frame.pixels.resize(count);
-    int size = kMaxPaletteColors;
-    std::array<GifColorType, kMaxPaletteColors> colors{};
-    if (GifQuantizeBuffer(unsigned(frame.picture.width), unsigned(frame.picture.height), &size,
-                          red.data(), green.data(), blue.data(), frame.pixels.data(),
-                          colors.data()) != GIF_OK)
-        return false;
-    frame.palette.clear();
-    for (int i = 0; i < size; ++i)
-        frame.palette.push_back({colors[i].Red, colors[i].Green, colors[i].Blue});
-    return true;
+    median_cut(rgb, kMaxPaletteColors, frame.palette, frame.pixels);
+    return !frame.palette.empty();
 }
 
 // The slot's picture as palette indices (slot.pixels) into at most 256 colours (slot.palette):

@@ -1,6 +1,6 @@
 // An animated GIF of the frames: looping for ever, each frame a whole picture with its delay, in
 // the global colour table when it has the first frame's colours, else in a table of its own.
-// Frames with more than 256 colours (a true-colour background) are reduced to 256.
+// Frames with more than 256 colours (a true-colour background) get 256 by a median cut.
 #pragma once
 
 #include <string_view>

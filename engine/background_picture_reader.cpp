@@ -7,6 +7,7 @@
 #include <spng.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -14,6 +15,7 @@
 
 #include "engine/background_reader_internal.h"
 #include "engine/line_batches.h"
+#include "engine/png_image_data.h"
 #include "engine/source_decoder.h"
 
 namespace engine {
@@ -32,8 +34,31 @@ struct SpngContext {
     ~SpngContext() { spng_ctx_free(context); }
 };
 
+// The file as libspng reads it, checked to its IEND as it goes.
+struct CheckedStream {
+    SourceStream stream;
+    PngFileCheck check{0};
+
+    std::size_t read(uint8_t* out, std::size_t length) {
+        const std::size_t got = stream.read(out, length);
+        check.take({out, got});
+        return got;
+    }
+    // After the last row: the rest of the file. The problem, or empty.
+    std::string finish() {
+        std::array<uint8_t, std::size_t(1) << 14> rest;
+        while (!check.done()) {
+            const std::size_t got = stream.read(rest.data(), rest.size());
+            check.take({rest.data(), got});
+            if (got < rest.size()) break;
+        }
+        check.file_ended();
+        return check.problem();
+    }
+};
+
 int read_from_stream(spng_ctx*, void* user, void* destination, std::size_t length) {
-    auto* stream = static_cast<SourceStream*>(user);
+    auto* stream = static_cast<CheckedStream*>(user);
     return stream->read(static_cast<uint8_t*>(destination), length) == length ? 0 : SPNG_IO_EOF;
 }
 
@@ -149,6 +174,10 @@ bool decode_png_rows(Host& host, spng_ctx* context, const spng_ihdr& header,
     }
     const std::size_t row_bytes = size / header.height;
     const bool whole = header.interlace_method != SPNG_INTERLACE_NONE;
+    if (whole && size > kMaxBackgroundDecodeBytes) {
+        show_format_problem(host, "PNG", kTooMuchMemory);
+        return false;
+    }
     // Zeroed: the library merges the passes of packed samples into the bytes it finds.
     const std::unique_ptr<uint8_t[]> decoded(new (std::nothrow)
                                                  uint8_t[whole ? size : row_bytes]());
@@ -186,7 +215,7 @@ bool read_png_background(Host& host, const SourceStream& stream, BackgroundImage
         show_format_problem(host, "PNG", "out of memory");
         return false;
     }
-    SourceStream input = stream;
+    CheckedStream input{stream};
     spng_set_chunk_limits(png.context, kMaxChunkBytes, kMaxChunkCacheBytes);
     spng_set_png_stream(png.context, read_from_stream, &input);
     spng_ihdr header{};
@@ -197,15 +226,21 @@ bool read_png_background(Host& host, const SourceStream& stream, BackgroundImage
     if (header.color_type == SPNG_COLOR_TYPE_INDEXED &&
         !read_png_palette(host, png.context, background))
         return false;
-    return act_as_top_to_bottom_targa(host, header.width, header.height,
-                                      png_image_type(header.color_type), background) &&
-           decode_png_rows(host, png.context, header, background);
+    if (!act_as_top_to_bottom_targa(host, header.width, header.height,
+                                    png_image_type(header.color_type), background) ||
+        !decode_png_rows(host, png.context, header, background))
+        return false;
+    if (const std::string problem = input.finish(); !problem.empty()) {
+        show_format_problem(host, "PNG", problem);
+        return false;
+    }
+    return true;
 }
 
 bool read_jpeg_background(Host& host, const SourceStream& stream, BackgroundImage& background) {
     HeldMessages reader;
     SourceImage picture;
-    if (!read_jpeg_source_header(reader, stream, picture)) {
+    if (!read_jpeg_source_header(reader, stream, picture, HeldBound{kMaxBackgroundDecodeBytes})) {
         // The decoder speaks of a source; its reason is what counts here.
         constexpr std::string_view kPrefix = "Unable to read JPEG source: ";
         const std::string problem =

@@ -34,11 +34,13 @@ struct JpegDecoder final : SourceDecoder {
     std::array<uint8_t, kInputBufferBytes> buffer{};
     bool created = false;
     std::size_t row_bytes = 0;
+    std::size_t coefficients = 0;  // bytes of the whole picture's coefficients, when held
 
     ~JpegDecoder() override {
         if (created) jpeg_destroy_decompress(&info);
     }
     int read_rows(int count, std::span<uint8_t> rows, std::string& problem) override;
+    std::size_t held_bytes() const override { return coefficients; }
 };
 
 JpegDecoder& decoder_of(j_decompress_ptr info) {
@@ -97,6 +99,8 @@ bool start_decoding(JpegDecoder& decoder) {
     decoder.input.resync_to_restart = jpeg_resync_to_restart;
     decoder.input.term_source = end_input;
     info.src = &decoder.input;
+    // A bound the library keeps too, should a picture need more than counted here.
+    info.mem->max_memory_to_use = long(kMaxHeldDecodeBytes + (std::size_t(64) << 20));
     jpeg_read_header(&info, TRUE);
     return true;
 }
@@ -113,6 +117,23 @@ bool choose_output(JpegDecoder& decoder) {
         return true;
     }
     return false;
+}
+
+// A picture in several scans (progressive) is decoded from coefficients of the whole picture,
+// held in memory: one block of 64 two-byte coefficients per 8 x 8 samples of each component.
+uint64_t coefficient_bytes(jpeg_decompress_struct& info) {
+    if (!jpeg_has_multiple_scans(&info)) return 0;
+    uint64_t total = 0;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& component = info.comp_info[c];
+        const auto round_up = [](uint64_t value, uint64_t step) {
+            return (value + step - 1) / step * step;
+        };
+        total += round_up(component.width_in_blocks, uint64_t(component.h_samp_factor)) *
+                 round_up(component.height_in_blocks, uint64_t(component.v_samp_factor)) *
+                 sizeof(JBLOCK);
+    }
+    return total;
 }
 
 bool start_output(JpegDecoder& decoder) {
@@ -148,7 +169,8 @@ void show_jpeg_problem(Host& host, std::string_view problem) {
 
 }  // namespace
 
-bool read_jpeg_source_header(Host& host, const SourceStream& stream, SourceImage& source) {
+bool read_jpeg_source_header(Host& host, const SourceStream& stream, SourceImage& source,
+                             const HeldBound& bound) {
     auto decoder = std::shared_ptr<JpegDecoder>(new (std::nothrow) JpegDecoder());
     if (!decoder) {
         show_jpeg_problem(host, "out of memory");
@@ -168,6 +190,13 @@ bool read_jpeg_source_header(Host& host, const SourceStream& stream, SourceImage
     }
     if (!choose_output(*decoder)) {
         show_jpeg_problem(host, "only grey and colour (YCbCr or RGB) pictures can be read");
+        return false;
+    }
+    // Before the decoding starts, which reads a picture of several scans whole.
+    decoder->coefficients = coefficient_bytes(decoder->info);
+    if (!bound.allows(decoder->coefficients, uint64_t(info.image_width) * info.image_height,
+                      info.out_color_space == JCS_RGB ? 3 : 1)) {
+        show_jpeg_problem(host, kTooMuchMemory);
         return false;
     }
     if (!start_output(*decoder)) {

@@ -475,6 +475,8 @@ bool run_line_batches(Host& host, const LineLoop& loop, RandomGenerator& random,
     if (batches.sizes.height <= 0) return true;
     TraceStage stage("lines");
     Run run(host, loop, batches, random.state);
+    // A stop asked for before the first line ends the job before any helper starts.
+    if (host.stop_requested()) return false;
     // The other threads' shares are offered to the pool; a share no worker takes is done
     // without, since every thread (the calling one included) does whatever task is free.
     WorkGroup helpers;

@@ -34,9 +34,12 @@ bool size_accepted(int64_t width, int64_t height) {
     return width >= 1 && height >= 1 && width <= kMaxImageWidth && height <= kMaxImageHeight;
 }
 
-bool allocate(Picture& picture, std::string& problem) {
+// `held`: bytes held besides the samples (the decoder's, a transparency map to come).
+bool allocate(Picture& picture, std::size_t held, std::string& problem) {
     const std::size_t count =
         std::size_t(picture.width) * std::size_t(picture.height) * std::size_t(picture.channels);
+    if (held + count * sizeof(uint16_t) > kMaxWholePictureBytes)
+        return fail(problem, kTooMuchMemory);
     picture.samples.assign(count, 0);  // no larger than 8191 x 32767 x 3
     return picture.samples.size() == count || fail(problem, "out of memory");
 }
@@ -44,8 +47,10 @@ bool allocate(Picture& picture, std::string& problem) {
 bool read_decoded(const SourceStream& stream, bool png, Picture& picture, std::string& problem) {
     ProblemHost host;
     SourceImage source;
-    if (!(png ? read_png_source_header(host, stream, source)
-              : read_jpeg_source_header(host, stream, source)))
+    // The samples kept (16 bits each) and a transparency map that may come.
+    const HeldBound bound{kMaxWholePictureBytes, sizeof(uint16_t), 1};
+    if (!(png ? read_png_source_header(host, stream, source, bound)
+              : read_jpeg_source_header(host, stream, source, bound)))
         return fail(problem, host.problem);
     const bool colour = source.targa_header.image_type == kTargaTrueColor;
     picture.kind = png ? PictureKind::Png : PictureKind::Jpeg;
@@ -53,7 +58,9 @@ bool read_decoded(const SourceStream& stream, bool png, Picture& picture, std::s
     picture.height = source.height;
     picture.channels = colour ? 3 : 1;
     picture.bits = source.sample_bits;
-    if (!allocate(picture, problem)) return false;
+    const std::size_t transparency =
+        source.channels == 4 ? std::size_t(picture.width) * std::size_t(picture.height) : 0;
+    if (!allocate(picture, source.decoder->held_bytes() + transparency, problem)) return false;
     std::vector<uint8_t> row(std::size_t(source.file_row_bytes));
     const bool wide = source.sample_bits == 16;
     auto sample = [&](std::size_t index) -> uint16_t {
@@ -124,7 +131,7 @@ bool read_bmp(std::span<const uint8_t> bytes, Picture& picture, std::string& pro
     picture.width = info.biWidth;
     picture.height = int(height);
     picture.channels = 3;
-    if (!allocate(picture, problem)) return false;
+    if (!allocate(picture, 0, problem)) return false;
     std::array<RGBQUAD, 256> palette{};
     if (bits <= 8) {
         const uint32_t entries =
@@ -193,7 +200,7 @@ bool read_targa(std::span<const uint8_t> bytes, Picture& picture, std::string& p
     picture.width = header.width;
     picture.height = header.height;
     picture.channels = header.image_type == kTargaGreyscale ? 1 : 3;
-    if (!allocate(picture, problem)) return false;
+    if (!allocate(picture, 0, problem)) return false;
     const bool top_down = header.image_descriptor & kTargaTopToBottom;
     const bool right_to_left = header.image_descriptor & kTargaRightToLeft;
     for (int file_row = 0; file_row < picture.height; ++file_row) {

@@ -33,7 +33,7 @@ std::unique_ptr<ParallelPngRows> ParallelPngRows::start(PieceStream stream,
     if (!rows) return rows;
     rows->stage_.emplace("png rows");
     rows->ahead_ = rows->reader_.start([decoder = rows.get()] { decoder->decode_all(); });
-    if (!rows->ahead_ && !rows->prepare_decoding()) rows->finish();
+    if (!rows->ahead_ && !rows->prepare_decoding()) rows->finish(false);
     return rows;
 }
 
@@ -56,9 +56,11 @@ ParallelPngRows::~ParallelPngRows() {
     reader_.join();
 }
 
-void ParallelPngRows::finish() {
+// `on_reader`: called by the reader thread, which must not read ahead_ (set by the thread that
+// started it, maybe after the reader has begun).
+void ParallelPngRows::finish(bool on_reader) {
     if (stage_) {
-        stage_->threads = (tasks_ ? tasks_->peak_threads() : 1) + (ahead_ ? 1 : 0);
+        stage_->threads = (tasks_ ? tasks_->peak_threads() : 1) + (on_reader ? 1 : 0);
         stage_.reset();
     }
     {
@@ -90,7 +92,7 @@ void ParallelPngRows::decode_all() {
             if (!decode_next()) break;
         }
     }
-    finish();
+    finish(true);
 }
 
 bool ParallelPngRows::decode_next() {
@@ -259,7 +261,7 @@ int ParallelPngRows::take_rows(int count, std::span<uint8_t> out) {
     while (done < count) {
         if (!ahead_ && ready_ == 0 && !finished_) {
             lock.unlock();
-            if (!decode_next()) finish();
+            if (!decode_next()) finish(false);
             lock.lock();
         }
         changed_.wait(lock, [this] { return ready_ > 0 || finished_; });

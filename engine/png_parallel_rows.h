@@ -11,8 +11,9 @@
 // needs one, with the same rows.
 //
 // Any doubt about the data stops the decoding: take_rows then gives fewer rows than asked and
-// the caller decodes the rest as before, from the start of the file. Every row given out is the
-// row a sequential decoder gives.
+// the caller decodes the rest in order (png_stream_rows.h), from the start of the stream, which
+// also tells damage from doubt. Every row given out is the row a sequential decoder gives, and
+// the last rows are given only once the stream's size and Adler-32 are known right.
 #pragma once
 
 #include <array>
@@ -75,7 +76,7 @@ private:
     bool inflate_segments(std::size_t first_segment, std::size_t count, Batch& batch);
     bool gather_rows(std::size_t count, Batch& batch);
     bool unfilter_rows(Batch& batch);
-    void finish();  // no more batches will come
+    void finish(bool on_reader);  // no more batches will come
 
     PieceStream stream_;
     std::vector<StreamSegment> segments_;

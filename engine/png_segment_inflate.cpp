@@ -158,11 +158,12 @@ bool SegmentInflater::inflate(std::span<const std::span<const uint8_t>> segment,
             break;
         }
         if (status != Z_OK && status != Z_BUF_ERROR) return false;
-        if (stream_.avail_out > 0 && all_taken) {
-            // A segment that does not end the stream stops between blocks.
-            if (last || (stream_.data_type & kDataTypeMask) != kAtBlockBoundary) return false;
-            break;
-        }
+        if (!all_taken) continue;
+        // A segment that does not end the stream stops between blocks. That is judged on the
+        // call that took the last input, even when its output exactly filled the room: a further
+        // call with nothing to read no longer reports the block boundary.
+        if (!last && (stream_.data_type & kDataTypeMask) == kAtBlockBoundary) break;
+        if (stream_.avail_out > 0) return false;
     }
     // libdeflate's sum is the same as zlib's, and many times faster.
     result.adler = 1;

@@ -13,9 +13,10 @@ namespace engine {
 
 // The decoders that read a source file, as the trace names them.
 inline constexpr std::string_view kTracePngParallel = "PNG, parallel rows";
+inline constexpr std::string_view kTracePngStream = "PNG, one stream on the reader thread";
 inline constexpr std::string_view kTracePngLibrary = "PNG, libspng";
 inline constexpr std::string_view kTracePngFallback =
-    "PNG, libspng after the parallel rows stopped";
+    "PNG, one stream after the parallel rows stopped";
 inline constexpr std::string_view kTraceJpeg = "JPEG";
 inline constexpr std::string_view kTraceBmp = "BMP";
 inline constexpr std::string_view kTraceTarga = "Targa";

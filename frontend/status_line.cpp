@@ -11,9 +11,9 @@ using namespace win;
 
 const std::array<std::string_view, kStatusTextCount> kStatusTexts{
     "",
-    "Select source image file. (Must be Targa or 16 color BMP)",
-    "Select destination image file.",
-    "Select background file. (Must be Targa or BMP)",
+    "Select source image file. (PNG, JPEG, Targa or 16 color BMP)",
+    "Select destination image file. (Same type as Source, or PNG)",
+    "Select background file. (PNG, JPEG, Targa or BMP)",
     "Select color definition file.",
     "Create color definition file.",
     "Enter pattern width. (10 - 3000)",

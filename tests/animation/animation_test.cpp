@@ -310,6 +310,59 @@ TEST(Animation, GifHoldsEveryFrameAtItsSizeAndTimingLoopingForEver) {
     EXPECT_EQ(text.substr(loop + 11, 4), std::string("\x03\x01\x00\x00", 4));
 }
 
+// The colours a GIF frame shows, red, green and blue per pixel.
+std::vector<uint8_t> gif_frame_rgb(const GifFileType& gif, int k) {
+    const SavedImage& image = gif.SavedImages[k];
+    const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif.SColorMap;
+    std::vector<uint8_t> shown;
+    for (int i = 0; i < gif.SWidth * gif.SHeight; ++i) {
+        const GifColorType color = map->Colors[image.RasterBits[i]];
+        shown.insert(shown.end(), {color.Red, color.Green, color.Blue});
+    }
+    return shown;
+}
+
+// Frames over a true-colour texture have more colours than a GIF frame holds; their palettes
+// keep every channel within a level of the single runs' pictures on average.
+TEST(Animation, GifOfTrueColourFramesKeepsTheirColoursClose) {
+    Scratch scratch;
+    const int frames = 3;
+    for (int k = 0; k < frames; ++k)
+        write_bytes(scratch.path("d" + std::to_string(k) + ".tga"), disc_targa(200, 90, k));
+    const std::string marble = TERVIX_SAMPLES_DIR "/marble.tga";
+    const BatchResult made = run({"--style", "dual", "--background", marble,
+                                  scratch.path("d%d.tga"), scratch.path("a.gif")});
+    ASSERT_EQ(made.status, 0) << made.err;
+    int error = 0;
+    std::unique_ptr<GifFileType, GifDeleter> gif(
+        DGifOpenFileName(scratch.path("a.gif").c_str(), &error));
+    ASSERT_TRUE(gif);
+    ASSERT_EQ(DGifSlurp(gif.get()), GIF_OK);
+    ASSERT_EQ(gif->ImageCount, frames);
+    for (int k = 0; k < frames; ++k) {
+        ASSERT_EQ(run({"--style", "dual", "--background", marble,
+                       scratch.path("d" + std::to_string(k) + ".tga"), scratch.path("s.tga")})
+                      .status,
+                  0);
+        engine::Picture single;
+        std::string problem;
+        ASSERT_TRUE(engine::read_picture(scratch.path("s.tga"), single, problem)) << problem;
+        std::vector<uint8_t> expected;
+        picture_rgb(single, expected);
+        std::vector<uint32_t> colors;
+        for (std::size_t i = 0; i < expected.size(); i += 3)
+            colors.push_back(uint32_t(expected[i]) << 16 | expected[i + 1] << 8 | expected[i + 2]);
+        std::sort(colors.begin(), colors.end());
+        ASSERT_GT(std::unique(colors.begin(), colors.end()) - colors.begin(), kMaxPaletteColors);
+
+        const std::vector<uint8_t> shown = gif_frame_rgb(*gif, k);
+        ASSERT_EQ(shown.size(), expected.size());
+        double total = 0;
+        for (std::size_t i = 0; i < shown.size(); ++i) total += std::abs(shown[i] - expected[i]);
+        EXPECT_LT(total / double(shown.size()), 1.0) << "frame " << k;
+    }
+}
+
 TEST(Animation, GifDelaysKeepTheFrameRateOnAverage) {
     for (const int fps : {1, 7, 12, 24, 30, 50}) {
         int total = 0;

@@ -183,38 +183,36 @@ struct StoppingHost final : Host {
     bool stop_requested() override { return progress_calls >= stop_after; }
 };
 
-// A stop asked for between lines ends the job quietly after the lines in flight: the
-// destination keeps its old bytes and no temporary file is left. With other threads the lines may
-// all be made before the calling thread asks (a busy machine may not run it for a while); then
-// the whole picture is written, never a part of it.
+// A stop asked for between lines ends the job quietly after the lines in flight; the
+// destination keeps its old bytes and no temporary file is left. On one thread the stop comes
+// after five lines; with helpers, whose pace no test controls, it is asked for from the start.
 TEST(StoppedJob, LeavesTheOldDestinationAndNoMessage) {
-    constexpr int kWidth = 1000, kHeight = 3000;
-    const std::string source = flat_source("stop_src.tga", kWidth, kHeight, 7);
-    const Bytes old_bytes{'o', 'l', 'd'};
-    for (const unsigned threads : {1u, 4u}) {
-        SCOPED_TRACE(threads);
+    constexpr int kHeight = 3000;
+    const std::string source = flat_source("stop_src.tga", 64, kHeight, 7);
+    struct Case {
+        unsigned threads;
+        int stop_after;
+    };
+    for (const Case c : {Case{1u, 5}, Case{4u, 0}}) {
+        SCOPED_TRACE(c.threads);
+        const unsigned threads = c.threads;
         const std::string destination = engine_test::scratch_path("stop_dest.tga");
+        const Bytes old_bytes{'o', 'l', 'd'};
         engine_test::write_file("stop_dest.tga", old_bytes);
         StoppingHost host;
-        host.stop_after = 5;
+        host.stop_after = c.stop_after;
         Settings settings;
         settings.destination_is_targa = 1;
         EngineState engine;
         engine.worker_threads = threads;
         seed_random(engine.random, kStartSeed);
         JobPaths paths{source, destination, {}, {}};
-        const int16_t result = run_job(host, settings, engine, paths);
+        EXPECT_EQ(run_job(host, settings, engine, paths), 0);
         EXPECT_EQ(host.messages, 0);
-        EXPECT_EQ(engine_test::leftovers(destination), 0);
-        if (threads > 1 && result == 1) {
-            EXPECT_EQ(host.progress_calls, kHeight);
-            EXPECT_GT(engine_test::read_file(destination).size(), std::size_t(kWidth) * kHeight);
-            continue;
-        }
-        EXPECT_EQ(result, 0);
         EXPECT_GE(host.progress_calls, host.stop_after);
         EXPECT_LT(host.progress_calls, kHeight);
         EXPECT_EQ(engine_test::read_file(destination), old_bytes);
+        EXPECT_EQ(engine_test::leftovers(destination), 0);
     }
 }
 

@@ -3,6 +3,7 @@
 // same values, and a PNG destination must show exactly the picture of the destination of the
 // source's own kind.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "engine/job.h"
 #include "engine/picture.h"
@@ -201,6 +202,28 @@ TEST(PngJob, PngDestinationShowsTheDestinationOfTheSourcesOwnKind) {
     }
 }
 
+// Every chunk of a written PNG, IEND included, carries the CRC of its type and data, and the
+// file ends with IEND: readers that check every CRC refuse the file otherwise.
+void expect_sound_chunks(const std::string& path) {
+    const Bytes png = read_file(path);
+    std::size_t at = 8;
+    std::string last;
+    while (at + 12 <= png.size() && last != "IEND") {
+        const uint32_t length =
+            uint32_t(png[at]) << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
+        ASSERT_LE(at + 12 + length, png.size()) << path;
+        last.assign(png.begin() + std::ptrdiff_t(at + 4), png.begin() + std::ptrdiff_t(at + 8));
+        const std::size_t tail = at + 8 + length;
+        const uint32_t stored =
+            uint32_t(png[tail]) << 24 | png[tail + 1] << 16 | png[tail + 2] << 8 | png[tail + 3];
+        EXPECT_EQ(stored, uint32_t(crc32_z(0, png.data() + at + 4, length + 4)))
+            << path << ": chunk " << last;
+        at = tail + 4;
+    }
+    EXPECT_EQ(last, "IEND") << path;
+    EXPECT_EQ(at, png.size()) << path;
+}
+
 // A picture large enough for many independently compressed strips and several threads, with its
 // rows coming top first and bottom first: the PNG still shows the Targa destination's picture.
 TEST(PngJob, PictureOfManyStripsInEitherRowOrder) {
@@ -227,6 +250,7 @@ TEST(PngJob, PictureOfManyStripsInEitherRowOrder) {
             ASSERT_EQ(old_run.result, 1) << old_run.host.only_message();
             ASSERT_EQ(png_run.result, 1) << png_run.host.only_message();
             expect_same_picture(scratch_path("strips_old.tga"), scratch_path("strips_new.png"));
+            expect_sound_chunks(scratch_path("strips_new.png"));
         }
     }
 }

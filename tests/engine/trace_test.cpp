@@ -29,11 +29,14 @@ std::string written_png(const std::string& name, uint32_t width, uint32_t height
     return path;
 }
 
-std::string library_png(const std::string& name, uint32_t width, uint32_t height) {
+// One deflate stream, as the PNG library writes it: grey (colour type 0) or RGB (2).
+std::string library_png(const std::string& name, uint32_t width, uint32_t height,
+                        uint8_t color_type) {
     engine_test::PngFixture fixture;
     fixture.width = width;
     fixture.height = height;
-    fixture.samples.resize(std::size_t(width) * height);
+    fixture.color_type = color_type;
+    fixture.samples.resize(std::size_t(width) * height * (color_type == 2 ? 3 : 1));
     for (std::size_t i = 0; i < fixture.samples.size(); ++i)
         fixture.samples[i] = uint16_t(i * 7 % 251);
     return engine_test::write_file(name, engine_test::make_png(fixture));
@@ -68,7 +71,8 @@ TEST(Trace, NamesTheDecoderThatReadEachSource) {
     } cases[] = {
         // Larger than one run of the writer's image data, so there are several to decode apart.
         {written_png("trace_runs.png", 1200, 700), kTracePngParallel},
-        {library_png("trace_one_stream.png", 60, 40), kTracePngLibrary},
+        {library_png("trace_one_stream.png", 60, 40, 0), kTracePngStream},
+        {library_png("trace_rgb.png", 60, 40, 2), kTracePngLibrary},
         {targa_source("trace.tga"), kTraceTarga},
         {bmp_source("trace.bmp"), kTraceBmp},
         {jpeg_source("trace.jpg"), kTraceJpeg},

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "frontend/commands.h"
 #include "frontend/front_state.h"
 #include "frontend/main_window.h"
 #include "platform/user/testing.h"
@@ -30,6 +31,11 @@ protected:
         ASSERT_TRUE(prepare_main_window(win::GetProgramInstance()));
         main = create_main_window(win::SW_SHOWNORMAL);
         ASSERT_NE(main, nullptr);
+        // The window took the picture options kept in the settings file beside the test program,
+        // which other tests' runs may have changed: every test starts from the plain picture.
+        front().settings.oversample = 1;
+        front().settings.hidden_surfaces = 0;
+        show_picture_options();
         wt::Activate(main);
         win::PumpPendingMessages();
         wt::TakeMessageBoxLog();

@@ -3,10 +3,11 @@
 // changes, in headless Chromium.
 //   node web_bench.mjs WEB_FOLDER BIN_FOLDER
 import { spawnSync } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
 
 import { join } from 'node:path';
 import { createRequire } from 'node:module';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 
 import { serveFolder } from '../serve.mjs';
@@ -43,12 +44,25 @@ function median(times) {
     return sorted[Math.floor(sorted.length / 2)];
 }
 
+// Best time of the WebAssembly engine on `source`, measured in a node of its own on processor 0
+// (as tervix-batch is), after a first run that compiles the module and grows its memory.
+async function wasmTimes(source, style) {
+    const depth = readFileSync(source);
+    await generate({ depth, options: { style } });
+    const times = [];
+    for (let i = 0; i < kRuns; ++i) {
+        const started = performance.now();
+        await generate({ depth, options: { style } });
+        times.push(performance.now() - started);
+    }
+    return best(times);
+}
+
 async function engineAgainstNative() {
-    const depth = depthTarga(4096, 3072);
-    const source = writeScratch('bench-4096.tga', depth);
+    const source = writeScratch('bench-4096.tga', depthTarga(4096, 3072));
     const destination = join(tmpdir(), `tervix-bench-${process.pid}.png`);
     for (const style of ['bw', 'random']) {
-        const native = [], web = [];
+        const native = [];
         for (let i = 0; i < kRuns; ++i) {
             const started = performance.now();
             const run = spawnSync('taskset', ['-c', '0', join(binFolder, 'tervix-batch'), '--quiet',
@@ -56,15 +70,13 @@ async function engineAgainstNative() {
             native.push(performance.now() - started);
             if (run.status !== 0) throw new Error(String(run.stderr));
         }
-        await generate({ depth, options: { style } });  // the first run compiles and grows memory
-        for (let i = 0; i < kRuns; ++i) {
-            const started = performance.now();
-            await generate({ depth, options: { style } });
-            web.push(performance.now() - started);
-        }
-        const ratio = best(web) / best(native);
-        console.log(`web/engine 4096x3072 ${style}: wasm ${best(web).toFixed(0)} ms, ` +
-                    `native one processor ${best(native).toFixed(0)} ms, ratio ${ratio.toFixed(2)} (target 1.5)`);
+        const run = spawnSync('taskset', ['-c', '0', process.execPath, fileURLToPath(import.meta.url),
+            webFolder, binFolder, '--wasm-only', source, style], { encoding: 'utf8' });
+        if (run.status !== 0) throw new Error(run.stderr);
+        const web = Number(run.stdout);
+        console.log(`web/engine 4096x3072 ${style}: wasm ${web.toFixed(0)} ms, ` +
+                    `native ${best(native).toFixed(0)} ms, both on one processor, ratio ` +
+                    `${(web / best(native)).toFixed(2)} (target 1.5)`);
     }
     rmSync(destination, { force: true });
 }
@@ -86,7 +98,7 @@ async function previewRedraw() {
         for (const [label, style] of [['bw', 'bw'], ['random', 'random']]) {
             await page.getByLabel('--style').selectOption(style);
             await page.waitForFunction(() => document.body.dataset.state === 'ready');
-            const times = [];
+            const times = [], engine = [];
             for (let i = 0; i < kRuns; ++i) {
                 // From the option's change to the new picture shown in the preview.
                 times.push(await page.evaluate(async (seed) => {
@@ -100,9 +112,12 @@ async function previewRedraw() {
                     await new Promise((done) => requestAnimationFrame(() => done()));
                     return performance.now() - started;
                 }, 100 + i));
+                const status = await page.locator('#status').textContent();
+                engine.push(Number(/made in (\d+) ms/.exec(status)?.[1]));
             }
             console.log(`web/preview 1920x1080 ${label}: median ${median(times).toFixed(0)} ms, ` +
-                        `best ${best(times).toFixed(0)} ms after an option change (target 150)`);
+                        `best ${best(times).toFixed(0)} ms after an option change (target 150); the engine's ` +
+                        `part in its worker: median ${median(engine).toFixed(0)} ms`);
         }
     } finally {
         await context.close();
@@ -111,5 +126,9 @@ async function previewRedraw() {
     }
 }
 
-await engineAgainstNative();
-await previewRedraw();
+if (process.argv[4] === '--wasm-only') {
+    process.stdout.write(String(await wasmTimes(process.argv[5], process.argv[6])));
+} else {
+    await engineAgainstNative();
+    await previewRedraw();
+}

@@ -34,13 +34,19 @@ function setStatus(text, error = false) {
     status.classList.toggle('error', error);
 }
 
+// Whether a control's option is one the style reads (tervix-batch refuses the others).
+function usedByStyle(control, style) {
+    const styles = control.closest('[data-styles]')?.dataset.styles;
+    return !styles || styles.split(' ').includes(style);
+}
+
 // The options as generate() takes them; those the style does not use are left out.
 function readOptions() {
     const options = {};
     const style = $('style').value;
     for (const control of document.querySelectorAll('#options [data-option]')) {
         const name = control.dataset.option;
-        if (style === 'dual' && control.closest('.not-dual')) continue;
+        if (!usedByStyle(control, style)) continue;
         if (control.type === 'checkbox') options[name] = control.checked;
         else if (control.value !== '') options[name] = control.value;
     }
@@ -51,7 +57,8 @@ function showStyleInputs() {
     const style = $('style').value;
     for (const block of document.querySelectorAll('.style-input'))
         block.classList.toggle('shown', block.dataset.style === style);
-    for (const block of document.querySelectorAll('.not-dual')) block.hidden = style === 'dual';
+    for (const block of document.querySelectorAll('#options [data-styles]'))
+        block.hidden = !usedByStyle(block, style);
 }
 
 function replaceUrl(key, bytes) {

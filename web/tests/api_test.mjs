@@ -57,8 +57,8 @@ const kCases = [
     ['a tervix-depth PNG with hidden surfaces', made, { hiddenSurfaces: true, style: 'random' },
         ['--hidden-surfaces', '--style', 'random']],
     ['JPEG', sample('pyramid.jpg'), { channel: 'green', depthFactor: 80 }, ['--channel', 'green', '--depth-factor', '80']],
-    ['16-colour BMP', sample('letters.bmp'), { style: 'random', ppi: 300, density: 20 },
-        ['--style', 'random', '--ppi', '300', '--density', '20']],
+    ['16-colour BMP', sample('letters.bmp'), { style: 'custom', ppi: 300, density: 20 },
+        ['--style', 'custom', '--ppi', '300', '--density', '20', '--color-file', colorPath], { colorFile: kColorFile }],
     ['guide dots, converging, invert, filter', sample('raytraced.tga'),
         { guideDots: true, converging: true, invert: true, filter: true, maximizeDepth: true },
         ['--guide-dots', '--converging', '--invert', '--filter', '--maximize-depth']],
@@ -88,6 +88,7 @@ const kRefusals = [
     ['a pattern width out of range', sphere, { patternWidth: 5 }, ['--pattern-width', '5']],
     ['a style that does not exist', sphere, { style: 'plaid' }, ['--style', 'plaid']],
     ['custom colours without a colour file', sphere, { style: 'custom' }, ['--style', 'custom']],
+    ['an option the style never reads', sphere, { style: 'random', density: 20 }, ['--style', 'random', '--density', '20']],
 ];
 
 for (const [name, depthPath, options, args] of kRefusals) {

@@ -111,8 +111,9 @@ test("a style's own input: the background picture of --style dual", async () => 
         const response = await fetch(document.getElementById('preview').src);
         return Array.from(new Uint8Array(await response.arrayBuffer()));
     });
-    const native = runBatch(['--style', 'dual', '--background', sample('marble.bmp'), '--depth-factor', '60',
-        '--seed', '1234', '--guide-dots'], sample('sphere.tga'));
+    // The seed and guide dots set before are left out: the style never reads them.
+    const native = runBatch(['--style', 'dual', '--background', sample('marble.bmp'), '--depth-factor', '60'],
+        sample('sphere.tga'));
     assert.equal(native.status, 0, native.stderr);
     assert.equal(pixelDifference(Uint8Array.from(shown), native.png), null);
     await page.getByLabel('--style').selectOption('bw');
