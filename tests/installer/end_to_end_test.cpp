@@ -93,12 +93,14 @@ protected:
 
     static void SetUpTestSuite() {
         scratch = new ScratchDir("e2e");
-        // Disks small enough that the files always spread over two of them, whatever the
-        // programs' size in this build.
-        made =
-            Shell("TERVIX_DISK_BYTES=600000 bash " TERVIX_SOURCE_DIR
-                  "/packaging/make_dist.sh " TERVIX_BIN_DIR " '" +
-                  Dist().string() + "' >'" + (scratch->path / "dist.log").string() + "' 2>&1") == 0;
+        // Disks small enough that the files spread over two or more of them, but few enough
+        // for the script's disk numbers, whatever the programs' size in this build (a
+        // sanitized build's are several times larger).
+        for (long disk_bytes = 600000; !made && disk_bytes < 100000000; disk_bytes *= 2)
+            made = Shell("TERVIX_DISK_BYTES=" + std::to_string(disk_bytes) +
+                         " bash " TERVIX_SOURCE_DIR "/packaging/make_dist.sh " TERVIX_BIN_DIR " '" +
+                         Dist().string() + "' >'" + (scratch->path / "dist.log").string() +
+                         "' 2>&1") == 0;
     }
     static void TearDownTestSuite() {
         delete scratch;
