@@ -40,6 +40,8 @@ struct HelperSlot {
 std::array<TemporarySlot, kTrackedTemporaries> g_temporaries;
 std::array<HelperSlot, kTrackedHelpers> g_helpers;
 std::atomic<bool> g_ending{false};
+// A cleanup signal is being handled: the handler ends the process by that signal.
+std::atomic<bool> g_signalled{false};
 
 // The test hook: the number of the tracked file or helper at which the program stops itself;
 // 0 = never.
@@ -69,6 +71,7 @@ void stop_when_asked() {
 }
 
 void on_cleanup_signal(int signal_number) {
+    g_signalled.store(true);
     remove_tracked_files();
     // The default action of the same signal ends the process once this handler returns.
     struct sigaction action {};
@@ -77,9 +80,16 @@ void on_cleanup_signal(int signal_number) {
     ::raise(signal_number);
 }
 
+// Another thread that finds its file gone and ends the program with an error would hide the
+// signal: it waits instead for the handler, which ends the process by that signal.
+void wait_for_the_signal_at_exit() {
+    while (g_signalled.load()) ::pause();
+}
+
 }  // namespace
 
 void clean_up_on_signals() {
+    std::atexit(wait_for_the_signal_at_exit);
     struct sigaction action {};
     action.sa_handler = on_cleanup_signal;
     sigemptyset(&action.sa_mask);

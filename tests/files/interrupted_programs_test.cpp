@@ -169,10 +169,10 @@ std::vector<ProgramCase> program_cases() {
                      1,
                      SIGINT});
 #endif
-#ifdef TERVIX_REVEAL_PROGRAM
+#if defined(TERVIX_REVEAL_PROGRAM) && defined(TERVIX_BATCH_PROGRAM)
     cases.push_back({"revealed depth",
                      TERVIX_REVEAL_PROGRAM,
-                     {"--pattern-width", "64", "@d0.tga", "@out.png"},
+                     {"@stereogram.tga", "@out.png"},
                      {"out.png"},
                      1,
                      SIGHUP});
@@ -195,6 +195,13 @@ Launch launch_in(const Scratch& scratch, const ProgramCase& c) {
                     make_targa(256, 128, false, frame));
     write_bytes(scratch.path("colour.tga"), make_targa(256, 128, true));
     write_fake_encoder(scratch.dir);
+#ifdef TERVIX_BATCH_PROGRAM
+    // tervix-reveal refuses a picture without a stereogram before it writes anything.
+    const std::string make_stereogram = std::string(TERVIX_BATCH_PROGRAM) + " --quiet '" +
+                                        scratch.path("d0.tga") + "' '" +
+                                        scratch.path("stereogram.tga") + "'";
+    EXPECT_EQ(std::system(make_stereogram.c_str()), 0);
+#endif
     for (const std::string& name : c.kept) write_bytes(scratch.path(name), kOld);
     Launch launch;
     launch.args.push_back(c.program);
