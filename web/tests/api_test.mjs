@@ -6,6 +6,7 @@ import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { test } from 'node:test';
+import { crc32 } from 'node:zlib';
 
 import { binFolder, greyTarga, pixelDifference, runBatch, sample, webFolder, writeScratch } from './support.mjs';
 
@@ -79,11 +80,26 @@ for (const [name, depthPath, options, args, extra = {}] of kCases) {
 }
 
 const damaged = writeScratch('damaged.png', readFileSync(edge).subarray(0, 120));
+
+// The PNG with the image data's Adler-32 changed and every chunk's CRC still right, so that only
+// the inflater sees the damage.
+function wrongChecksumPng(path) {
+    const png = Buffer.from(readFileSync(path));
+    let last = null;
+    for (let at = 8; at < png.length; at += 12 + png.readUInt32BE(at))
+        if (png.toString('latin1', at + 4, at + 8) === 'IDAT') last = at;
+    const length = png.readUInt32BE(last);
+    png[last + 8 + length - 1] ^= 0x55;
+    png.writeUInt32BE(crc32(png.subarray(last + 4, last + 8 + length)), last + 8 + length);
+    return writeScratch('checksum.png', png);
+}
+const wrongChecksum = wrongChecksumPng(made);
 const wide = writeScratch('wide.tga', greyTarga(8192, 2, 40));
 
 // Each refusal: the depth file, the options for generate() and for tervix-batch.
 const kRefusals = [
     ['a damaged PNG', damaged, {}, []],
+    ["a PNG whose image data's checksum is wrong", wrongChecksum, {}, []],
     ['a picture wider than 8191 pixels', wide, {}, []],
     ['a pattern width out of range', sphere, { patternWidth: 5 }, ['--pattern-width', '5']],
     ['a style that does not exist', sphere, { style: 'plaid' }, ['--style', 'plaid']],
