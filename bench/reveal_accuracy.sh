@@ -9,11 +9,11 @@
 set -eu
 bin=$1
 work=$2
+mkdir -p "$work"
 shift 2
 photos=$work/photographs.txt
 printf '%s\n' "$@" > "$photos"
 here=$(dirname "$0")
-mkdir -p "$work"
 python3 "$here/make_reveal_models.py" "$work/models"
 pgmnoise -randomseed=5 60 120 2>/dev/null | pamscale 2 > "$work/texture.pgm"
 printf '%-8s %-12s %8s %8s\n' model kind corr black

@@ -128,41 +128,6 @@ void fill_row(uint16_t* row, int first, int width, bool converging) {
     if (last_matched >= 0) std::fill(row + last_matched + 1, row + width, row[last_matched]);
 }
 
-// Beside a near surface the dots behind it repeat at both the near and the far separation, and
-// the matcher, steered by its neighbours, may carry the near one on. A pixel that matches the
-// background's separation as well as its own is taken to lie on the background.
-void prefer_background(const GreyPicture& picture, int background, bool converging,
-                       int first_column, std::vector<uint16_t>& separations, unsigned threads) {
-    constexpr int kRadius = 2;
-    const int width = picture.width, height = picture.height;
-    const auto window_cost = [&](int x, int y, int s) {
-        int sum = 0;
-        for (int v = std::max(0, y - kRadius); v <= std::min(height - 1, y + kRadius); ++v) {
-            const uint8_t* row = picture.row(v);
-            for (int u = std::max(s, x - kRadius); u <= std::min(width - 1, x + kRadius); ++u)
-                sum += std::abs(int(row[u]) - int(row[u - s]));
-        }
-        return sum;
-    };
-    // Pixels within a pixel of the background's separation are left as they are.
-    const int near_side =
-        converging ? background * kSubPixels + kSubPixels : background * kSubPixels - kSubPixels;
-    for_row_bands(height, 64, threads, [&](int first, int end) {
-        for (int y = first; y < end; ++y) {
-            uint16_t* row = separations.data() + std::size_t(y) * std::size_t(width);
-            for (int x = std::max(first_column, background); x < width; ++x) {
-                if (row[x] == kUnmatched ||
-                    (converging ? row[x] <= near_side : row[x] >= near_side))
-                    continue;
-                if (x < (row[x] + kSubPixels - 1) / kSubPixels) continue;
-                const int own = (row[x] + kSubPixels / 2) / kSubPixels;
-                if (window_cost(x, y, background) <= window_cost(x, y, own))
-                    row[x] = uint16_t(background * kSubPixels);
-            }
-        }
-    });
-}
-
 std::optional<Survey> survey_for(const GreyPicture& stereogram, const RevealOptions& options) {
     return options.pattern_width > 0
                ? survey_separations(stereogram, kMinSeparation,
@@ -260,8 +225,6 @@ bool reveal_depth(const GreyPicture& stereogram, const RevealOptions& options, D
         error = "the stereogram shows one flat plane: there is no depth to reveal";
         return false;
     }
-    prefer_background(stereogram, int(std::lround(result.background)), result.converging,
-                      first_column, separations, options.threads);
 
     const DepthScale scale = choose_depth_scale({.background = result.background,
                                                  .nearest = result.nearest,
