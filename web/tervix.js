@@ -17,7 +17,6 @@ const kOptions = new Map([
     ['converging', true], ['maximizeDepth', true], ['filter', true], ['oversample', false],
     ['hiddenSurfaces', true], ['randomBackground', false], ['seed', false],
 ]);
-const kRevealOptions = new Map([['patternWidth', false], ['difference', true]]);
 
 const kFolder = '/job';
 const kPicture = `${kFolder}/picture.png`;
@@ -133,15 +132,6 @@ export async function generate({ depth, background, colorFile, options = {} } = 
     }
     args.push('--', `${kFolder}/depth`, kPicture);
     return runOnFiles(module, '_tervix_run', files, args);
-}
-
-// The depth hidden in a stereogram (the bytes of a picture file), as tervix-reveal shows it: a
-// Promise of { png, width, height, warnings }. `options`: patternWidth, difference.
-export async function reveal({ stereogram, options = {} } = {}) {
-    const module = await engine();
-    const args = optionArguments('tervix-reveal', kRevealOptions, options);
-    args.push('--', `${kFolder}/stereogram`, kPicture);
-    return runOnFiles(module, '_tervix_reveal', { stereogram: bytesOf(stereogram, 'stereogram') }, args);
 }
 
 // A depth map made in JavaScript (`values`: a Uint16Array of width x height, 0 the far plane,

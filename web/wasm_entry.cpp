@@ -1,6 +1,7 @@
 // The WebAssembly module's entry. tervix.js puts the depth map, background and colour file into
 // the module's in-memory file system and runs the programs' own command-line functions on them,
-// so the browser gives the very bytes and messages that tervix-batch and tervix-reveal give.
+// so the browser gives the very bytes and messages that tervix-batch gives. tervix-reveal's matcher
+// (the stereo library) is not built for the browser, so the module has no reveal.
 #include <cstdio>
 #include <cstdlib>
 #include <span>
@@ -10,7 +11,6 @@
 
 #include "batch/batch_run.h"
 #include "engine/picture.h"
-#include "reveal/reveal_run.h"
 
 namespace {
 
@@ -41,13 +41,6 @@ extern "C" {
 int tervix_run(int count, const char* const* args) {
     return run_caught(count, args, [](std::span<const std::string_view> list, std::FILE* out) {
         return batch::run_batch(list, out, out, false);
-    });
-}
-
-// tervix-reveal with `count` arguments (those after the program name); returns its exit status.
-int tervix_reveal(int count, const char* const* args) {
-    return run_caught(count, args, [](std::span<const std::string_view> list, std::FILE* out) {
-        return reveal::run_reveal(list, out, out);
     });
 }
 

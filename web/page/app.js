@@ -26,7 +26,7 @@ function ask(kind, job) {
 }
 
 const state = { depth: null, depthName: '', background: null, colorFile: null, png: null,
-    pictureUrl: null, revealUrl: null, busy: false, again: false };
+    pictureUrl: null, busy: false, again: false };
 
 function setStatus(text, error = false) {
     const status = $('status');
@@ -67,18 +67,6 @@ function replaceUrl(key, bytes) {
     return state[key];
 }
 
-async function updateReveal() {
-    const figure = $('reveal-figure');
-    figure.hidden = !$('show-reveal').checked || !state.png;
-    if (figure.hidden) return;
-    try {
-        const result = await ask('reveal', { stereogram: state.png.slice() });
-        $('revealed').src = replaceUrl('revealUrl', result.png);
-    } catch (error) {
-        setStatus(error.message, true);
-    }
-}
-
 // Makes the picture of the current depth map and options; a request made while one runs is
 // done after it, once.
 async function redraw() {
@@ -102,7 +90,6 @@ async function redraw() {
         setStatus(`${state.depthName}: ${result.width} × ${result.height}, made in ` +
                   `${Math.round(result.milliseconds)} ms` +
                   (result.warnings.length ? `\n${result.warnings.join('\n')}` : ''));
-        await updateReveal();
     } catch (error) {
         setStatus(error.message, true);
     } finally {
@@ -187,7 +174,6 @@ function start() {
     $('options').addEventListener('change', redraw);
     $('make-text-depth').addEventListener('click', makeTextDepth);
     $('download').addEventListener('click', download);
-    $('show-reveal').addEventListener('change', updateReveal);
     showStyleInputs();
     document.body.dataset.state = 'ready';
 }

@@ -1,8 +1,8 @@
 // The engine's thread: the page posts jobs here, so it keeps answering while a picture is made.
 // A message { id, kind, ...arguments } is answered with { id, result } or { id, error }.
-import { depthPng, generate, reveal } from './tervix.js';
+import { depthPng, generate } from './tervix.js';
 
-const kJobs = { generate, reveal, depthPng: async (job) => ({ png: await depthPng(job) }) };
+const kJobs = { generate, depthPng: async (job) => ({ png: await depthPng(job) }) };
 
 self.onmessage = async ({ data }) => {
     const { id, kind, ...job } = data;

@@ -10,7 +10,7 @@ import { crc32 } from 'node:zlib';
 
 import { binFolder, greyTarga, pixelDifference, runBatch, sample, webFolder, writeScratch } from './support.mjs';
 
-const { generate, reveal, depthPng } = await import(join(webFolder, 'tervix.js'));
+const { generate, depthPng } = await import(join(webFolder, 'tervix.js'));
 
 const kColorFile = 'red 100 0 0 100\ngreen 0 100 0 100\nblue 50 50 0 100\nblack 10 10 40\n';
 
@@ -129,14 +129,4 @@ test('a refusal leaves the engine ready for the next picture', async () => {
     const web = await generate({ depth: readFileSync(sphere) });
     assert.equal(pixelDifference(web.png, native.png), null);
     assert.deepEqual([web.width, web.height], [320, 240]);
-});
-
-test('the revealed depth is that of tervix-reveal', async () => {
-    const stereogram = runBatch(['--style', 'random'], made).png;
-    const path = writeScratch('stereogram.png', stereogram);
-    const out = writeScratch('revealed.png', new Uint8Array());
-    const run = spawnSync(join(binFolder, 'tervix-reveal'), [path, out], { encoding: 'utf8' });
-    assert.equal(run.status, 0, run.stderr);
-    const web = await reveal({ stereogram });
-    assert.equal(pixelDifference(web.png, readFileSync(out)), null);
 });

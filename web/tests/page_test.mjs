@@ -86,14 +86,13 @@ test('a refused setting is shown with its message and the next change is drawn',
         document.body.dataset.state === 'ready');
 });
 
-test('typed text becomes a depth map and the revealed depth can be shown', async () => {
+test('typed text becomes a depth map and its stereogram', async () => {
     await page.getByText('Depth map from text', { exact: true }).click();
     await page.getByLabel('Text', { exact: true }).fill('TERVIX');
     await page.getByLabel('Bevel (pixels)').fill('6');
     await page.getByRole('button', { name: 'Make depth map from text' }).click();
     await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('text: 800 × 600'));
-    await page.getByLabel('Show the revealed depth').check();
-    await page.waitForFunction(() => document.getElementById('revealed').naturalWidth === 800);
+    await page.waitForFunction(() => document.getElementById('preview').naturalWidth === 800);
     await page.screenshot({ path: screenshotPath, fullPage: true });
     const { width } = pixels(readFileSync(screenshotPath));
     assert.equal(width, 1280);
