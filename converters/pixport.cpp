@@ -1,5 +1,7 @@
 #include "converters/pixport.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -35,15 +37,23 @@ struct BmpLayout {
     uint16_t height = 0;
     bool top_to_bottom = false;  // negative height
     uint32_t palette_entries = 0;
-    uint32_t gap_bytes = 0;  // between the palette and the first row
+    uint32_t extra_header_bytes = 0;  // the larger headers' fields after the first 40 bytes
+    uint32_t gap_bytes = 0;           // between the palette and the first row
 };
+
+// Later programs write the 108- and 124-byte headers, whose first 40 bytes are the same fields;
+// the rest (colour masks and spaces) means nothing to uncompressed palette pictures.
+constexpr std::array<uint32_t, 3> kReadableInfoHeaderSizes{engine::kBitmapInfoHeaderSize, 108, 124};
 
 // The information header's requirements, in the order of its fields.
 HeaderCheck check_headers(const engine::BITMAPFILEHEADER& file_header,
                           const engine::BITMAPINFOHEADER& info, BmpLayout& layout) {
-    if (info.biSize != engine::kBitmapInfoHeaderSize) {
-        std::printf("\nERROR: Can't handle a BMP information header of %lu bytes (expecting 40)!\n",
-                    static_cast<unsigned long>(info.biSize));
+    if (std::find(kReadableInfoHeaderSizes.begin(), kReadableInfoHeaderSizes.end(), info.biSize) ==
+        kReadableInfoHeaderSizes.end()) {
+        std::printf(
+            "\nERROR: Can't handle a BMP information header of %lu bytes (expecting 40, 108 or "
+            "124)!\n",
+            static_cast<unsigned long>(info.biSize));
         return HeaderCheck::Refused;
     }
     const int64_t width = info.biWidth;
@@ -75,9 +85,9 @@ HeaderCheck check_headers(const engine::BITMAPFILEHEADER& file_header,
     layout.height = uint16_t(height);
     layout.top_to_bottom = info.biHeight < 0;
     layout.palette_entries = info.biClrUsed != 0 ? info.biClrUsed : full_palette;
-    const uint32_t palette_end =
-        uint32_t(engine::kBitmapFileHeaderSize + engine::kBitmapInfoHeaderSize +
-                 layout.palette_entries * engine::kRgbQuadSize);
+    layout.extra_header_bytes = info.biSize - engine::kBitmapInfoHeaderSize;
+    const uint32_t palette_end = uint32_t(engine::kBitmapFileHeaderSize + info.biSize +
+                                          layout.palette_entries * engine::kRgbQuadSize);
     if (file_header.bfOffBits < palette_end) {
         std::printf("\nERROR: BMP pixel data offset %lu lies inside the headers or palette!\n",
                     static_cast<unsigned long>(file_header.bfOffBits));
@@ -92,6 +102,7 @@ HeaderCheck check_headers(const engine::BITMAPFILEHEADER& file_header,
 bool read_palette(ConversionFiles& files, const BmpLayout& layout, std::span<uint8_t> color_map,
                   DepthTable& depths) {
     std::array<engine::RGBQUAD, kPixportColors256> palette{};  // entries not in the file are 0
+    if (!skip_input(files, layout.extra_header_bytes, "the palette")) return false;
     if (!read_bmp_palette(files, std::span(palette).first(layout.palette_entries))) return false;
     if (!skip_input(files, layout.gap_bytes, "the first pixel row")) return false;
     for (size_t i = 0; i < kPixportMapEntries; ++i) {

@@ -103,6 +103,28 @@ TEST_F(Pixport, DepthDrawingBecomesDepthLevelsWithItsWholeTranscript) {
     EXPECT_EQ(pixels_of(targa), (Bytes{0, 16, 240, 32, 48, 128, 128, 128, 128, 128}));
 }
 
+// The 108- and 124-byte headers that later programs write are read as the 40-byte one: the
+// palette follows the whole header.
+TEST_F(Pixport, LargerInformationHeadersAreReadByTheirSize) {
+    const Bytes rows{0x01, 0xF2, 0x30, 0x00};
+    ASSERT_EQ(convert(bmp_image({4, 5, 1, 16, 0}, kDepthPalette, rows)).exit_status, 0);
+    const Bytes expected = read_file(out());
+    for (const uint32_t size : {108u, 124u}) {
+        SCOPED_TRACE(size);
+        Bytes file = bmp_image({4, 5, 1, 16, 0}, kDepthPalette, rows);
+        file.insert(file.begin() + 54, size - 40, 0);
+        const auto put32 = [&file](size_t at, uint32_t value) {
+            for (int i = 0; i < 4; ++i) file[at + size_t(i)] = uint8_t(value >> (8 * i));
+        };
+        put32(2, uint32_t(file.size()));
+        put32(10, 14 + size + 64);
+        put32(14, size);
+        const RunResult result = convert(file);
+        EXPECT_EQ(result.exit_status, 0) << result.out;
+        EXPECT_EQ(read_file(out()), expected);
+    }
+}
+
 TEST_F(Pixport, TwoHundredFiftySixColorsKeepIndicesAndPalette) {
     std::vector<engine::RGBQUAD> palette(256);
     for (size_t i = 0; i < 256; ++i)
@@ -157,7 +179,8 @@ TEST_F(Pixport, RefusesWhatItCannotReadCorrectly) {
     const Case cases[] = {
         {"no BM", not_bmp, "\nERROR: Input file is not a BMP image (no \"BM\" signature)!\n"},
         {"core header", core_header,
-         "\nERROR: Can't handle a BMP information header of 12 bytes (expecting 40)!\n"},
+         "\nERROR: Can't handle a BMP information header of 12 bytes (expecting 40, 108 or "
+         "124)!\n"},
         {"24-bit", bmp_image({24, 1, 1, 0, 0}, {}, {0, 0, 0, 0}),
          "\nInput image must be 16 or 256 colors !" + kUsage},
         {"1-bit", bmp_image({1, 1, 1, 2, 0}, {}, {0, 0, 0, 0}),
