@@ -6,6 +6,13 @@
 #include "depthmap/depth_run.h"
 #include "files/interruption_cleanup.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The font configuration is kept to the end, since the text layout's caches hold its fonts:
+// a sanitized build's leak check is told so, wherever the program runs.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 int main(int argc, char** argv) {
     files::clean_up_on_signals();  // no temporary file left by an interrupted run
     const std::vector<std::string_view> args(argv + 1, argv + argc);

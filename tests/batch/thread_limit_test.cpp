@@ -38,8 +38,11 @@ void write_depth_png(const std::string& path, uint32_t width, uint32_t height, i
 
 // Runs tervix-batch as nobody with at most `processes` processes and threads for that user.
 int run_limited(int processes, const std::string& arguments) {
+    // The leak checker of a sanitized build needs a thread of its own at exit, which the limit
+    // does not allow.
     const std::string command = "su nobody -s /bin/bash -c 'ulimit -u " +
-                                std::to_string(processes) + " && exec " + TERVIX_BATCH_PROGRAM +
+                                std::to_string(processes) +
+                                " && ASAN_OPTIONS=detect_leaks=0 exec " + TERVIX_BATCH_PROGRAM +
                                 " --quiet " + arguments + "' 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
