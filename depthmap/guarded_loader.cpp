@@ -198,10 +198,10 @@ std::string failure_message(int status, bool killed, const ReaderLimits& limits)
 }  // namespace
 
 bool memory_limit_applies() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     return false;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
     return false;
 #else
     return true;

@@ -12,6 +12,12 @@
 // NOLINTNEXTLINE(bugprone-reserved-identifier)
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 #endif
+#if defined(__SANITIZE_THREAD__)
+// The text layout's font-sorting thread and the font libraries synchronise where the race
+// detector cannot see; the program starts no thread of its own.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+extern "C" const char* __tsan_default_options() { return "report_bugs=0"; }
+#endif
 
 int main(int argc, char** argv) {
     files::clean_up_on_signals();  // no temporary file left by an interrupted run

@@ -116,7 +116,7 @@ TEST(GuardedLoader, ReaderThatHangsOrAbortsIsRefusedByNameAndLeavesNothing) {
 
 TEST(GuardedLoader, ReaderThatFillsItsMemoryIsRefused) {
     if (!memory_limit_applies())
-        GTEST_SKIP() << "the address sanitizer's reservations leave no room for a memory limit";
+        GTEST_SKIP() << "a sanitizer's reservations leave no room for a memory limit";
     // Every face takes the library far more memory than its line of text: 400 000 faces need
     // over 60 MB, four times the limit given here.
     std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
